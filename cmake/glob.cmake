@@ -1,0 +1,31 @@
+# quorvel_sources(<out_lib> <out_tests> <dir>): library sources and *_test.cpp files under dir, recursively.
+# Globbing keeps the per-area CMake files free of file lists that every change would touch.
+function(quorvel_sources out_lib out_tests dir)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(lib "")
+  set(tests "")
+  foreach(f ${all})
+    if(f MATCHES "_test\\.cpp$")
+      list(APPEND tests ${f})
+    elseif(NOT f MATCHES "/testing/")
+      list(APPEND lib ${f})
+    endif()
+  endforeach()
+  set(${out_lib} ${lib} PARENT_SCOPE)
+  set(${out_tests} ${tests} PARENT_SCOPE)
+endfunction()
+
+# quorvel_library(<name> <deps...> SOURCES <files...>): a static library of an area, or an
+# interface library while the area has no sources yet, with the project root on the include path.
+function(quorvel_library name)
+  cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+  if(L_SOURCES)
+    add_library(${name} STATIC ${L_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+  endif()
+endfunction()

@@ -1,0 +1,99 @@
+// Backup naming, export, retention and the daily check.
+#include "host/database/backups.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "host/database/db_error.hpp"
+
+namespace fs = std::filesystem;
+
+namespace quorvel {
+namespace {
+
+bool isValidUtf8(const std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80         ? 1
+                      : (c >> 5) == 6  ? 2
+                      : (c >> 4) == 14 ? 3
+                      : (c >> 3) == 30 ? 4
+                                       : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+// The leading "<seconds>" of a backup name: optional '+', digits only, within 64 bits.
+bool leadingSeconds(const std::string& name, std::int64_t& out) {
+  std::string head = name.substr(0, name.find('-'));
+  if (!head.empty() && head[0] == '+') head.erase(0, 1);
+  if (head.empty() ||
+      !std::all_of(head.begin(), head.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  auto [ptr, ec] = std::from_chars(head.data(), head.data() + head.size(), out);
+  return ec == std::errc() && ptr == head.data() + head.size();
+}
+
+}  // namespace
+
+std::string sanitizeLabel(const std::string& label) {
+  std::string out;
+  for (char c : label) {
+    if (out.size() == 60) break;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '_') {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+fs::path makeBackup(HostDatabase& db, const std::string& label, std::int64_t nowSeconds) {
+  if (nowSeconds < 0) throw DbError("the system clock is set before 1970");
+  fs::path dir = db.dataDir() / kBackupsDir;
+  fs::path target = dir / (std::to_string(nowSeconds) + "-" + sanitizeLabel(label) + ".sqlite");
+  db.exportTo(target);
+  applyRetention(dir);
+  return target;
+}
+
+void applyRetention(const fs::path& backupsDir) {
+  std::error_code ec;
+  std::vector<fs::path> entries;
+  for (fs::directory_iterator it(backupsDir, ec), end; !ec && it != end; it.increment(ec)) {
+    entries.push_back(it->path());
+  }
+  if (ec) return;
+  if (entries.size() <= kBackupRetention) return;
+  std::sort(entries.begin(), entries.end());
+  for (std::size_t i = 0; i < entries.size() - kBackupRetention; ++i) {
+    fs::remove_all(entries[i], ec);
+  }
+}
+
+bool dailyBackup(HostDatabase& db, std::int64_t nowSeconds) {
+  if (nowSeconds < 0) throw DbError("the system clock is set before 1970");
+  std::int64_t today = nowSeconds / 86400;
+  std::error_code ec;
+  fs::directory_iterator it(db.dataDir() / kBackupsDir, ec);
+  if (ec) throw DbError(ec.message());
+  for (fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) throw DbError(ec.message());
+    std::string name = it->path().filename().string();
+    if (!isValidUtf8(name) || name.find("daily") == std::string::npos) continue;
+    std::int64_t seconds = 0;
+    if (leadingSeconds(name, seconds) && seconds / 86400 == today) return false;
+  }
+  makeBackup(db, "daily", nowSeconds);
+  return true;
+}
+
+}  // namespace quorvel

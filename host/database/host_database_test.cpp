@@ -1,0 +1,200 @@
+// The host's database: opening and keys, conversion, set-aside, statements, batches, poisoning.
+#include "host/database/host_database.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/database/db_error.hpp"
+#include "host/testing/temp_database.hpp"
+
+namespace fs = std::filesystem;
+
+namespace quorvel {
+
+struct HostDatabaseTestAccess {
+  static void setFault(HostDatabase& db, std::function<void()> hook) {
+    db.faultHook_ = std::move(hook);
+  }
+};
+
+namespace {
+
+using testing::TempDatabase;
+using testing::TempDir;
+using testing::testProtector;
+
+std::string errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const DbError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+std::unique_ptr<HostDatabase> openIn(const fs::path& dir,
+                                     const KeyProtector& protector = testProtector()) {
+  fs::create_directories(dir / kBackupsDir);
+  auto opened = openOrSetAside(dir, 1700000000, protector);
+  applyConnectionSettings(opened.connection);
+  return std::make_unique<HostDatabase>(dir, std::move(opened));
+}
+
+TEST(OpenDatabase, FirstStartCreatesEncryptedFileAndSecondStartReusesTheKey) {
+  TempDir dir;
+  std::string key;
+  {
+    auto db = openIn(dir.path());
+    db->execute({"CREATE TABLE t(x)", {}, Method::Run});
+    db->execute({"INSERT INTO t VALUES (42)", {}, Method::Run});
+    key = db->recoveryKey();
+  }
+  EXPECT_TRUE(fs::exists(dir.path() / "db.key"));
+  EXPECT_FALSE(isPlaintextDatabase(dir.path() / "pos.sqlite"));
+  auto again = openIn(dir.path());
+  EXPECT_EQ(again->recoveryKey(), key);
+  EXPECT_EQ(again->execute({"SELECT x FROM t", {}, Method::Get}),
+            (Rows{{Value(std::int64_t{42})}}));
+  ASSERT_EQ(key.size(), 64u);
+  EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos);
+}
+
+TEST(OpenDatabase, KeyFromAnotherAccountOrTruncatedIsSetAsideAndAFreshDatabaseStarts) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    KeyProtector reopenWith;
+    const char* expectedError;
+  };
+  std::vector<Case> cases = {
+      {"other account", [](const fs::path&) {},
+       KeyProtector("other-machine", "1000", "test-entropy"),
+       "cannot read the database key for this Windows account: "},
+      {"truncated key", [](const fs::path& d) { fs::resize_file(d / "db.key", 10); },
+       testProtector(), "cannot read the database key for this Windows account: "},
+      {"31-byte key",
+       [](const fs::path& d) {
+         auto blob = testProtector().protect(std::vector<std::uint8_t>(31, 7));
+         std::ofstream(d / "db.key", std::ios::binary | std::ios::trunc)
+             .write(reinterpret_cast<const char*>(blob.data()),
+                    static_cast<std::streamsize>(blob.size()));
+       },
+       testProtector(), "corrupted database key file"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    {
+      auto db = openIn(dir.path());
+      db->execute({"CREATE TABLE t(x)", {}, Method::Run});
+    }
+    c.damage(dir.path());
+    EXPECT_NE(errorOf([&] { openDatabase(dir.path(), 1, c.reopenWith); }).find(c.expectedError),
+              std::string::npos);
+    auto fresh = openIn(dir.path(), c.reopenWith);
+    EXPECT_TRUE(fresh->execute({"SELECT name FROM sqlite_master", {}, Method::All}).empty());
+    EXPECT_TRUE(fs::exists(dir.path() / "backups" / "1700000000-locked.sqlite"));
+    EXPECT_TRUE(fs::exists(dir.path() / "backups" / "1700000000-locked.key"));
+  }
+}
+
+TEST(OpenDatabase, PlaintextDatabaseIsConvertedWithAnEqualCensus) {
+  TempDir dir;
+  fs::create_directories(dir.path() / kBackupsDir);
+  {
+    Connection plain(dir.path() / "pos.sqlite");
+    plain.exec(
+        "CREATE TABLE a(x); CREATE TABLE b(y); CREATE TABLE \"c d\"(z);"
+        "INSERT INTO a VALUES (1),(2); INSERT INTO \"c d\" VALUES (3);");
+  }
+  Census before;
+  {
+    Connection plain(dir.path() / "pos.sqlite");
+    before = tableCensus(plain);
+  }
+  auto opened = openDatabase(dir.path(), 1700000000, testProtector());
+  EXPECT_EQ(tableCensus(opened.connection), before);
+  EXPECT_EQ(before.size(), 3u);
+  EXPECT_FALSE(isPlaintextDatabase(dir.path() / "pos.sqlite"));
+  EXPECT_TRUE(isPlaintextDatabase(dir.path() / "backups" / "1700000000-before-encryption.sqlite"));
+  EXPECT_FALSE(fs::exists(dir.path() / "pos.enc-tmp"));
+}
+
+TEST(Statements, BindingAndResultValuesFollowTheTables) {
+  TempDatabase t;
+  auto& db = *t.db;
+  db.execute({"CREATE TABLE v(a, b, c)", {}, Method::Run});
+  auto returned = db.execute({"INSERT INTO v VALUES (?, ?, ?) RETURNING a, b",
+                              {Value(std::int64_t{1}), Value(2.5), Value("é")},
+                              Method::Run});
+  EXPECT_EQ(returned, (Rows{{Value(std::int64_t{1}), Value(2.5)}}));
+  EXPECT_TRUE(db.execute({"UPDATE v SET a = 2", {}, Method::Run}).empty());
+  auto rows =
+      db.execute({"SELECT 9e999, -9e999, x'00ff', NULL, CAST(x'ff41' AS TEXT)", {}, Method::Get});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[0][0]));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[0][1]));
+  EXPECT_EQ(std::get<Blob>(rows[0][2]), (Blob{0, 255}));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[0][3]));
+  EXPECT_EQ(std::get<std::string>(rows[0][4]),
+            "\xEF\xBF\xBD"
+            "A");
+  // "get" still answers every row; the caller takes the first.
+  EXPECT_EQ(db.execute({"SELECT 1 UNION ALL SELECT 2", {}, Method::Get}).size(), 2u);
+}
+
+TEST(Statements, ErrorsCarryTheHostTexts) {
+  TempDatabase t;
+  auto& db = *t.db;
+  EXPECT_EQ(errorOf([&] {
+              db.execute({"SELECT 1; SELECT 2", {}, Method::All});
+            }),
+            "Multiple statements provided");
+  EXPECT_EQ(errorOf([&] {
+              db.execute({"SELECT ?, ?", {Value(std::int64_t{1})}, Method::All});
+            }),
+            "Wrong number of parameters passed to query. Got 1, needed 2");
+  EXPECT_NE(errorOf([&] {
+              db.execute({"SELEC 1", {}, Method::All});
+            }).find("syntax error"),
+            std::string::npos);
+  // Trailing white space, semicolons and comments are not a second statement.
+  EXPECT_EQ(db.execute({"SELECT 1; -- done\n", {}, Method::All}).size(), 1u);
+}
+
+TEST(Batches, AllOrNothingAndTheUniqueErrorNamesTheConstraint) {
+  TempDatabase t;
+  auto& db = *t.db;
+  db.execute({"CREATE TABLE u(k TEXT UNIQUE)", {}, Method::Run});
+  db.execute({"INSERT INTO u VALUES ('taken')", {}, Method::Run});
+  std::string err = errorOf([&] {
+    db.executeBatch({{"INSERT INTO u VALUES ('a')", {}, Method::Run},
+                     {"INSERT INTO u VALUES ('b')", {}, Method::Run},
+                     {"INSERT INTO u VALUES ('taken')", {}, Method::Run}});
+  });
+  EXPECT_NE(err.find("UNIQUE constraint failed: u.k"), std::string::npos);
+  EXPECT_EQ(db.execute({"SELECT count(*) FROM u", {}, Method::Get})[0][0], Value(std::int64_t{1}));
+  EXPECT_TRUE(db.executeBatch({}).empty());
+  auto results = db.executeBatch({{"INSERT INTO u VALUES ('c') RETURNING k", {}, Method::All},
+                                  {"SELECT count(*) FROM u", {}, Method::Get}});
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0][0][0], Value("c"));
+  EXPECT_EQ(results[1][0][0], Value(std::int64_t{2}));
+}
+
+TEST(Batches, AFaultWhileHoldingTheLockPoisonsEveryLaterCommand) {
+  TempDatabase t;
+  auto& db = *t.db;
+  HostDatabaseTestAccess::setFault(db, [] { throw std::logic_error("internal fault"); });
+  EXPECT_THROW(db.execute({"SELECT 1", {}, Method::All}), std::logic_error);
+  HostDatabaseTestAccess::setFault(db, nullptr);
+  EXPECT_EQ(errorOf([&] { db.execute({"SELECT 1", {}, Method::All}); }), kPoisonedLock);
+  EXPECT_EQ(errorOf([&] { db.executeBatch({}); }), kPoisonedLock);
+  EXPECT_EQ(errorOf([&] { db.exportTo(t.dir.path() / "x.sqlite"); }), kPoisonedLock);
+  // The key is still readable: it needs no lock.
+  EXPECT_EQ(db.recoveryKey().size(), 64u);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,217 @@
+// Start-up opening of the encrypted database, its key file, plaintext conversion and set-aside.
+#include "host/database/open_database.hpp"
+
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+#include "host/database/db_error.hpp"
+
+namespace fs = std::filesystem;
+
+namespace quorvel {
+namespace {
+
+std::string withExtension(const fs::path& p, const char* ext) {
+  fs::path q = p;
+  q.replace_extension(ext);
+  return q.string();
+}
+
+std::vector<std::uint8_t> readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DbError(std::error_code(errno, std::generic_category()).message());
+  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+  if (in.bad()) throw DbError(std::error_code(errno, std::generic_category()).message());
+  return data;
+}
+
+void writeFileAtomically(const fs::path& target, const std::vector<std::uint8_t>& data) {
+  fs::path tmp = target;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) throw DbError(std::error_code(errno, std::generic_category()).message());
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
+    out.flush();
+    if (!out) throw DbError(std::error_code(errno, std::generic_category()).message());
+  }
+  std::error_code ec;
+  fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, ec);
+  fs::rename(tmp, target, ec);
+  if (ec) throw DbError(ec.message());
+}
+
+void renameOrThrow(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) throw DbError(ec.message());
+}
+
+void removeQuietly(const fs::path& p) {
+  std::error_code ec;
+  fs::remove(p, ec);
+}
+
+Key createKey(const fs::path& keyFile, const KeyProtector& protector) {
+  Connection mem(":memory:");
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(mem.handle(), "SELECT randomblob(?1)", -1, &st, nullptr) != SQLITE_OK) {
+    throw DbError(mem.lastError());
+  }
+  sqlite3_bind_int(st, 1, 32);
+  Key key;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(st, 0));
+    key.assign(p, p + sqlite3_column_bytes(st, 0));
+  }
+  sqlite3_finalize(st);
+  if (key.size() != 32) throw DbError("could not generate a database key");
+
+  std::vector<std::uint8_t> blob;
+  try {
+    blob = protector.protect(key);
+  } catch (const std::runtime_error& e) {
+    throw DbError(e.what());
+  }
+  writeFileAtomically(keyFile, blob);
+  return key;
+}
+
+Key readKey(const fs::path& keyFile, const KeyProtector& protector) {
+  auto blob = readFile(keyFile);
+  Key key;
+  try {
+    key = protector.unprotect(blob);
+  } catch (const std::runtime_error& e) {
+    throw DbError(std::string("cannot read the database key for this Windows account: ") +
+                  e.what());
+  }
+  if (key.size() != 32) throw DbError("corrupted database key file");
+  return key;
+}
+
+void convertPlaintext(const fs::path& dataDir, const fs::path& dbPath, std::int64_t stamp,
+                      const Key& key) {
+  fs::path backup = dataDir / kBackupsDir / (std::to_string(stamp) + "-before-encryption.sqlite");
+  fs::path tmp = withExtension(dbPath, ".enc-tmp");
+  removeQuietly(tmp);
+
+  Census before;
+  {
+    Connection plain(dbPath);
+    plain.exec("PRAGMA wal_checkpoint(TRUNCATE);");
+    before = tableCensus(plain);
+    plain.exec("ATTACH DATABASE " + sqlQuote(tmp.string()) + " AS backup_db KEY " +
+               rawKeyLiteral(key) +
+               "; SELECT sqlcipher_export('backup_db'); DETACH DATABASE backup_db;");
+  }
+  {
+    Connection copy(tmp);
+    keyConnection(copy, key);
+    std::string check = copy.queryText("PRAGMA integrity_check");
+    if (check != "ok") throw DbError("encrypted copy failed the integrity check: " + check);
+    if (tableCensus(copy) != before) throw DbError("encrypted copy does not match the original");
+  }
+  if (isPlaintextDatabase(tmp)) throw DbError("encrypted copy is not encrypted");
+
+  renameOrThrow(dbPath, backup);
+  removeQuietly(withExtension(dbPath, ".sqlite-wal"));
+  removeQuietly(withExtension(dbPath, ".sqlite-shm"));
+  renameOrThrow(tmp, dbPath);
+}
+
+}  // namespace
+
+bool isPlaintextDatabase(const fs::path& path) {
+  static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                  'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  std::ifstream in(path, std::ios::binary);
+  char buf[16];
+  if (!in.read(buf, 16)) return false;
+  return std::equal(buf, buf + 16, header);
+}
+
+void keyConnection(Connection& db, const Key& key) {
+  db.exec("PRAGMA key = " + rawKeyLiteral(key) + ";");
+  try {
+    db.queryInt("SELECT count(*) FROM sqlite_master");
+  } catch (const DbError&) {
+    throw DbError(
+        "the database key does not match (was the database copied from another PC or Windows "
+        "account?)");
+  }
+}
+
+Census tableCensus(Connection& db) {
+  std::vector<std::string> names;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db.handle(),
+                         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                         "'sqlite_%' ORDER BY name",
+                         -1, &st, nullptr) != SQLITE_OK) {
+    throw DbError(db.lastError());
+  }
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) throw DbError(db.lastError());
+  Census census;
+  for (auto& name : names) {
+    // The name goes in unchanged between double quotes, as the census is defined; names come
+    // from the database's own catalogue, and a quote inside one is doubled so it stays one
+    // identifier.
+    std::string quoted;
+    for (char c : name) {
+      quoted.push_back(c);
+      if (c == '"') quoted.push_back('"');
+    }
+    census.emplace_back(name, db.queryInt("SELECT count(*) FROM \"" + quoted + "\""));
+  }
+  return census;
+}
+
+void applyConnectionSettings(Connection& db) {
+  db.exec(
+      "PRAGMA journal_mode = WAL;"
+      "PRAGMA synchronous = FULL;"
+      "PRAGMA foreign_keys = ON;"
+      "PRAGMA busy_timeout = 5000;"
+      "PRAGMA cache_size = -65536;"
+      "PRAGMA temp_store = MEMORY;");
+}
+
+OpenedDatabase openDatabase(const fs::path& dataDir, std::int64_t stamp,
+                            const KeyProtector& protector) {
+  fs::path keyFile = dataDir / kKeyFile;
+  fs::path dbPath = dataDir / kDatabaseFile;
+  Key key = fs::exists(keyFile) ? readKey(keyFile, protector) : createKey(keyFile, protector);
+  if (isPlaintextDatabase(dbPath)) convertPlaintext(dataDir, dbPath, stamp, key);
+  Connection db(dbPath);
+  keyConnection(db, key);
+  return OpenedDatabase{std::move(key), std::move(db)};
+}
+
+OpenedDatabase openOrSetAside(const fs::path& dataDir, std::int64_t stamp,
+                              const KeyProtector& protector) {
+  try {
+    return openDatabase(dataDir, stamp, protector);
+  } catch (const DbError& e) {
+    std::cerr << "database locked: " << e.what() << std::endl;
+  }
+  fs::path dbPath = dataDir / kDatabaseFile;
+  fs::path backups = dataDir / kBackupsDir;
+  std::string prefix = std::to_string(stamp);
+  if (fs::exists(dbPath)) renameOrThrow(dbPath, backups / (prefix + "-locked.sqlite"));
+  removeQuietly(withExtension(dbPath, ".sqlite-wal"));
+  removeQuietly(withExtension(dbPath, ".sqlite-shm"));
+  std::error_code ec;
+  fs::rename(dataDir / kKeyFile, backups / (prefix + "-locked.key"), ec);
+  return openDatabase(dataDir, stamp, protector);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,163 @@
+// Statement cache, binding and row reading for db_execute and db_batch.
+#include "host/database/statement_runner.hpp"
+
+#include <cmath>
+
+#include "host/database/db_error.hpp"
+
+namespace quorvel {
+namespace {
+
+// Text read from the engine may hold invalid UTF-8; it is answered with replacement characters.
+std::string validUtf8(const char* s, int n) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(n));
+  const auto* p = reinterpret_cast<const unsigned char*>(s);
+  int i = 0;
+  while (i < n) {
+    unsigned char c = p[i];
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool ok = len > 0 && i + len <= n;
+    for (int k = 1; ok && k < len; ++k) ok = (p[i + k] & 0xC0) == 0x80;
+    if (ok && len > 1) {
+      unsigned cp = c & (0x7F >> len);
+      for (int k = 1; k < len; ++k) cp = (cp << 6) | (p[i + k] & 0x3F);
+      static const unsigned minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+      ok = cp >= minimum[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    }
+    if (ok) {
+      out.append(s + i, static_cast<std::size_t>(len));
+      i += len;
+    } else {
+      out += "\xEF\xBF\xBD";
+      i += 1;
+    }
+  }
+  return out;
+}
+
+void bind(sqlite3* db, sqlite3_stmt* st, int index, const Value& v) {
+  int rc = std::visit(
+      [&](const auto& x) -> int {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>)
+          return sqlite3_bind_null(st, index);
+        else if constexpr (std::is_same_v<T, std::int64_t>)
+          return sqlite3_bind_int64(st, index, x);
+        else if constexpr (std::is_same_v<T, double>)
+          return sqlite3_bind_double(st, index, x);
+        else if constexpr (std::is_same_v<T, std::string>)
+          return sqlite3_bind_text64(st, index, x.data(), x.size(), SQLITE_STATIC, SQLITE_UTF8);
+        else
+          return sqlite3_bind_blob64(st, index, x.data(), x.size(), SQLITE_STATIC);
+      },
+      v);
+  if (rc != SQLITE_OK) throw DbError(sqlite3_errmsg(db));
+}
+
+Value column(sqlite3_stmt* st, int i) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+      return static_cast<std::int64_t>(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: {
+      double d = sqlite3_column_double(st, i);
+      if (!std::isfinite(d)) return std::monostate{};
+      return d;
+    }
+    case SQLITE_TEXT: {
+      auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      return validUtf8(s, sqlite3_column_bytes(st, i));
+    }
+    case SQLITE_BLOB: {
+      auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(st, i));
+      return Blob(p, p + sqlite3_column_bytes(st, i));
+    }
+    default:
+      return std::monostate{};
+  }
+}
+
+// Clears bindings and resets on every exit so a cached statement never holds a read open.
+struct ResetGuard {
+  sqlite3_stmt* st;
+  ~ResetGuard() {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+  }
+};
+
+}  // namespace
+
+StatementRunner::~StatementRunner() {
+  for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.stmt);
+}
+
+sqlite3_stmt* StatementRunner::prepared(const std::string& sql) {
+  if (auto it = cache_.find(sql); it != cache_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second.lru);
+    return it->second.stmt;
+  }
+  sqlite3_stmt* st = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()) + 1,
+                         SQLITE_PREPARE_PERSISTENT, &st, &tail) != SQLITE_OK) {
+    throw DbError(sqlite3_errmsg(db_));
+  }
+  // Anything but white space and comments after the first statement is a second statement.
+  if (tail && *tail) {
+    sqlite3_stmt* next = nullptr;
+    const char* rest = nullptr;
+    int rc = sqlite3_prepare_v2(db_, tail, -1, &next, &rest);
+    bool more = rc != SQLITE_OK || next != nullptr;
+    sqlite3_finalize(next);
+    if (more) {
+      sqlite3_finalize(st);
+      throw DbError("Multiple statements provided");
+    }
+  }
+  if (!st) throw DbError("Empty statement");
+  if (cache_.size() >= capacity_) {
+    auto& oldest = lru_.back();
+    sqlite3_finalize(cache_.at(oldest).stmt);
+    cache_.erase(oldest);
+    lru_.pop_back();
+  }
+  lru_.push_front(sql);
+  cache_.emplace(sql, Entry{st, lru_.begin()});
+  return st;
+}
+
+Rows StatementRunner::run(const Stmt& stmt) {
+  sqlite3_stmt* st = prepared(stmt.sql);
+  ResetGuard guard{st};
+  int expected = sqlite3_bind_parameter_count(st);
+  if (static_cast<int>(stmt.params.size()) != expected) {
+    throw DbError("Wrong number of parameters passed to query. Got " +
+                  std::to_string(stmt.params.size()) + ", needed " + std::to_string(expected));
+  }
+  for (int i = 0; i < expected; ++i) bind(db_, st, i + 1, stmt.params[static_cast<std::size_t>(i)]);
+
+  int columns = sqlite3_column_count(st);
+  Rows rows;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    if (stmt.method == Method::Run && columns == 0) continue;
+    Row row;
+    row.reserve(static_cast<std::size_t>(columns));
+    for (int i = 0; i < columns; ++i) row.push_back(column(st, i));
+    rows.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(db_));
+  return rows;
+}
+
+void StatementRunner::control(const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string text = err ? err : sqlite3_errmsg(db_);
+    sqlite3_free(err);
+    throw DbError(text);
+  }
+}
+
+}  // namespace quorvel
