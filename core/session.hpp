@@ -1,0 +1,24 @@
+// Session: the signed-in actor every guarded service operation takes first, with the
+// permissions resolved from the user's role, grants and revokes at sign-in.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace quorvel {
+
+// Permission strings ("pos.sell"); the transparent comparator lets a string_view look one up.
+using PermissionSet = std::set<std::string, std::less<>>;
+
+struct Session {
+  std::string organizationId;
+  std::string storeId;
+  std::string deviceId;
+  std::string userId;
+  std::string userName;
+  std::string role;  // "OWNER", "MANAGER" or "CASHIER", as in the users table
+  PermissionSet permissions;
+};
+
+}  // namespace quorvel
