@@ -118,8 +118,8 @@ Qty qty(std::string_view units) {
     const std::size_t expStart = i;
     std::int64_t exponent = 0;
     for (; i < units.size() && isDigit(units[i]); ++i) {
-      // Saturate: beyond a few thousand digits any exponent means zero or out of range alike.
-      if (exponent < 1'000'000) exponent = exponent * 10 + (units[i] - '0');
+      // Saturate far beyond any text's length: past that, zero or out of range alike.
+      if (exponent < 1'000'000'000'000'000) exponent = exponent * 10 + (units[i] - '0');
     }
     if (i == expStart) notAQty();
     pointAt += expNegative ? -exponent : exponent;
