@@ -1,0 +1,49 @@
+// Payment settlement: checks the tenders a customer hands over against the amount due and
+// produces the payment records, the change and the cash that stays in the drawer.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/money.hpp"
+
+namespace quorvel {
+
+// CREDIT puts the amount on the customer's account.
+enum class PaymentMethod { Cash, Card, Credit };
+
+// "CASH", "CARD" or "CREDIT", as stored on payments.
+const char* paymentMethodName(PaymentMethod method);
+std::optional<PaymentMethod> paymentMethodFromName(std::string_view name);
+
+struct Tender {
+  PaymentMethod method = PaymentMethod::Cash;
+  Money amount = 0;  // handed over by that means; positive
+};
+
+struct Payment {
+  PaymentMethod method = PaymentMethod::Cash;
+  Money amount = 0;    // part of the amount due it settles
+  Money tendered = 0;  // handed over
+  Money change = 0;    // handed back on it
+  bool operator==(const Payment&) const = default;
+};
+
+struct Settlement {
+  std::vector<Payment> payments;  // card and credit tenders in order, then one merged cash row
+  Money change = 0;
+  Money cashIn = 0;  // cash part of the amount due; 0 when no cash was tendered
+  bool operator==(const Settlement&) const = default;
+};
+
+// Settles totalDue with the tenders. Only cash may exceed what is due; change is given in cash.
+//   settlePayments(1000, {{Card, 600}, {Cash, 500}})
+//     == {{Card 600/600/0, Cash 400/500/100}, change 100, cashIn 400}
+// Throws DomainError INSUFFICIENT_PAYMENT (details {missing} when tenders fall short),
+// OVERPAYMENT_NON_CASH when card and credit exceed the amount due, VALIDATION for a tender of 0
+// or less; std::range_error for values that are not amounts, std::invalid_argument for a
+// negative amount due.
+Settlement settlePayments(Money totalDue, const std::vector<Tender>& tenders);
+
+}  // namespace quorvel
