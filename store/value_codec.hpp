@@ -1,0 +1,115 @@
+// Conversions between C++ field types and statement values: what a record field binds as, and
+// how a column value of a result row reads back (booleans are true exactly when stored as 1).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "store/json_text.hpp"
+#include "store/statement.hpp"
+
+namespace quorvel {
+
+// Codec<T>::bind(value) gives the Value a T binds as; Codec<T>::read(value, column) reads one.
+// read throws std::invalid_argument naming the column when the stored value has another type,
+// which means a query and the record it maps to disagree.
+template <typename T>
+struct Codec;
+
+namespace detail {
+[[noreturn]] void wrongColumnType(std::string_view column, std::string_view expected,
+                                  const Value& got);
+}
+
+template <>
+struct Codec<std::string> {
+  static Value bind(const std::string& v) { return v; }
+  static std::string read(const Value& v, std::string_view column) {
+    if (const auto* s = std::get_if<std::string>(&v)) return *s;
+    detail::wrongColumnType(column, "text", v);
+  }
+};
+
+template <>
+struct Codec<std::int64_t> {
+  static Value bind(std::int64_t v) { return v; }
+  static std::int64_t read(const Value& v, std::string_view column) {
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    detail::wrongColumnType(column, "integer", v);
+  }
+};
+
+template <>
+struct Codec<bool> {
+  static Value bind(bool v) { return std::int64_t{v ? 1 : 0}; }
+  static bool read(const Value& v, std::string_view) {
+    const auto* i = std::get_if<std::int64_t>(&v);
+    return i && *i == 1;
+  }
+};
+
+template <>
+struct Codec<JsonText> {
+  static Value bind(const JsonText& v) { return v.text; }
+  static JsonText read(const Value& v, std::string_view column) {
+    return JsonText(Codec<std::string>::read(v, column));
+  }
+};
+
+template <typename T>
+struct Codec<std::optional<T>> {
+  static Value bind(const std::optional<T>& v) {
+    return v ? Codec<T>::bind(*v) : Value(std::monostate{});
+  }
+  static std::optional<T> read(const Value& v, std::string_view column) {
+    if (std::holds_alternative<std::monostate>(v)) return std::nullopt;
+    return Codec<T>::read(v, column);
+  }
+};
+
+// The Value a C++ value binds as: text, integers (any integral type), booleans as 1/0,
+// JsonText as its text, std::nullopt and empty optionals as null.
+inline Value toValue(std::nullopt_t) {
+  return std::monostate{};
+}
+inline Value toValue(const Value& v) {
+  return v;
+}
+inline Value toValue(const char* v) {
+  return std::string(v);
+}
+inline Value toValue(std::string_view v) {
+  return std::string(v);
+}
+inline Value toValue(const std::string& v) {
+  return v;
+}
+inline Value toValue(const JsonText& v) {
+  return v.text;
+}
+inline Value toValue(bool v) {
+  return Codec<bool>::bind(v);
+}
+template <typename T>
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Value toValue(T v) {
+  return static_cast<std::int64_t>(v);
+}
+template <typename T>
+Value toValue(const std::optional<T>& v) {
+  return v ? toValue(*v) : Value(std::monostate{});
+}
+
+// Column i of a result row read as T, for hand-written queries read by position.
+//   auto total = valueAt<std::int64_t>(row, 0);
+//   auto note = valueAt<std::optional<std::string>>(row, 1);
+template <typename T>
+T valueAt(const Row& row, std::size_t i) {
+  if (i >= row.size()) throw std::invalid_argument("result row has no column " + std::to_string(i));
+  return Codec<T>::read(row[i], "#" + std::to_string(i));
+}
+
+}  // namespace quorvel
