@@ -25,6 +25,7 @@ struct Category {
   std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
 
+  bool operator==(const Category&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &Category::id),
                       column("organization_id", &Category::organizationId),
@@ -46,6 +47,7 @@ struct Brand {
   std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
 
+  bool operator==(const Brand&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &Brand::id), column("organization_id", &Brand::organizationId),
                       column("name", &Brand::name), column("created_at", &Brand::createdAt),
@@ -65,6 +67,7 @@ struct ProductFamily {
   std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
 
+  bool operator==(const ProductFamily&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &ProductFamily::id),
                       column("organization_id", &ProductFamily::organizationId),
@@ -103,6 +106,7 @@ struct Product {
   std::optional<std::string> variantSize;
   std::optional<std::string> variantColor;
 
+  bool operator==(const Product&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &Product::id),
                       column("organization_id", &Product::organizationId),
@@ -154,6 +158,7 @@ struct Promotion {
   std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
 
+  bool operator==(const Promotion&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &Promotion::id),
                       column("organization_id", &Promotion::organizationId),

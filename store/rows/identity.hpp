@@ -28,6 +28,7 @@ struct Organization {
   std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
 
+  bool operator==(const Organization&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &Organization::id),
                       column("name", &Organization::name),
@@ -60,6 +61,7 @@ struct Store {
   std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
 
+  bool operator==(const Store&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &Store::id),
                       column("organization_id", &Store::organizationId),
@@ -91,6 +93,7 @@ struct Device {
   std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
 
+  bool operator==(const Device&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &Device::id),
                       column("organization_id", &Device::organizationId),
@@ -112,6 +115,7 @@ struct DeviceCounter {
   std::string name;
   std::int64_t value = 0;
 
+  bool operator==(const DeviceCounter&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("device_id", &DeviceCounter::deviceId),
                       column("name", &DeviceCounter::name), column("value", &DeviceCounter::value)};
@@ -134,6 +138,7 @@ struct User {
   std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
 
+  bool operator==(const User&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &User::id),
                       column("organization_id", &User::organizationId),
@@ -157,6 +162,7 @@ struct UserStore {
   std::string userId;
   std::string storeId;
 
+  bool operator==(const UserStore&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("organization_id", &UserStore::organizationId),
                       column("user_id", &UserStore::userId),
@@ -175,6 +181,7 @@ struct Setting {
   JsonText value;
   std::int64_t updatedAt = 0;
 
+  bool operator==(const Setting&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &Setting::id),
                       column("organization_id", &Setting::organizationId),

@@ -30,6 +30,7 @@ struct Customer {
   bool active = true;
   std::optional<std::string> note;
 
+  bool operator==(const Customer&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &Customer::id),
                       column("organization_id", &Customer::organizationId),
@@ -61,6 +62,7 @@ struct CustomerPayment {
   std::string userId;
   std::int64_t createdAt = 0;
 
+  bool operator==(const CustomerPayment&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &CustomerPayment::id),
                       column("organization_id", &CustomerPayment::organizationId),
@@ -90,6 +92,7 @@ struct LoyaltyEntry {
   std::optional<std::string> userId;
   std::int64_t createdAt = 0;
 
+  bool operator==(const LoyaltyEntry&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &LoyaltyEntry::id),
                       column("organization_id", &LoyaltyEntry::organizationId),
@@ -120,6 +123,7 @@ struct Supplier {
   std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
 
+  bool operator==(const Supplier&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &Supplier::id),
                       column("organization_id", &Supplier::organizationId),
@@ -150,6 +154,7 @@ struct SupplierPayment {
   std::string userId;
   std::int64_t createdAt = 0;
 
+  bool operator==(const SupplierPayment&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &SupplierPayment::id),
                       column("organization_id", &SupplierPayment::organizationId),

@@ -34,6 +34,7 @@ struct Purchase {
   std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
 
+  bool operator==(const Purchase&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &Purchase::id),
                       column("organization_id", &Purchase::organizationId),
@@ -72,6 +73,7 @@ struct PurchaseLine {
   std::int64_t tax = 0;
   std::int64_t total = 0;
 
+  bool operator==(const PurchaseLine&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &PurchaseLine::id),
                       column("organization_id", &PurchaseLine::organizationId),
@@ -105,6 +107,7 @@ struct SupplierReturn {
   std::string createdBy;
   std::int64_t createdAt = 0;
 
+  bool operator==(const SupplierReturn&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &SupplierReturn::id),
                       column("organization_id", &SupplierReturn::organizationId),
@@ -134,6 +137,7 @@ struct SupplierReturnLine {
   std::int64_t vatRateBp = 0;
   std::int64_t total = 0;
 
+  bool operator==(const SupplierReturnLine&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &SupplierReturnLine::id),
                       column("organization_id", &SupplierReturnLine::organizationId),

@@ -38,6 +38,7 @@ struct Sale {
   std::string paymentStatus = "PAID";  // always PAID
   std::int64_t createdAt = 0;
 
+  bool operator==(const Sale&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &Sale::id),
                       column("organization_id", &Sale::organizationId),
@@ -84,6 +85,7 @@ struct SaleLine {
   std::optional<std::string> promotionId;
   std::optional<std::string> promotionName;
 
+  bool operator==(const SaleLine&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &SaleLine::id),
                       column("organization_id", &SaleLine::organizationId),
@@ -119,6 +121,7 @@ struct Payment {
   std::int64_t change = 0;
   std::int64_t createdAt = 0;
 
+  bool operator==(const Payment&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &Payment::id),
                       column("organization_id", &Payment::organizationId),
@@ -150,6 +153,7 @@ struct Return {
   std::int64_t totalTax = 0;
   std::int64_t createdAt = 0;
 
+  bool operator==(const Return&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &Return::id),
                       column("organization_id", &Return::organizationId),
@@ -181,6 +185,7 @@ struct ReturnLine {
   std::int64_t tax = 0;
   bool restocked = false;
 
+  bool operator==(const ReturnLine&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &ReturnLine::id),
                       column("organization_id", &ReturnLine::organizationId),
@@ -210,6 +215,7 @@ struct ReceiptPrint {
   std::optional<std::string> userId;
   std::int64_t createdAt = 0;
 
+  bool operator==(const ReceiptPrint&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &ReceiptPrint::id),
                       column("organization_id", &ReceiptPrint::organizationId),
@@ -244,6 +250,7 @@ struct RegisterSession {
   std::optional<std::int64_t> difference;
   std::optional<std::string> note;
 
+  bool operator==(const RegisterSession&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &RegisterSession::id),
                       column("organization_id", &RegisterSession::organizationId),
@@ -278,6 +285,7 @@ struct CashMovement {
   std::string userId;
   std::int64_t createdAt = 0;
 
+  bool operator==(const CashMovement&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &CashMovement::id),
                       column("organization_id", &CashMovement::organizationId),

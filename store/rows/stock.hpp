@@ -31,6 +31,7 @@ struct StockMovement {
   std::optional<std::string> deviceId;
   std::int64_t createdAt = 0;
 
+  bool operator==(const StockMovement&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &StockMovement::id),
                       column("organization_id", &StockMovement::organizationId),
@@ -58,6 +59,7 @@ struct StockLevel {
   std::int64_t updatedAt = 0;
   std::int64_t averageCost = 0;
 
+  bool operator==(const StockLevel&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("organization_id", &StockLevel::organizationId),
                       column("store_id", &StockLevel::storeId),
@@ -85,6 +87,7 @@ struct StockCount {
   std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
 
+  bool operator==(const StockCount&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &StockCount::id),
                       column("organization_id", &StockCount::organizationId),
@@ -114,6 +117,7 @@ struct StockCountEntry {
   std::string deviceId;
   std::int64_t createdAt = 0;
 
+  bool operator==(const StockCountEntry&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &StockCountEntry::id),
                       column("organization_id", &StockCountEntry::organizationId),
@@ -139,6 +143,7 @@ struct StockCountLine {
   std::int64_t difference = 0;
   std::int64_t unitCost = 0;
 
+  bool operator==(const StockCountLine&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &StockCountLine::id),
                       column("organization_id", &StockCountLine::organizationId),
@@ -169,6 +174,7 @@ struct StockTransfer {
   std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
 
+  bool operator==(const StockTransfer&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &StockTransfer::id),
                       column("organization_id", &StockTransfer::organizationId),
@@ -198,6 +204,7 @@ struct TransferLine {
   std::optional<std::int64_t> quantityReceived;
   std::int64_t unitCost = 0;
 
+  bool operator==(const TransferLine&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &TransferLine::id),
                       column("organization_id", &TransferLine::organizationId),

@@ -29,6 +29,7 @@ struct AuditLog {
   std::optional<JsonText> newValue;
   std::int64_t createdAt = 0;
 
+  bool operator==(const AuditLog&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &AuditLog::id),
                       column("organization_id", &AuditLog::organizationId),
@@ -65,6 +66,7 @@ struct SyncQueueItem {
   std::int64_t createdAt = 0;
   std::optional<std::int64_t> syncedAt;
 
+  bool operator==(const SyncQueueItem&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &SyncQueueItem::id),
                       column("event_id", &SyncQueueItem::eventId),
@@ -94,6 +96,7 @@ struct SyncChange {
   std::string pk;
   std::string op;  // U | D
 
+  bool operator==(const SyncChange&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("seq", &SyncChange::seq), column("tbl", &SyncChange::tbl),
                       column("pk", &SyncChange::pk), column("op", &SyncChange::op)};
@@ -107,6 +110,7 @@ struct SyncStateEntry {
   std::string value;
   std::int64_t updatedAt = 0;
 
+  bool operator==(const SyncStateEntry&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("key", &SyncStateEntry::key), column("value", &SyncStateEntry::value),
                       column("updated_at", &SyncStateEntry::updatedAt)};
@@ -128,6 +132,7 @@ struct SyncConflict {
   std::optional<std::int64_t> resolvedAt;
   std::int64_t createdAt = 0;
 
+  bool operator==(const SyncConflict&) const = default;
   static constexpr auto columns() {
     return std::tuple{column("id", &SyncConflict::id),
                       column("organization_id", &SyncConflict::organizationId),
