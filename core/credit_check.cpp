@@ -1,0 +1,31 @@
+#include "core/credit_check.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "core/domain_error.hpp"
+
+namespace quorvel {
+
+void assertCreditAllowed(std::string_view customerName, Money balance,
+                         std::optional<Money> creditLimit, Money amount) {
+  assertMoney(balance, "balance");
+  assertMoney(amount);
+  if (creditLimit) assertMoney(*creditLimit, "creditLimit");
+  if (amount <= 0) return;
+  const std::string name(customerName);
+  if (creditLimit && *creditLimit == 0) {
+    throw DomainError("CREDIT_NOT_ALLOWED", name + " cannot buy on credit",
+                      {{"customerName", name}});
+  }
+  if (creditLimit && balance + amount > *creditLimit) {
+    const Money limit = *creditLimit;
+    throw DomainError("CREDIT_LIMIT_EXCEEDED", "Credit limit exceeded for " + name,
+                      {{"customerName", name},
+                       {"balance", balance},
+                       {"limit", limit},
+                       {"available", std::max<Money>(0, limit - balance)}});
+  }
+}
+
+}  // namespace quorvel
