@@ -6,29 +6,12 @@
 #include <vector>
 
 #include "host/database/db_error.hpp"
+#include "host/util/utf8.hpp"
 
 namespace fs = std::filesystem;
 
 namespace quorvel {
 namespace {
-
-bool isValidUtf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80         ? 1
-                      : (c >> 5) == 6  ? 2
-                      : (c >> 4) == 14 ? 3
-                      : (c >> 3) == 30 ? 4
-                                       : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += len;
-  }
-  return true;
-}
 
 // The leading "<seconds>" of a backup name: optional '+', digits only, within 64 bits.
 bool leadingSeconds(const std::string& name, std::int64_t& out) {

@@ -4,37 +4,10 @@
 #include <cmath>
 
 #include "host/database/db_error.hpp"
+#include "host/util/utf8.hpp"
 
 namespace quorvel {
 namespace {
-
-// Text read from the engine may hold invalid UTF-8; it is answered with replacement characters.
-std::string validUtf8(const char* s, int n) {
-  std::string out;
-  out.reserve(static_cast<std::size_t>(n));
-  const auto* p = reinterpret_cast<const unsigned char*>(s);
-  int i = 0;
-  while (i < n) {
-    unsigned char c = p[i];
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    bool ok = len > 0 && i + len <= n;
-    for (int k = 1; ok && k < len; ++k) ok = (p[i + k] & 0xC0) == 0x80;
-    if (ok && len > 1) {
-      unsigned cp = c & (0x7F >> len);
-      for (int k = 1; k < len; ++k) cp = (cp << 6) | (p[i + k] & 0x3F);
-      static const unsigned minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-      ok = cp >= minimum[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    }
-    if (ok) {
-      out.append(s + i, static_cast<std::size_t>(len));
-      i += len;
-    } else {
-      out += "\xEF\xBF\xBD";
-      i += 1;
-    }
-  }
-  return out;
-}
 
 void bind(sqlite3* db, sqlite3_stmt* st, int index, const Value& v) {
   int rc = std::visit(
@@ -66,7 +39,7 @@ Value column(sqlite3_stmt* st, int i) {
     }
     case SQLITE_TEXT: {
       auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      return validUtf8(s, sqlite3_column_bytes(st, i));
+      return toValidUtf8(std::string_view(s, static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
     }
     case SQLITE_BLOB: {
       auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(st, i));

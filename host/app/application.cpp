@@ -1,0 +1,18 @@
+// Wiring of commands and bridge operations.
+#include "host/app/application.hpp"
+
+#include "host/app/database_commands.hpp"
+#include "host/app/startup.hpp"
+#include "host/platform/build_config.hpp"
+
+namespace quorvel {
+
+Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) {
+  registerDatabaseCommands(commands_, *db_, unixSecondsNow);
+  rpc_.add("app/info", [](const nlohmann::json&, const RpcContext&) {
+    return nlohmann::json{{"name", kProductName}, {"version", kVersion}};
+  });
+  server_ = std::make_unique<LoopbackServer>(commands_, rpc_, makeSecret());
+}
+
+}  // namespace quorvel

@@ -1,0 +1,29 @@
+// The running program above the database: the command table, the service bridge and the
+// loopback server, wired to one HostDatabase.
+#pragma once
+
+#include <memory>
+
+#include "host/channel/command_table.hpp"
+#include "host/channel/loopback_server.hpp"
+#include "host/channel/rpc_router.hpp"
+#include "host/database/host_database.hpp"
+
+namespace quorvel {
+
+class Application {
+ public:
+  explicit Application(std::unique_ptr<HostDatabase> db);
+
+  HostDatabase& database() { return *db_; }
+  RpcRouter& rpc() { return rpc_; }
+  LoopbackServer& server() { return *server_; }
+
+ private:
+  std::unique_ptr<HostDatabase> db_;
+  CommandTable commands_;
+  RpcRouter rpc_;
+  std::unique_ptr<LoopbackServer> server_;
+};
+
+}  // namespace quorvel

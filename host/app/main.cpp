@@ -1,0 +1,106 @@
+// quorvel: the desktop program (window) or, with --serve, the loopback server alone.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "host/app/application.hpp"
+#include "host/app/options.hpp"
+#include "host/app/startup.hpp"
+#include "host/app/window.hpp"
+#include "host/platform/build_config.hpp"
+#include "host/platform/data_dir.hpp"
+#include "host/platform/single_instance.hpp"
+
+using namespace quorvel;
+
+namespace {
+
+std::filesystem::path resolveDataDir(const Options& o) {
+  if (o.dataDir) return *o.dataDir;
+  if (const char* env = std::getenv("QUORVEL_DATA_DIR"); env && *env) return std::filesystem::absolute(env);
+  return defaultDataDir(kAppId);
+}
+
+int fail(const std::string& cause) {
+  std::cerr << "error while running the POS application: " << cause << std::endl;
+  return 1;
+}
+
+// Serve mode: SIGINT/SIGTERM stop the server; they are blocked in every thread and taken here.
+int serve(Application& app, SingleInstance& instance, int port) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  app.server().bind(port);
+  std::string url = app.server().startUrl();
+  instance.listen([url](const std::string&) { return url; });
+  std::thread waiter([&app, signals] {
+    int sig = 0;
+    sigwait(&signals, &sig);
+    app.server().stop();
+  });
+  waiter.detach();
+  std::cout << url << std::endl;
+  app.server().run();
+  return 0;
+}
+
+int window(Application& app, SingleInstance& instance) {
+  app.server().bind(0);
+  std::thread server([&app] { app.server().run(); });
+  std::string url = app.server().startUrl();
+  runMainWindow(url, [&instance, url](std::function<void()> present) {
+    instance.listen([present, url](const std::string& request) {
+      if (request == "activate") present();
+      return url;
+    });
+  });
+  app.server().stop();
+  server.join();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  try {
+    options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& e) {
+    std::cerr << e.what() << "\n" << usageText();
+    return 2;
+  }
+  if (options.mode == Options::Mode::Version) {
+    std::cout << kProductName << " " << kVersion << std::endl;
+    return 0;
+  }
+  if (options.mode == Options::Mode::Help) {
+    std::cout << usageText();
+    return 0;
+  }
+  bool serveMode = options.mode == Options::Mode::Serve;
+  try {
+    std::filesystem::path dataDir = resolveDataDir(options);
+    prepareDataDir(dataDir);
+    SingleInstance instance(dataDir);
+    if (!instance.primary()) {
+      auto reply = instance.ask(serveMode ? "url" : "activate");
+      if (!reply) return fail("another instance holds " + dataDir.string() + " but does not answer");
+      if (serveMode) std::cout << *reply << std::endl;
+      return 0;
+    }
+    if (!serveMode && !initWindowing(argc, argv)) {
+      return fail("cannot open a display for the window (use --serve to run without one)");
+    }
+    Application app(runStartupHook(dataDir, KeyProtector::forCurrentUser()));
+    return serveMode ? serve(app, instance, options.port) : window(app, instance);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+}
