@@ -20,7 +20,8 @@ void registerDatabaseCommands(CommandTable& table, HostDatabase& db,
   table.addJson("db_backup", [&db, nowSeconds](const CommandArgs& args) {
     return nlohmann::json(makeBackup(db, args.text("label"), nowSeconds()).string());
   });
-  table.addJson("db_recovery_key", [&db](const CommandArgs&) { return nlohmann::json(db.recoveryKey()); });
+  table.addJson("db_recovery_key",
+                [&db](const CommandArgs&) { return nlohmann::json(db.recoveryKey()); });
 }
 
 }  // namespace quorvel

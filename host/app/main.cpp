@@ -20,7 +20,8 @@ namespace {
 
 std::filesystem::path resolveDataDir(const Options& o) {
   if (o.dataDir) return *o.dataDir;
-  if (const char* env = std::getenv("QUORVEL_DATA_DIR"); env && *env) return std::filesystem::absolute(env);
+  if (const char* env = std::getenv("QUORVEL_DATA_DIR"); env && *env)
+    return std::filesystem::absolute(env);
   return defaultDataDir(kAppId);
 }
 
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
     SingleInstance instance(dataDir);
     if (!instance.primary()) {
       auto reply = instance.ask(serveMode ? "url" : "activate");
-      if (!reply) return fail("another instance holds " + dataDir.string() + " but does not answer");
+      if (!reply)
+        return fail("another instance holds " + dataDir.string() + " but does not answer");
       if (serveMode) std::cout << *reply << std::endl;
       return 0;
     }

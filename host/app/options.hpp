@@ -10,7 +10,7 @@ namespace quorvel {
 
 struct Options {
   enum class Mode { Window, Serve, Version, Help } mode = Mode::Window;
-  int port = 0;                                 // 0: any free port
+  int port = 0;                                  // 0: any free port
   std::optional<std::filesystem::path> dataDir;  // --data-dir, else QUORVEL_DATA_DIR, else XDG
 };
 

@@ -19,13 +19,14 @@ std::string originOf(const std::string& url) {
 }
 
 // Keeps the view on our own origin; anything else is refused (the UI never navigates away).
-gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                        gpointer data) {
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer data) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
       type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     return FALSE;
   }
-  auto* nav = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  auto* nav = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(nav));
   const auto* origin = static_cast<const std::string*>(data);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !uri || originOf(uri) != *origin) {
@@ -42,9 +43,12 @@ gboolean onSignal(gpointer) {
 
 }  // namespace
 
-bool initWindowing(int& argc, char**& argv) { return gtk_init_check(&argc, &argv); }
+bool initWindowing(int& argc, char**& argv) {
+  return gtk_init_check(&argc, &argv);
+}
 
-void runMainWindow(const std::string& startUrl, const std::function<void(std::function<void()>)>& onReady) {
+void runMainWindow(const std::string& startUrl,
+                   const std::function<void(std::function<void()>)>& onReady) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_set_name(window, "main");
   gtk_window_set_title(GTK_WINDOW(window), kProductName);

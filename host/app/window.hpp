@@ -11,6 +11,7 @@ bool initWindowing(int& argc, char**& argv);
 
 // Shows the one main window on startUrl and runs the event loop until it closes.
 // onReady receives a function that brings the window to the front from any thread.
-void runMainWindow(const std::string& startUrl, const std::function<void(std::function<void()>)>& onReady);
+void runMainWindow(const std::string& startUrl,
+                   const std::function<void(std::function<void()>)>& onReady);
 
 }  // namespace quorvel

@@ -82,6 +82,8 @@ std::string decompressAsset(const Asset& asset) {
   return out;
 }
 
-std::size_t assetCount() { return embeddedAssets().size(); }
+std::size_t assetCount() {
+  return embeddedAssets().size();
+}
 
 }  // namespace quorvel

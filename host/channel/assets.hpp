@@ -10,7 +10,7 @@
 namespace quorvel {
 
 struct Asset {
-  std::string_view path;        // e.g. "sales/index.html"
+  std::string_view path;  // e.g. "sales/index.html"
   std::string_view contentType;
   std::string_view compressed;  // Brotli stream
 };

@@ -10,19 +10,26 @@ const nlohmann::json kNull = nullptr;
 
 std::string typeName(const nlohmann::json& j) {
   switch (j.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return "boolean `" + j.dump() + "`";
-    case nlohmann::json::value_t::string: return "string " + j.dump();
-    case nlohmann::json::value_t::array: return "sequence";
-    case nlohmann::json::value_t::object: return "map";
-    default: return "number " + j.dump();
+    case nlohmann::json::value_t::null:
+      return "null";
+    case nlohmann::json::value_t::boolean:
+      return "boolean `" + j.dump() + "`";
+    case nlohmann::json::value_t::string:
+      return "string " + j.dump();
+    case nlohmann::json::value_t::array:
+      return "sequence";
+    case nlohmann::json::value_t::object:
+      return "map";
+    default:
+      return "number " + j.dump();
   }
 }
 
 }  // namespace
 
 void CommandArgs::fail(const char* name, const std::string& reason) const {
-  throw ArgsError("invalid args `" + std::string(name) + "` for command `" + command_ + "`: " + reason);
+  throw ArgsError("invalid args `" + std::string(name) + "` for command `" + command_ +
+                  "`: " + reason);
 }
 
 const nlohmann::json& CommandArgs::member(const char* name) const {
@@ -53,8 +60,9 @@ std::optional<std::string> CommandArgs::optionalText(const char* name) const {
 std::int64_t CommandArgs::integer(const char* name, std::int64_t min, std::int64_t max) const {
   const auto& j = required(name);
   if (!j.is_number_integer()) fail(name, "invalid type: " + typeName(j) + ", expected an integer");
-  bool inRange = j.is_number_unsigned() ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
-                                        : j.get<std::int64_t>() >= min && j.get<std::int64_t>() <= max;
+  bool inRange = j.is_number_unsigned()
+                     ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
+                     : j.get<std::int64_t>() >= min && j.get<std::int64_t>() <= max;
   if (!inRange) {
     fail(name, "invalid value: " + j.dump() + ", expected an integer from " + std::to_string(min) +
                    " to " + std::to_string(max));
@@ -76,16 +84,21 @@ Stmt CommandArgs::readStmt(const char* name, const nlohmann::json& j) const {
   const auto& sql = j["sql"];
   const auto& params = j["params"];
   const auto& method = j["method"];
-  if (!sql.is_string()) fail(name, "invalid type: " + typeName(sql) + ", expected a string for `sql`");
-  if (!params.is_array()) fail(name, "invalid type: " + typeName(params) + ", expected a sequence for `params`");
-  if (!method.is_string()) fail(name, "invalid type: " + typeName(method) + ", expected a string for `method`");
+  if (!sql.is_string())
+    fail(name, "invalid type: " + typeName(sql) + ", expected a string for `sql`");
+  if (!params.is_array())
+    fail(name, "invalid type: " + typeName(params) + ", expected a sequence for `params`");
+  if (!method.is_string())
+    fail(name, "invalid type: " + typeName(method) + ", expected a string for `method`");
   Stmt stmt{sql.get<std::string>(), {}, parseMethod(method.get<std::string>())};
   stmt.params.reserve(params.size());
   for (const auto& p : params) stmt.params.push_back(valueFromJson(p));
   return stmt;
 }
 
-Stmt CommandArgs::stmt(const char* name) const { return readStmt(name, required(name)); }
+Stmt CommandArgs::stmt(const char* name) const {
+  return readStmt(name, required(name));
+}
 
 std::vector<Stmt> CommandArgs::stmts(const char* name) const {
   const auto& j = required(name);

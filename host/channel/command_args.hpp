@@ -20,12 +20,14 @@ class ArgsError : public std::runtime_error {
 
 class CommandArgs {
  public:
-  CommandArgs(std::string command, const nlohmann::json& body) : command_(std::move(command)), body_(body) {}
+  CommandArgs(std::string command, const nlohmann::json& body)
+      : command_(std::move(command)), body_(body) {}
 
   std::string text(const char* name) const;
   std::optional<std::string> optionalText(const char* name) const;
   std::int64_t integer(const char* name, std::int64_t min, std::int64_t max) const;
-  std::optional<std::int64_t> optionalInteger(const char* name, std::int64_t min, std::int64_t max) const;
+  std::optional<std::int64_t> optionalInteger(const char* name, std::int64_t min,
+                                              std::int64_t max) const;
   Stmt stmt(const char* name) const;
   std::vector<Stmt> stmts(const char* name) const;
   // The raw member (null when absent), for commands that read structured arguments themselves.

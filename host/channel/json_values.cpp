@@ -5,17 +5,23 @@ namespace quorvel {
 
 Value valueFromJson(const nlohmann::json& j) {
   switch (j.type()) {
-    case nlohmann::json::value_t::null: return std::monostate{};
-    case nlohmann::json::value_t::boolean: return std::int64_t{j.get<bool>() ? 1 : 0};
-    case nlohmann::json::value_t::number_integer: return j.get<std::int64_t>();
+    case nlohmann::json::value_t::null:
+      return std::monostate{};
+    case nlohmann::json::value_t::boolean:
+      return std::int64_t{j.get<bool>() ? 1 : 0};
+    case nlohmann::json::value_t::number_integer:
+      return j.get<std::int64_t>();
     case nlohmann::json::value_t::number_unsigned: {
       auto u = j.get<std::uint64_t>();
       if (u <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(u);
       return static_cast<double>(u);
     }
-    case nlohmann::json::value_t::number_float: return j.get<double>();
-    case nlohmann::json::value_t::string: return j.get<std::string>();
-    default: return j.dump();
+    case nlohmann::json::value_t::number_float:
+      return j.get<double>();
+    case nlohmann::json::value_t::string:
+      return j.get<std::string>();
+    default:
+      return j.dump();
   }
 }
 
@@ -23,12 +29,14 @@ nlohmann::json valueToJson(const Value& v) {
   return std::visit(
       [](const auto& x) -> nlohmann::json {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, std::monostate>) return nullptr;
+        if constexpr (std::is_same_v<T, std::monostate>)
+          return nullptr;
         else if constexpr (std::is_same_v<T, Blob>) {
           nlohmann::json arr = nlohmann::json::array();
           for (auto b : x) arr.push_back(b);
           return arr;
-        } else return x;
+        } else
+          return x;
       },
       v);
 }

@@ -21,7 +21,8 @@ void answerJson(httplib::Response& res, int status, const json& body) {
 }
 
 bool sameSecret(const std::string& given, const std::string& secret) {
-  return given.size() == secret.size() && CRYPTO_memcmp(given.data(), secret.data(), secret.size()) == 0;
+  return given.size() == secret.size() &&
+         CRYPTO_memcmp(given.data(), secret.data(), secret.size()) == 0;
 }
 
 std::string cookieValue(const httplib::Request& req, const std::string& name) {
@@ -48,7 +49,8 @@ json parseBody(const std::string& body) {
 
 std::string makeSecret() {
   unsigned char bytes[32];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("the system random generator failed");
+  if (RAND_bytes(bytes, sizeof bytes) != 1)
+    throw std::runtime_error("the system random generator failed");
   static const char* digits = "0123456789abcdef";
   std::string out;
   for (unsigned char b : bytes) {
@@ -58,22 +60,31 @@ std::string makeSecret() {
   return out;
 }
 
-LoopbackServer::LoopbackServer(const CommandTable& commands, const RpcRouter& rpc, std::string secret,
-                               std::span<const Asset> assets)
-    : commands_(commands), rpc_(rpc), secret_(std::move(secret)), assets_(assets), server_(std::make_unique<httplib::Server>()) {
+LoopbackServer::LoopbackServer(const CommandTable& commands, const RpcRouter& rpc,
+                               std::string secret, std::span<const Asset> assets)
+    : commands_(commands),
+      rpc_(rpc),
+      secret_(std::move(secret)),
+      assets_(assets),
+      server_(std::make_unique<httplib::Server>()) {
   server_->set_payload_max_length(kMaxBodyBytes);
   installRoutes();
 }
 
-LoopbackServer::~LoopbackServer() { stop(); }
+LoopbackServer::~LoopbackServer() {
+  stop();
+}
 
 int LoopbackServer::bind(int port) {
-  port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+  port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1")
+                    : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
   if (port_ <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
   return port_;
 }
 
-void LoopbackServer::run() { server_->listen_after_bind(); }
+void LoopbackServer::run() {
+  server_->listen_after_bind();
+}
 
 void LoopbackServer::stop() {
   if (server_) server_->stop();
@@ -119,22 +130,25 @@ void LoopbackServer::installRoutes() {
       answerJson(res, 404, "not found");
       return;
     }
-    res.set_header("Content-Security-Policy",
-                   "default-src 'self'; img-src 'self' data: blob:; style-src 'self' 'unsafe-inline'; "
-                   "script-src 'self' 'wasm-unsafe-eval'; connect-src 'self' https: "
-                   "http://127.0.0.1:* http://localhost:*");
+    res.set_header(
+        "Content-Security-Policy",
+        "default-src 'self'; img-src 'self' data: blob:; style-src 'self' 'unsafe-inline'; "
+        "script-src 'self' 'wasm-unsafe-eval'; connect-src 'self' https: "
+        "http://127.0.0.1:* http://localhost:*");
     res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("Cache-Control", asset->path.ends_with(".html") ? "no-cache" : "max-age=31536000, immutable");
+    res.set_header("Cache-Control",
+                   asset->path.ends_with(".html") ? "no-cache" : "max-age=31536000, immutable");
     res.set_header("Vary", "Accept-Encoding");
     std::string type(asset->contentType);
     // A content provider with a known length keeps the library from compressing a second time.
     auto send = [&res, type](std::string body) {
       auto shared = std::make_shared<std::string>(std::move(body));
-      res.set_content_provider(shared->size(), type,
-                               [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                 sink.write(shared->data() + offset, length);
-                                 return true;
-                               });
+      res.set_content_provider(
+          shared->size(), type,
+          [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            sink.write(shared->data() + offset, length);
+            return true;
+          });
     };
     if (req.get_header_value("Accept-Encoding").find("br") != std::string::npos) {
       res.set_header("Content-Encoding", "br");
@@ -173,7 +187,8 @@ void LoopbackServer::installRoutes() {
         return;
       }
       if (!body.is_object()) {
-        answerJson(res, 400, "invalid args for command `" + name + "`: expected an argument object");
+        answerJson(res, 400,
+                   "invalid args for command `" + name + "`: expected an argument object");
         return;
       }
       answerJson(res, 200, entry->json(CommandArgs(name, body)));
@@ -184,41 +199,44 @@ void LoopbackServer::installRoutes() {
     }
   });
 
-  server_->Post(R"(/rpc/([^/]+)/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    std::string name = std::string(req.matches[1]) + "/" + std::string(req.matches[2]);
-    const auto* handler = rpc_.find(name);
-    if (!handler) {
-      answerJson(res, 404, {{"message", "Unknown operation " + name}});
-      return;
-    }
-    json args;
-    try {
-      args = parseBody(req.body);
-    } catch (const json::parse_error& e) {
-      answerJson(res, 400, {{"message", std::string("invalid JSON body: ") + e.what()}});
-      return;
-    }
-    RpcContext ctx;
-    if (req.has_header("x-session")) ctx.sessionToken = req.get_header_value("x-session");
-    try {
-      answerJson(res, 200, (*handler)(args, ctx));
-    } catch (const DomainError& e) {
-      answerJson(res, 422, {{"code", e.code()}, {"message", e.message()}, {"details", e.details()}});
-    } catch (const std::exception& e) {
-      answerJson(res, 500, {{"message", e.what()}});
-    }
-  });
+  server_->Post(
+      R"(/rpc/([^/]+)/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string name = std::string(req.matches[1]) + "/" + std::string(req.matches[2]);
+        const auto* handler = rpc_.find(name);
+        if (!handler) {
+          answerJson(res, 404, {{"message", "Unknown operation " + name}});
+          return;
+        }
+        json args;
+        try {
+          args = parseBody(req.body);
+        } catch (const json::parse_error& e) {
+          answerJson(res, 400, {{"message", std::string("invalid JSON body: ") + e.what()}});
+          return;
+        }
+        RpcContext ctx;
+        if (req.has_header("x-session")) ctx.sessionToken = req.get_header_value("x-session");
+        try {
+          answerJson(res, 200, (*handler)(args, ctx));
+        } catch (const DomainError& e) {
+          answerJson(res, 422,
+                     {{"code", e.code()}, {"message", e.message()}, {"details", e.details()}});
+        } catch (const std::exception& e) {
+          answerJson(res, 500, {{"message", e.what()}});
+        }
+      });
 
-  server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-    std::string text = "internal error";
-    try {
-      std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      text = e.what();
-    } catch (...) {
-    }
-    answerJson(res, 500, text);
-  });
+  server_->set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+        std::string text = "internal error";
+        try {
+          std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+          text = e.what();
+        } catch (...) {
+        }
+        answerJson(res, 500, text);
+      });
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 // The loopback channel: one HTTP listener on 127.0.0.1 serving the embedded UI, the host
-// commands (/cmd/<name>) and the service bridge (/rpc/<service>/<operation>) to our own window only.
+// commands (/cmd/<name>) and the service bridge (/rpc/<service>/<operation>) to our own window
+// only.
 #pragma once
 
 #include <memory>

@@ -33,7 +33,8 @@ struct Fixture {
   RpcRouter rpc;
   std::string indexBr = brotli("<html>start</html>");
   std::string salesBr = brotli("<html>sales</html>");
-  std::vector<Asset> assets = {{"index.html", "text/html", indexBr}, {"sales/index.html", "text/html", salesBr}};
+  std::vector<Asset> assets = {{"index.html", "text/html", indexBr},
+                               {"sales/index.html", "text/html", salesBr}};
   std::unique_ptr<LoopbackServer> server;
   std::thread thread;
   std::string secret = "s3cr3t";
@@ -53,12 +54,14 @@ struct Fixture {
     rpc.add("test/domain", [](const json&, const RpcContext&) -> json {
       throw DomainError("VALIDATION", "Invalid e-mail address", {{"field", "email"}});
     });
-    rpc.add("test/fault", [](const json&, const RpcContext&) -> json { throw std::runtime_error("boom"); });
+    rpc.add("test/fault",
+            [](const json&, const RpcContext&) -> json { throw std::runtime_error("boom"); });
     server = std::make_unique<LoopbackServer>(commands, rpc, secret, assets);
     server->bind(0);
     thread = std::thread([this] { server->run(); });
     httplib::Client probe("127.0.0.1", server->port());
-    for (int i = 0; i < 100 && !probe.Get("/"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 100 && !probe.Get("/"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ~Fixture() {
     server->stop();
@@ -84,15 +87,20 @@ TEST(LoopbackServer, RefusesForeignHostOriginAndMissingSecret) {
   EXPECT_EQ(anonymous.Post("/rpc/test/echo", "{}", "application/json")->status, 403);
 
   auto c = f.client();
-  EXPECT_EQ(c.Post("/rpc/test/echo", {{"Host", "evil.example:80"}}, "{}", "application/json")->status, 403);
-  EXPECT_EQ(c.Post("/rpc/test/echo", {{"Origin", "http://evil.example"}}, "{}", "application/json")->status, 403);
+  EXPECT_EQ(
+      c.Post("/rpc/test/echo", {{"Host", "evil.example:80"}}, "{}", "application/json")->status,
+      403);
+  EXPECT_EQ(c.Post("/rpc/test/echo", {{"Origin", "http://evil.example"}}, "{}", "application/json")
+                ->status,
+            403);
   std::string own = "http://127.0.0.1:" + std::to_string(f.server->port());
   EXPECT_EQ(c.Post("/rpc/test/echo", {{"Origin", own}}, "{}", "application/json")->status, 200);
   // The cookie handed over by the start address works like the header.
   httplib::Client browser("127.0.0.1", f.server->port());
   auto start = browser.Get("/?k=" + f.secret);
   ASSERT_EQ(start->status, 302);
-  EXPECT_NE(start->get_header_value("Set-Cookie").find("HttpOnly; SameSite=Strict"), std::string::npos);
+  EXPECT_NE(start->get_header_value("Set-Cookie").find("HttpOnly; SameSite=Strict"),
+            std::string::npos);
   browser.set_default_headers({{"Cookie", std::string(kSecretCookie) + "=" + f.secret}});
   EXPECT_EQ(browser.Post("/rpc/test/echo", "{}", "application/json")->status, 200);
 }
@@ -106,12 +114,14 @@ TEST(LoopbackServer, ServesAssetsByRouteCompressedOrPlainAndRefusesTraversal) {
     auto plain = c.Get(path);
     ASSERT_EQ(plain->status, 200);
     EXPECT_EQ(plain->body, "<html>sales</html>");
-    EXPECT_NE(plain->get_header_value("Content-Security-Policy").find("default-src 'self'"), std::string::npos);
+    EXPECT_NE(plain->get_header_value("Content-Security-Policy").find("default-src 'self'"),
+              std::string::npos);
   }
   auto br = c.Get("/", {{"Accept-Encoding", "gzip, br"}});
   EXPECT_EQ(br->get_header_value("Content-Encoding"), "br");
   EXPECT_EQ(br->body, f.indexBr);
-  for (const char* path : {"/../etc/passwd", "/sales/%2e%2e/index.html", "/%2e%2e%2fsales", "/missing"}) {
+  for (const char* path :
+       {"/../etc/passwd", "/sales/%2e%2e/index.html", "/%2e%2e%2fsales", "/missing"}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(c.Get(path)->status, 404);
   }
@@ -119,7 +129,9 @@ TEST(LoopbackServer, ServesAssetsByRouteCompressedOrPlainAndRefusesTraversal) {
 
 TEST(LoopbackServer, CommandsAnswerResultsOrOneErrorText) {
   Fixture f;
-  auto ok = f.post("/cmd/db_execute", R"({"stmt":{"sql":"SELECT ?, ?, ?","params":[true,{"a":1},18446744073709551615],"method":"all"}})");
+  auto ok = f.post(
+      "/cmd/db_execute",
+      R"({"stmt":{"sql":"SELECT ?, ?, ?","params":[true,{"a":1},18446744073709551615],"method":"all"}})");
   ASSERT_EQ(ok->status, 200);
   EXPECT_EQ(json::parse(ok->body), json::parse(R"([[1,"{\"a\":1}",1.8446744073709552e19]])"));
 
@@ -132,7 +144,8 @@ TEST(LoopbackServer, CommandsAnswerResultsOrOneErrorText) {
       {"/cmd/db_execute", R"({"stmt":{"sql":"SELECT 1","method":"all"}})", 400,
        "invalid args `stmt` for command `db_execute`: missing field `params`"},
       {"/cmd/db_execute", R"({"stmt":"SELECT 1"})", 400,
-       "invalid args `stmt` for command `db_execute`: invalid type: string \"SELECT 1\", expected struct Stmt"},
+       "invalid args `stmt` for command `db_execute`: invalid type: string \"SELECT 1\", expected "
+       "struct Stmt"},
       {"/cmd/db_batch", R"({})", 400,
        "invalid args `stmts` for command `db_batch`: command db_batch missing required key stmts"},
       {"/cmd/db_backup", R"({"label":7})", 400,
@@ -155,7 +168,8 @@ TEST(LoopbackServer, CommandsAnswerResultsOrOneErrorText) {
   // A backup label full of slashes stays inside the backups folder.
   auto backup = f.post("/cmd/db_backup", R"({"label":"../../x/y z.1"})");
   ASSERT_EQ(backup->status, 200);
-  EXPECT_EQ(json::parse(backup->body), (f.t.dir.path() / "backups" / "1700000000-xyz1.sqlite").string());
+  EXPECT_EQ(json::parse(backup->body),
+            (f.t.dir.path() / "backups" / "1700000000-xyz1.sqlite").string());
   auto big = f.post("/cmd/db_execute", std::string(kMaxBodyBytes + 1, ' '));
   EXPECT_EQ(big->status, 413);
 }
@@ -171,14 +185,15 @@ TEST(LoopbackServer, RawBodyHeadersArePercentDecodedOnce) {
   std::vector<Case> cases = {
       {"ventes%20du%20jour%C3%A9.csv", 200, "ventes du jour\xC3\xA9.csv"},
       {"100%.csv", 200, "100%.csv"},
-      {"a%2520b", 200, "a%20b"},     // decoded once, never twice
+      {"a%2520b", 200, "a%20b"},             // decoded once, never twice
       {"%FF.csv", 200, "\xEF\xBF\xBD.csv"},  // invalid UTF-8 becomes the replacement character
-      {"a%0Ab", 500, ""},            // a control character makes the header unusable
+      {"a%0Ab", 500, ""},                    // a control character makes the header unusable
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.header);
     f.lastFileName.clear();
-    auto r = c.Post("/cmd/save_file", {{"x-file-name", k.header}}, "abc", "application/octet-stream");
+    auto r =
+        c.Post("/cmd/save_file", {{"x-file-name", k.header}}, "abc", "application/octet-stream");
     ASSERT_EQ(r->status, k.status) << r->body;
     EXPECT_EQ(f.lastFileName, k.name);
   }
@@ -191,8 +206,10 @@ TEST(LoopbackServer, BridgeMapsDomainErrorsAndFaults) {
   EXPECT_EQ(json::parse(echo->body), json::parse(R"({"args":{"a":1},"session":"tok"})"));
   auto domain = f.post("/rpc/test/domain", "{}");
   EXPECT_EQ(domain->status, 422);
-  EXPECT_EQ(json::parse(domain->body),
-            json::parse(R"({"code":"VALIDATION","message":"Invalid e-mail address","details":{"field":"email"}})"));
+  EXPECT_EQ(
+      json::parse(domain->body),
+      json::parse(
+          R"({"code":"VALIDATION","message":"Invalid e-mail address","details":{"field":"email"}})"));
   auto fault = f.post("/rpc/test/fault", "{}");
   EXPECT_EQ(fault->status, 500);
   EXPECT_EQ(json::parse(fault->body), json::parse(R"({"message":"boom"})"));

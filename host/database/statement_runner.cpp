@@ -39,7 +39,8 @@ Value column(sqlite3_stmt* st, int i) {
     }
     case SQLITE_TEXT: {
       auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      return toValidUtf8(std::string_view(s, static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
+      return toValidUtf8(
+          std::string_view(s, static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
     }
     case SQLITE_BLOB: {
       auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(st, i));

@@ -27,14 +27,16 @@ fs::path homeDir() {
 fs::path defaultDataDir(const std::string& appId) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   // A relative XDG path is invalid by the standard and is ignored.
-  fs::path base = xdg && *xdg && fs::path(xdg).is_absolute() ? fs::path(xdg) : homeDir() / ".local" / "share";
+  fs::path base =
+      xdg && *xdg && fs::path(xdg).is_absolute() ? fs::path(xdg) : homeDir() / ".local" / "share";
   return base / appId;
 }
 
 void prepareDataDir(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir / "backups", ec);
-  if (ec) throw std::runtime_error("cannot create " + (dir / "backups").string() + ": " + ec.message());
+  if (ec)
+    throw std::runtime_error("cannot create " + (dir / "backups").string() + ": " + ec.message());
   ::chmod(dir.c_str(), 0700);
 }
 

@@ -44,7 +44,8 @@ SingleInstance::SingleInstance(const fs::path& dataDir) {
                 std::to_string(std::hash<std::string>{}(canonical.string()));
   fs::path lockPath = dataDir / "quorvel.lock";
   int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("cannot open " + lockPath.string() + ": " + std::strerror(errno));
+  if (fd < 0)
+    throw std::runtime_error("cannot open " + lockPath.string() + ": " + std::strerror(errno));
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
     lockFd_ = fd;
   } else {
@@ -67,7 +68,8 @@ void SingleInstance::listen(Handler handler) {
   sockaddr_un addr = addressOf(socketName_, len);
   if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
       ::listen(listenFd_, 4) != 0) {
-    throw std::runtime_error(std::string("cannot open the instance socket: ") + std::strerror(errno));
+    throw std::runtime_error(std::string("cannot open the instance socket: ") +
+                             std::strerror(errno));
   }
   thread_ = std::thread([this, handler = std::move(handler)] {
     for (;;) {
@@ -79,7 +81,8 @@ void SingleInstance::listen(Handler handler) {
       // Only the same user may signal us: the peer's uid must be ours.
       ucred cred{};
       socklen_t credLen = sizeof cred;
-      if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 && cred.uid == getuid()) {
+      if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 &&
+          cred.uid == getuid()) {
         timeval tv{2, 0};
         setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         std::string reply = handler(readLine(client)) + "\n";

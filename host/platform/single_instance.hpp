@@ -31,7 +31,8 @@ class SingleInstance {
   std::optional<std::string> ask(const std::string& request) const;
 
  private:
-  std::string socketName_;  // abstract-namespace name: no file to go stale, no length limit on the dir
+  std::string
+      socketName_;  // abstract-namespace name: no file to go stale, no length limit on the dir
   int lockFd_ = -1;
   int listenFd_ = -1;
   std::thread thread_;
