@@ -29,13 +29,11 @@ struct PromotionDiscount {
   bool operator==(const PromotionDiscount&) const = default;
 };
 
-// True when the promotion targets the line: every line for ALL, else a listed product, the
-// line's family, or any category of its chain (so subcategories are covered).
-bool promotionTargets(const Promotion& promotion, const PromotionLine& line);
-
-// The discount of each line under one promotion (0 for lines it does not reach). Buy X get Y
-// pools the whole units of all eligible lines and frees the cheapest, earlier lines first
-// among equal prices.
+// The discount of each line under one promotion, 0 for lines it does not reach. A promotion
+// reaches the lines without a manual discount that it targets: every line for ALL, else a
+// listed product, the line's family, or any category of its chain (so subcategories too).
+// Buy X get Y pools the whole units of all reached lines and frees the cheapest, earlier lines
+// first among equal prices.
 std::vector<Money> promotionLineDiscounts(const Promotion& promotion,
                                           const std::vector<PromotionLine>& lines);
 

@@ -120,7 +120,7 @@ TEST(PromotionLineDiscounts, BuyXGetYPoolsUnitsAndFreesTheCheapest) {
   EXPECT_EQ(promotionLineDiscounts(buyGet("p", 2, 1), lines), (std::vector<Money>{100000000}));
 }
 
-TEST(PromotionTargets, SelectionsCoverProductsFamiliesAndCategoryChains) {
+TEST(PromotionLineDiscounts, SelectionsCoverProductsFamiliesAndCategoryChains) {
   Promotion p = percent("p", 1000);
   p.appliesTo = PromotionTarget::Selection;
   p.categoryIds = {"dairy"};
@@ -134,14 +134,18 @@ TEST(PromotionTargets, SelectionsCoverProductsFamiliesAndCategoryChains) {
   PromotionLine other = line("soap", 1000, 100);
   other.categoryIds = {"hygiene"};
   other.familyId = "soaps";
+  // An id listed as a category does not match a product or family of the same id.
+  PromotionLine sameIdElsewhere = line("dairy", 1000, 100);
+  sameIdElsewhere.familyId = "bread";
+  PromotionLine manual = grandchild;
+  manual.manualDiscount = true;
 
-  EXPECT_TRUE(promotionTargets(p, grandchild));
-  EXPECT_TRUE(promotionTargets(p, familyMember));
-  EXPECT_TRUE(promotionTargets(p, line("bread", 1000, 100)));
-  EXPECT_FALSE(promotionTargets(p, other));
-  EXPECT_FALSE(promotionTargets(p, line("milk", 1000, 100)));  // no category, no family
+  const std::vector<PromotionLine> lines = {
+      grandchild,      familyMember, line("bread", 1000, 100), other, line("milk", 1000, 100),
+      sameIdElsewhere, manual};
+  EXPECT_EQ(promotionLineDiscounts(p, lines), (std::vector<Money>{10, 10, 10, 0, 0, 0, 0}));
   p.appliesTo = PromotionTarget::All;
-  EXPECT_TRUE(promotionTargets(p, other));
+  EXPECT_EQ(promotionLineDiscounts(p, lines), (std::vector<Money>{10, 10, 10, 10, 10, 10, 0}));
 }
 
 TEST(ApplyPromotions, BestDiscountPerLineFirstPromotionWinsTies) {
