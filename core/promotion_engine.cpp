@@ -25,6 +25,8 @@ class CartIndex {
     units_.reserve(n);
     products_.reserve(n);
     for (const PromotionLine& line : lines) {
+      assertQty(line.quantity);
+      assertMoney(line.unitPrice, "unitPrice");
       product_.push_back(intern(products_, line.productId));
       family_.push_back(line.familyId ? intern(families_, *line.familyId) : -1);
       chainStart_.push_back(chain_.size());
@@ -181,10 +183,6 @@ std::vector<Money> promotionLineDiscounts(const Promotion& promotion,
 
 std::vector<PromotionDiscount> applyPromotions(const std::vector<PromotionLine>& lines,
                                                const std::vector<Promotion>& promotions) {
-  for (const PromotionLine& line : lines) {
-    assertQty(line.quantity);
-    assertMoney(line.unitPrice, "unitPrice");
-  }
   CartIndex cart(lines);
   std::vector<char> eligible;
   std::vector<Money> discounts;

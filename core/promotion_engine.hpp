@@ -33,7 +33,7 @@ struct PromotionDiscount {
 // reaches the lines without a manual discount that it targets: every line for ALL, else a
 // listed product, the line's family, or any category of its chain (so subcategories too).
 // Buy X get Y pools the whole units of all reached lines and frees the cheapest, earlier lines
-// first among equal prices.
+// first among equal prices. Throws std::range_error like applyPromotions.
 std::vector<Money> promotionLineDiscounts(const Promotion& promotion,
                                           const std::vector<PromotionLine>& lines);
 
