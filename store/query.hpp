@@ -209,6 +209,13 @@ class Insert {
     return *this;
   }
 
+  // RETURNING the fields' columns; the statement then reads rows (method all).
+  template <typename... T>
+  Insert& returning(T R::*... fields) {
+    returning_ = std::vector<std::string_view>{columnName(fields)...};
+    return *this;
+  }
+
   Stmt stmt() const {
     Sql out("INSERT INTO " + quoteIdentifier(R::kTable) + " (");
     for (std::size_t i = 0; i < names_.size(); ++i) {
@@ -242,7 +249,11 @@ class Insert {
         }
       }
     }
-    return out.stmt(Method::Run);
+    if (!returning_) return out.stmt(Method::Run);
+    for (std::size_t i = 0; i < returning_->size(); ++i) {
+      out.append(i ? ", " : " RETURNING ").append(quoteIdentifier((*returning_)[i]));
+    }
+    return out.stmt(Method::All);
   }
   operator Stmt() const { return stmt(); }
 
@@ -259,6 +270,7 @@ class Insert {
   std::vector<std::optional<Sql>> computed_;
   std::optional<std::vector<std::string_view>> conflict_;
   std::vector<std::pair<std::string_view, Sql>> updates_;
+  std::optional<std::vector<std::string_view>> returning_;
 };
 
 template <TableRecord R>

@@ -1,0 +1,47 @@
+// Counter upserts and the SQL of sequence values and document numbers.
+#include "store/device_counters.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "store/query.hpp"
+#include "store/rows/identity.hpp"
+
+namespace quorvel {
+namespace {
+
+Insert<rows::DeviceCounter> incrementUpsert(std::string_view deviceId, std::string_view name) {
+  using rows::DeviceCounter;
+  return insert(DeviceCounter{std::string(deviceId), std::string(name), 1})
+      .onConflict(&DeviceCounter::deviceId, &DeviceCounter::name)
+      .set(&DeviceCounter::value, col(&DeviceCounter::value).append(" + 1"));
+}
+
+}  // namespace
+
+Stmt incrementCounter(std::string_view deviceId, std::string_view name) {
+  return incrementUpsert(deviceId, name);
+}
+
+std::int64_t nextCounterValue(Database& db, std::string_view deviceId, std::string_view name) {
+  auto row = db.first(incrementUpsert(deviceId, name).returning(&rows::DeviceCounter::value));
+  if (!row) throw std::logic_error("counter upsert returned no row");
+  return valueAt<std::int64_t>(*row, 0);
+}
+
+Sql counterValue(std::string_view deviceId, std::string_view name) {
+  return Sql("(SELECT value FROM device_counters WHERE device_id = ? AND name = ?)",
+             {std::string(deviceId), std::string(name)});
+}
+
+Sql documentNumberSql(std::string_view prefix, std::string_view storeCode,
+                      std::string_view deviceCode, std::string_view deviceId,
+                      std::string_view counterName) {
+  std::string lead;
+  if (!prefix.empty()) lead.append(prefix).append("-");
+  lead.append(storeCode).append("-").append(deviceCode).append("-");
+  Sql out("? || printf('%06d', ", {lead});
+  return out.append(counterValue(deviceId, counterName)).append(")");
+}
+
+}  // namespace quorvel
