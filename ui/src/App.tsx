@@ -1,22 +1,35 @@
-// The start page: the product name and the version the host reports.
-import { useEffect, useState } from 'react';
-import { call } from './bridge/client';
+// The application: the state root and the screen of the current route.
+import { AppProvider } from './app/AppProvider';
+import { RequireSession } from './app/RequireSession';
+import { RootRoute } from './app/RootRoute';
+import { Redirect, usePath } from './app/router';
+import { LoginScreen } from './screens/login/LoginScreen';
+import { PosScreen } from './screens/pos/PosScreen';
+import { SetupScreen } from './screens/setup/SetupScreen';
+
+function CurrentScreen() {
+  switch (usePath()) {
+    case '/':
+      return <RootRoute />;
+    case '/setup/':
+      return <SetupScreen />;
+    case '/login/':
+      return <LoginScreen />;
+    case '/pos/':
+      return (
+        <RequireSession>
+          <PosScreen />
+        </RequireSession>
+      );
+    default:
+      return <Redirect to="/" />;
+  }
+}
 
 export function App() {
-  const [version, setVersion] = useState<string | null>(null);
-  const [error, setError] = useState<string | null>(null);
-
-  useEffect(() => {
-    call('app/info', {})
-      .then((info) => setVersion(info.version))
-      .catch((e: unknown) => setError(e instanceof Error ? e.message : String(e)));
-  }, []);
-
   return (
-    <main className="start">
-      <h1>Quorvel Shops</h1>
-      {version && <p data-testid="version">{version}</p>}
-      {error && <p role="alert">{error}</p>}
-    </main>
+    <AppProvider>
+      <CurrentScreen />
+    </AppProvider>
   );
 }

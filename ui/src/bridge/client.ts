@@ -1,6 +1,6 @@
 // The screens' client for the host: typed calls to the service bridge (/rpc) and failures
 // turned into BridgeError with the domain code when the host gave one.
-import type { OperationName, Operations } from './operations';
+import { SESSION_EXPIRED_CODE, type OperationName, type Operations } from './operations';
 
 export class BridgeError extends Error {
   readonly code: string | undefined;
@@ -16,11 +16,26 @@ export class BridgeError extends Error {
   }
 }
 
+// A failure the user can act on: the host answered a domain error code.
+export function isDomainError(error: unknown): error is BridgeError & { code: string } {
+  return error instanceof BridgeError && typeof error.code === 'string';
+}
+
+// The opaque token answered by sign-in, kept in memory only (never in storage); sent with
+// every later call until cleared.
 let sessionToken: string | null = null;
 
-// The opaque token answered by sign-in; sent with every later call until cleared.
 export function setSessionToken(token: string | null): void {
   sessionToken = token;
+}
+
+const expiryListeners = new Set<() => void>();
+
+// Calls the listener whenever the host refuses the current token (signed out, expired after
+// inactivity): the token is already cleared then. Returns the unsubscribe function.
+export function onSessionExpired(listener: () => void): () => void {
+  expiryListeners.add(listener);
+  return () => expiryListeners.delete(listener);
 }
 
 export async function call<N extends OperationName>(
@@ -28,7 +43,8 @@ export async function call<N extends OperationName>(
   args: Operations[N]['args'],
 ): Promise<Operations[N]['result']> {
   const headers: Record<string, string> = { 'Content-Type': 'application/json' };
-  if (sessionToken) headers['x-session'] = sessionToken;
+  const sentToken = sessionToken;
+  if (sentToken) headers['x-session'] = sentToken;
   const response = await fetch(`/rpc/${name}`, {
     method: 'POST',
     headers,
@@ -45,5 +61,9 @@ export async function call<N extends OperationName>(
   if (response.ok) return body as Operations[N]['result'];
   const failure = (body ?? {}) as { code?: string; message?: string; details?: unknown };
   const message = typeof body === 'string' ? body : (failure.message ?? response.statusText);
+  if (failure.code === SESSION_EXPIRED_CODE && sentToken !== null && sentToken === sessionToken) {
+    sessionToken = null;
+    for (const listener of [...expiryListeners]) listener();
+  }
   throw new BridgeError(message, response.status, failure.code, failure.details);
 }

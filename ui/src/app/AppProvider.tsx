@@ -1,0 +1,144 @@
+// The application state root: boots through the host, holds the session, the store context,
+// the language and the network state, and runs the inactivity lock.
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import type { ReactNode } from 'react';
+import { call, onSessionExpired, setSessionToken } from '../bridge/client';
+import type { Session, SignInResult, StoreContext } from '../bridge/operations';
+import { errorText as errorTextIn } from '../i18n/errors';
+import { formatMoney } from '../i18n/format';
+import { DEFAULT_LANGUAGE, directionOf, INTL_LOCALE, type Language } from '../i18n/languages';
+import { translate, type MessageKey } from '../i18n/messages';
+import { AppContext, type AppState, type BootState } from './appState';
+import { useInactivityLock } from './inactivityLock';
+import { readStoredLanguage, storeLanguage } from './languageStorage';
+import { useOnline } from './networkState';
+
+export const PRODUCT_TITLE = 'Quorvel Shops';
+
+// Runs the host's boot (migrations with their backup, device identity) and maps its answer
+// to the boot state; any failure ends in the "error" phase with its message.
+async function runBoot(): Promise<BootState> {
+  try {
+    const result = await call('app/boot', {});
+    if (result.phase === 'error') return { phase: 'error', message: result.message };
+    return { phase: result.phase };
+  } catch (error) {
+    return { phase: 'error', message: error instanceof Error ? error.message : String(error) };
+  }
+}
+
+export function AppProvider({ children }: { children: ReactNode }) {
+  const [boot, setBoot] = useState<BootState>({ phase: 'booting' });
+  const [session, setSession] = useState<Session | null>(null);
+  const [store, setStore] = useState<StoreContext | null>(null);
+  const [locale, setLocaleState] = useState<Language>(
+    () => readStoredLanguage() ?? DEFAULT_LANGUAGE,
+  );
+  const [version, setVersion] = useState<string | null>(null);
+  const online = useOnline();
+
+  // Boot once per run. The promise survives a re-run of the effect so the host boots once; a
+  // run whose component went away (the window is closing) applies nothing.
+  const bootRun = useRef<Promise<BootState> | null>(null);
+  useEffect(() => {
+    let live = true;
+    bootRun.current ??= runBoot();
+    void bootRun.current.then((state) => {
+      if (live) setBoot(state);
+    });
+    call('app/info', {}).then(
+      (info) => live && setVersion(info.version),
+      () => undefined, // the version only decorates the footer
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  // The document follows the language at once, before the screen paints.
+  useLayoutEffect(() => {
+    document.documentElement.lang = locale;
+    document.documentElement.dir = directionOf(locale);
+    document.title = PRODUCT_TITLE;
+  }, [locale]);
+
+  const dropSession = useCallback(() => {
+    setSessionToken(null);
+    setSession(null);
+  }, []);
+
+  // The host refused the token (expired or ended elsewhere): nobody is signed in any more.
+  useEffect(() => onSessionExpired(() => setSession(null)), []);
+
+  // Inactivity drops the session without recording a sign-out.
+  useInactivityLock(session, dropSession);
+
+  const setLocale = useCallback((language: Language) => {
+    setLocaleState(language);
+    storeLanguage(language);
+  }, []);
+
+  const signIn = useCallback(async (result: SignInResult) => {
+    setSessionToken(result.token);
+    let context: StoreContext;
+    try {
+      context = await call('setup/loadStoreContext', {});
+    } catch (error) {
+      setSessionToken(null);
+      throw error;
+    }
+    setStore(context);
+    setSession(result.session);
+  }, []);
+
+  const signOut = useCallback(async () => {
+    if (session) {
+      try {
+        await call('auth/logout', {});
+      } catch {
+        // Leaving must always work; the host ends idle tokens by itself.
+      }
+    }
+    dropSession();
+  }, [session, dropSession]);
+
+  const markInitialized = useCallback(() => setBoot({ phase: 'ready' }), []);
+
+  const reloadStore = useCallback(async () => {
+    setStore(await call('setup/loadStoreContext', {}));
+  }, []);
+
+  const value = useMemo<AppState>(() => {
+    const currency = store?.organization.currency ?? 'DZD';
+    return {
+      boot,
+      session,
+      store,
+      locale,
+      online,
+      version,
+      setLocale,
+      t: (key: MessageKey) => translate(locale, key),
+      money: (amount: number) => formatMoney(amount, currency, INTL_LOCALE[locale]),
+      errorText: (error: unknown) => errorTextIn(locale, error),
+      signIn,
+      signOut,
+      markInitialized,
+      reloadStore,
+    };
+  }, [
+    boot,
+    session,
+    store,
+    locale,
+    online,
+    version,
+    setLocale,
+    signIn,
+    signOut,
+    markInitialized,
+    reloadStore,
+  ]);
+
+  return <AppContext.Provider value={value}>{children}</AppContext.Provider>;
+}

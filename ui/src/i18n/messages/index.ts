@@ -1,0 +1,15 @@
+// The interface catalogues of every language, and lookup of a key's text.
+import type { Language } from '../languages';
+import { ar } from './ar';
+import { en } from './en';
+import { fr, type Catalogue, type MessageKey } from './fr';
+
+export type { Catalogue, MessageKey };
+
+export const MESSAGES: Record<Language, Catalogue> = { fr, en, ar };
+
+// The key's text in the language. There is no fallback to another language: every language
+// has every key (the build checks it).
+export function translate(language: Language, key: MessageKey): string {
+  return MESSAGES[language][key];
+}

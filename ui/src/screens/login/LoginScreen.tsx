@@ -1,0 +1,218 @@
+// The sign-in screen ("/login/"): the device's users pick their profile and type their PIN on
+// the keypad, or sign in with e-mail and password; then the till opens.
+import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { useApp } from '../../app/appState';
+import { Redirect, navigate } from '../../app/router';
+import { call } from '../../bridge/client';
+import type { DeviceUser, SignInResult } from '../../bridge/operations';
+import { Alert } from '../../components/Alert';
+import { Button } from '../../components/Button';
+import { Field } from '../../components/Field';
+import { LanguageSwitcher } from '../../components/LanguageSwitcher';
+import { ProductLockup } from '../../components/ProductLockup';
+import { Splash } from '../../components/Splash';
+import { PinKeypad } from './PinKeypad';
+import './LoginScreen.css';
+
+export function LoginScreen() {
+  const { boot, session } = useApp();
+  if (boot.phase === 'needs-setup') return <Redirect to="/setup/" />;
+  if (boot.phase !== 'ready') return <Splash />;
+  if (session) return <Redirect to="/pos/" />;
+  return <LoginPanel />;
+}
+
+type Mode = 'pin' | 'password';
+
+function initials(name: string): string {
+  const words = name.trim().split(/\s+/).filter(Boolean);
+  return words
+    .slice(0, 2)
+    .map((w) => w[0]?.toUpperCase() ?? '')
+    .join('');
+}
+
+function LoginPanel() {
+  const { t, errorText, signIn } = useApp();
+  const [users, setUsers] = useState<DeviceUser[] | null>(null);
+  const [mode, setMode] = useState<Mode>('pin');
+  const [chosen, setChosen] = useState<DeviceUser | null>(null);
+  const [pin, setPin] = useState('');
+  const [email, setEmail] = useState('');
+  const [password, setPassword] = useState('');
+  const [failure, setFailure] = useState<unknown>(null);
+  const [busy, setBusy] = useState(false);
+  const keypad = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    let live = true;
+    call('auth/listDeviceUsers', {}).then(
+      (list) => {
+        if (!live) return;
+        setUsers(list);
+        if (!list.some((u) => u.hasPin)) setMode('password');
+      },
+      (error: unknown) => {
+        if (!live) return;
+        setUsers([]);
+        setMode('password');
+        setFailure(error);
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  // The keypad takes the focus whenever a profile is chosen and after each attempt.
+  useEffect(() => {
+    if (mode === 'pin' && chosen && !busy) keypad.current?.focus();
+  }, [mode, chosen, busy]);
+
+  const pinUsers = users?.filter((u) => u.hasPin) ?? [];
+
+  const attempt = async (signInCall: () => Promise<SignInResult>) => {
+    setBusy(true);
+    setFailure(null);
+    try {
+      await signIn(await signInCall());
+      navigate('/pos/');
+    } catch (error) {
+      setFailure(error);
+      setPin('');
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const choose = (user: DeviceUser) => {
+    setChosen(user);
+    setPin('');
+    setFailure(null);
+  };
+
+  const submitPassword = (event: FormEvent) => {
+    event.preventDefault();
+    if (busy || email.trim() === '' || password === '') return;
+    void attempt(() => call('auth/login', { email, password }));
+  };
+
+  const switchMode = (next: Mode) => {
+    setMode(next);
+    setFailure(null);
+    setPin('');
+  };
+
+  return (
+    <main className="login">
+      <header className="login__header">
+        <ProductLockup />
+        <LanguageSwitcher />
+      </header>
+      <section className="login__card" aria-busy={busy || users === null}>
+        <h1 className="login__title">{t('loginTitle')}</h1>
+        {failure !== null && <Alert>{errorText(failure)}</Alert>}
+        {users === null ? (
+          <p className="login__loading">{t('loading')}</p>
+        ) : mode === 'pin' ? (
+          <div className="login__pin">
+            <div className="login__users">
+              <h2 className="login__subtitle">{t('chooseUser')}</h2>
+              <div className="login__user-grid">
+                {pinUsers.map((user) => (
+                  <button
+                    key={user.id}
+                    type="button"
+                    className="user-tile"
+                    aria-pressed={chosen?.id === user.id}
+                    onClick={() => choose(user)}
+                    disabled={busy}
+                  >
+                    <span className="user-tile__avatar" aria-hidden="true">
+                      {initials(user.name)}
+                    </span>
+                    <span className="user-tile__text">
+                      <span className="user-tile__name">{user.name}</span>
+                      <span className="user-tile__role">{user.role}</span>
+                    </span>
+                  </button>
+                ))}
+              </div>
+            </div>
+            {chosen && (
+              <div className="login__keypad">
+                <PinKeypad
+                  ref={keypad}
+                  label={`${t('pin')} · ${chosen.name}`}
+                  pin={pin}
+                  onPinChange={setPin}
+                  busy={busy}
+                  onSubmit={() =>
+                    void attempt(() => call('auth/loginWithPin', { userId: chosen.id, pin }))
+                  }
+                />
+              </div>
+            )}
+            <button
+              type="button"
+              className="link-button login__switch"
+              onClick={() => switchMode('password')}
+            >
+              {t('loginWithPassword')}
+            </button>
+          </div>
+        ) : (
+          <form className="login__password" onSubmit={submitPassword}>
+            <Field label={t('email')} required>
+              {(control) => (
+                <input
+                  {...control}
+                  className="input"
+                  type="email"
+                  name="email"
+                  dir="ltr"
+                  autoComplete="username"
+                  autoFocus
+                  value={email}
+                  onChange={(e) => setEmail(e.target.value)}
+                />
+              )}
+            </Field>
+            <Field label={t('password')} required>
+              {(control) => (
+                <input
+                  {...control}
+                  className="input"
+                  type="password"
+                  name="password"
+                  dir="ltr"
+                  autoComplete="current-password"
+                  value={password}
+                  onChange={(e) => setPassword(e.target.value)}
+                />
+              )}
+            </Field>
+            <Button
+              type="submit"
+              variant="primary"
+              size="lg"
+              block
+              disabled={busy || email.trim() === '' || password === ''}
+            >
+              {t('login')}
+            </Button>
+            {pinUsers.length > 0 && (
+              <button
+                type="button"
+                className="link-button login__switch"
+                onClick={() => switchMode('pin')}
+              >
+                {t('loginWithPin')}
+              </button>
+            )}
+          </form>
+        )}
+      </section>
+    </main>
+  );
+}
