@@ -1,0 +1,74 @@
+import { describe, expect, it } from 'vitest';
+import { BridgeError } from '../bridge/client';
+import { errorText } from './errors';
+import type { Language } from './languages';
+
+const domain = (code: string, message: string) => new BridgeError(message, 422, code);
+
+describe('errorText', () => {
+  it.each<[string, Language, unknown, string]>([
+    [
+      'VALIDATION adds the message in parentheses',
+      'en',
+      domain('VALIDATION', 'PIN must be 4 to 8 digits'),
+      'Please check the information entered. (PIN must be 4 to 8 digits)',
+    ],
+    [
+      'INSUFFICIENT_STOCK in French keeps the English message naming the product',
+      'fr',
+      domain('INSUFFICIENT_STOCK', 'Insufficient stock for Yaourt nature'),
+      'Stock insuffisant. (Insufficient stock for Yaourt nature)',
+    ],
+    [
+      'DUPLICATE in Arabic',
+      'ar',
+      domain('DUPLICATE', 'A user with this email already exists'),
+      'موجود بالفعل. (A user with this email already exists)',
+    ],
+    [
+      'NOT_FOUND shows the catalogue text alone',
+      'fr',
+      domain('NOT_FOUND', 'Sale not found'),
+      'Élément introuvable.',
+    ],
+    [
+      'REGISTER_NOT_OPEN shows the catalogue text alone',
+      'en',
+      domain('REGISTER_NOT_OPEN', 'Register is not open'),
+      'The register is not open.',
+    ],
+    [
+      'a locked identifier reads as invalid credentials',
+      'fr',
+      domain('INVALID_CREDENTIALS', 'Too many attempts. Try again in a minute.'),
+      'Identifiants incorrects.',
+    ],
+    [
+      'a code without catalogue text shows its own message',
+      'fr',
+      domain('INVALID_STATE', 'Purchase is not a draft'),
+      'Purchase is not a draft',
+    ],
+    [
+      'a host failure without code shows its message',
+      'ar',
+      new BridgeError('database is locked', 500),
+      'database is locked',
+    ],
+    [
+      'a range error shows its message',
+      'fr',
+      new RangeError('division by zero'),
+      'division by zero',
+    ],
+    ['a thrown text shows as it is', 'en', 'printer offline', 'printer offline'],
+    [
+      'a code that is an Object member is not mistaken for a text',
+      'en',
+      domain('toString', 'odd'),
+      'odd',
+    ],
+  ])('%s', (_, language, error, expected) => {
+    expect(errorText(language, error)).toBe(expected);
+  });
+});
