@@ -1,0 +1,77 @@
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+import { App } from '../../App';
+import type { SetupRequest } from '../../bridge/operations';
+import { HostFailure, installFakeHost, type Handlers } from '../../test/fakeHost';
+
+function host(extra: Handlers = {}) {
+  return installFakeHost({
+    'app/boot': () => ({ phase: 'needs-setup', identity: null }),
+    'app/info': () => ({ name: 'Quorvel Shops', version: '0.8.2' }),
+    'auth/listDeviceUsers': () => [],
+    ...extra,
+  });
+}
+
+function fill(label: RegExp, value: string) {
+  fireEvent.change(screen.getByLabelText(label), { target: { value } });
+}
+
+describe('setup screen', () => {
+  it('is where a device without identity lands, and refuses an incomplete form', async () => {
+    const fake = host();
+    render(<App />);
+    await waitFor(() => expect(window.location.pathname).toBe('/setup/'));
+    const business = await screen.findByLabelText(/Nom du commerce/);
+    expect(document.activeElement).toBe(business);
+    fill(/Nom du commerce/, 'Épicerie El Baraka');
+    fireEvent.click(screen.getByRole('button', { name: 'Créer le commerce' }));
+    expect(screen.getByRole('alert').textContent).toBe(
+      'Vérifiez les informations saisies. (Owner name is required)',
+    );
+    expect(document.activeElement).toBe(screen.getByLabelText(/Votre nom/));
+    expect(fake.callsOf('setup/createBusiness')).toEqual([]);
+  });
+
+  it('creates the business in the interface language and goes to sign-in', async () => {
+    window.localStorage.setItem('pos.locale', 'ar');
+    const fake = host({
+      'setup/createBusiness': () => ({
+        organizationId: 'org-1',
+        storeId: 'store-1',
+        deviceId: 'device-1',
+      }),
+    });
+    render(<App />);
+    await screen.findByLabelText(/اسم المؤسسة/);
+    fill(/اسم المؤسسة/, 'بقالة البركة');
+    fill(/^اسمك/, 'كريم');
+    fill(/البريد الإلكتروني/, 'karim@elbaraka.dz');
+    fill(/^كلمة المرور/, 'motdepasse');
+    fireEvent.click(screen.getByRole('button', { name: 'إنشاء المؤسسة' }));
+    await waitFor(() => expect(window.location.pathname).toBe('/login/'));
+    const request = fake.callsOf('setup/createBusiness')[0]?.args as SetupRequest;
+    expect(request.business).toMatchObject({ name: 'بقالة البركة', locale: 'ar' });
+    expect(request.store).toMatchObject({ name: 'بقالة البركة', code: 'MAG1' });
+  });
+
+  it('shows the host’s refusal in the banner and keeps the values', async () => {
+    host({
+      'setup/createBusiness': () => {
+        throw new HostFailure('VALIDATION', 'Invalid e-mail address', { field: 'email' });
+      },
+    });
+    render(<App />);
+    await screen.findByLabelText(/Nom du commerce/);
+    fill(/Nom du commerce/, 'Baraka');
+    fill(/Votre nom/, 'Karim');
+    fill(/E-mail/, 'karim@');
+    fill(/^Mot de passe/, 'motdepasse');
+    fireEvent.click(screen.getByRole('button', { name: 'Créer le commerce' }));
+    expect((await screen.findByRole('alert')).textContent).toBe(
+      'Vérifiez les informations saisies. (Invalid e-mail address)',
+    );
+    expect(screen.getByLabelText(/E-mail/)).toHaveProperty('value', 'karim@');
+    expect(screen.getByLabelText(/E-mail/).getAttribute('aria-invalid')).toBe('true');
+  });
+});
