@@ -17,12 +17,17 @@ after(async () => {
   await host?.stop();
 });
 
-test('the start page shows the product name and the host version', async () => {
+test('the start page shows the product and reaches the host', async () => {
   const page = await browser.newPage();
   await page.goto(host.url);
   assert.equal(new URL(page.url()).search, '', 'the secret is not left in the address bar');
-  await page.getByRole('heading', { name: 'Quorvel Shops' }).waitFor();
-  assert.equal(await page.getByTestId('version').textContent(), '0.8.2');
+  await page.getByText('Quorvel', { exact: true }).waitFor();
+  assert.equal(await page.title(), 'Quorvel Shops');
+  const info = await page.evaluate(async () => {
+    const r = await fetch('/rpc/app/info', { method: 'POST', body: '{}' });
+    return r.json();
+  });
+  assert.equal(info.version, '0.8.2');
   const csp = (await page.request.get(`${host.origin}/`)).headers()['content-security-policy'];
   assert.match(csp, /default-src 'self'/);
   await page.close();

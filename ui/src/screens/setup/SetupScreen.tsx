@@ -90,7 +90,7 @@ function SetupForm() {
     label: string,
     extra: {
       required?: boolean;
-      hint?: string;
+      hint?: ReactNode;
       type?: string;
       maxLength?: number;
       placeholder?: string;
@@ -155,7 +155,7 @@ function SetupForm() {
           {text('storeCode', t('storeCode'), {
             required: true,
             maxLength: CODE_MAX_LENGTH,
-            hint: 'ALG1, ORAN2…',
+            hint: <span dir="ltr">ALG1, ORAN2…</span>,
             upperCase: true,
             dirLtr: true,
           })}
@@ -170,7 +170,7 @@ function SetupForm() {
           {text('deviceCode', t('deviceCode'), {
             required: true,
             maxLength: CODE_MAX_LENGTH,
-            hint: 'P01, P02…',
+            hint: <span dir="ltr">P01, P02…</span>,
             upperCase: true,
             dirLtr: true,
           })}
@@ -187,7 +187,7 @@ function SetupForm() {
           {text('password', t('password'), {
             required: true,
             type: 'password',
-            hint: '8+',
+            hint: <span dir="ltr">8+</span>,
             autoComplete: 'new-password',
             dirLtr: true,
           })}
@@ -195,7 +195,7 @@ function SetupForm() {
             type: 'password',
             inputMode: 'numeric',
             maxLength: 8,
-            hint: '4–8',
+            hint: <span dir="ltr">4–8</span>,
             autoComplete: 'off',
             dirLtr: true,
           })}
