@@ -22,7 +22,8 @@ struct StockScope {
 
   StockScope(std::string organization, std::string store)
       : organizationId(std::move(organization)), storeId(std::move(store)) {}
-  StockScope(const Session& session)  // NOLINT: a session is the usual scope
+  // Implicit on purpose: the session is the usual scope.
+  StockScope(const Session& session)
       : organizationId(session.organizationId), storeId(session.storeId) {}
 };
 
