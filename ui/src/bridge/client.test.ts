@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { BridgeError, call, setSessionToken } from './client';
+import { BridgeError, call, isDomainError, onSessionExpired, setSessionToken } from './client';
 
 function respond(status: number, body: unknown) {
   const fetchMock = vi.fn().mockResolvedValue(
@@ -52,5 +52,44 @@ describe('bridge client', () => {
       message: 'forbidden',
       code: undefined,
     });
+  });
+
+  it('forgets a token the host no longer knows and tells the listeners', async () => {
+    const expired = vi.fn();
+    const stop = onSessionExpired(expired);
+    const fetchMock = respond(422, { code: 'UNAUTHENTICATED', message: 'Session expired' });
+    setSessionToken('tok');
+    const error = await call('auth/logout', {}).catch((e: unknown) => e);
+    expect(isDomainError(error) && error.code).toBe('UNAUTHENTICATED');
+    expect(expired).toHaveBeenCalledTimes(1);
+    await call('auth/logout', {}).catch(() => undefined);
+    expect(fetchMock.mock.calls[1]![1].headers['x-session']).toBeUndefined();
+    expect(expired).toHaveBeenCalledTimes(1);
+    stop();
+  });
+
+  it('keeps a token that replaced the refused one meanwhile', async () => {
+    const expired = vi.fn();
+    const stop = onSessionExpired(expired);
+    let answer: (r: Response) => void = () => {};
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(() => new Promise<Response>((resolve) => (answer = resolve))),
+    );
+    setSessionToken('old');
+    const pending = call('auth/logout', {}).catch(() => undefined);
+    setSessionToken('new');
+    answer(
+      new Response(JSON.stringify({ code: 'UNAUTHENTICATED', message: 'x' }), { status: 422 }),
+    );
+    await pending;
+    expect(expired).not.toHaveBeenCalled();
+    respond(200, null);
+    await call('auth/logout', {});
+    const fetchMock = vi.mocked(fetch);
+    expect(
+      (fetchMock.mock.calls[0]![1] as { headers: Record<string, string> }).headers['x-session'],
+    ).toBe('new');
+    stop();
   });
 });
