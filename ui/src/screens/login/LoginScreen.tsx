@@ -104,7 +104,7 @@ function LoginPanel() {
   };
 
   return (
-    <main className="login">
+    <main className={mode === 'password' ? 'login login--narrow' : 'login'}>
       <header className="login__header">
         <ProductLockup />
         <LanguageSwitcher />
