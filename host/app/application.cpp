@@ -3,6 +3,7 @@
 
 #include "host/app/database_commands.hpp"
 #include "host/app/startup.hpp"
+#include "host/bridge/boot.hpp"
 #include "host/platform/build_config.hpp"
 
 namespace quorvel {
@@ -12,6 +13,9 @@ Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) 
   rpc_.add("app/info", [](const nlohmann::json&, const RpcContext&) {
     return nlohmann::json{{"name", kProductName}, {"version", kVersion}};
   });
+  registerBootOperation(rpc_, *db_, unixSecondsNow);
+  identity_ = std::make_unique<IdentityBridge>(*db_, sessions_);
+  identity_->registerOn(rpc_);
   server_ = std::make_unique<LoopbackServer>(commands_, rpc_, makeSecret());
 }
 

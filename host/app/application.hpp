@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "host/bridge/identity_bridge.hpp"
+#include "host/bridge/session_store.hpp"
 #include "host/channel/command_table.hpp"
 #include "host/channel/loopback_server.hpp"
 #include "host/channel/rpc_router.hpp"
@@ -17,12 +19,16 @@ class Application {
 
   HostDatabase& database() { return *db_; }
   RpcRouter& rpc() { return rpc_; }
+  // Resolves the x-session token of operations that act for a user.
+  SessionStore& sessions() { return sessions_; }
   LoopbackServer& server() { return *server_; }
 
  private:
   std::unique_ptr<HostDatabase> db_;
   CommandTable commands_;
   RpcRouter rpc_;
+  SessionStore sessions_;
+  std::unique_ptr<IdentityBridge> identity_;
   std::unique_ptr<LoopbackServer> server_;
 };
 

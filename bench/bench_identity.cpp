@@ -1,0 +1,138 @@
+// Speed of signing in through the real channel: a PIN sign-in end to end over loopback HTTP
+// (scrypt N 16384, r 8, p 1 plus the audit batch), and how long app/info takes to answer while
+// sign-ins are hashing on another channel thread.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "host/app/application.hpp"
+#include "host/testing/temp_database.hpp"
+#include "services/identity/testing/identity_fixture.hpp"
+#include "store/migration_runner.hpp"
+
+namespace {
+
+using nlohmann::json;
+using namespace quorvel;
+
+// The program over a temporary database, set up with one business, serving on loopback.
+class RunningProgram {
+ public:
+  RunningProgram() {
+    migrate(*temp_.db);
+    app_ = std::make_unique<Application>(std::move(temp_.db));
+    port_ = app_->server().bind(0);
+    std::string url = app_->server().startUrl();
+    secret_ = url.substr(url.find("?k=") + 3);
+    thread_ = std::thread([this] { app_->server().run(); });
+    // Wait until the listener answers.
+    for (int i = 0; i < 200 && !answers(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    const auto& request = testing::IdentityFixture::request();
+    json setup = {{"business", {{"name", request.business.name}}},
+                  {"store", {{"name", request.store.name}, {"code", request.store.code}}},
+                  {"device", {{"name", request.device.name}, {"code", request.device.code}}},
+                  {"owner",
+                   {{"name", request.owner.name},
+                    {"email", request.owner.email},
+                    {"password", request.owner.password},
+                    {"pin", *request.owner.pin}}}};
+    rpc("setup/createBusiness", setup);
+    userId_ = rpc("auth/listDeviceUsers", json::object()).at(0).at("id");
+  }
+
+  ~RunningProgram() {
+    app_->server().stop();
+    thread_.join();
+  }
+
+  // One bridge call on a connection of its own; throws unless it answers 200.
+  json rpc(const std::string& name, const json& args) {
+    httplib::Client client("127.0.0.1", port_);
+    httplib::Headers headers = {{"x-quorvel-key", secret_}};
+    auto res = client.Post("/rpc/" + name, headers, args.dump(), "application/json");
+    if (!res || res->status != 200) {
+      throw std::runtime_error(name + " failed: " + (res ? res->body : "no answer"));
+    }
+    return json::parse(res->body);
+  }
+
+  const std::string& userId() const { return userId_; }
+
+ private:
+  bool answers() {
+    try {
+      rpc("app/info", json::object());
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+  testing::TempDatabase temp_;
+  std::unique_ptr<Application> app_;
+  int port_ = 0;
+  std::string secret_;
+  std::thread thread_;
+  std::string userId_;
+};
+
+RunningProgram& program() {
+  static RunningProgram running;
+  return running;
+}
+
+void BM_LoginWithPin(benchmark::State& state) {
+  RunningProgram& p = program();
+  const json args = {{"userId", p.userId()}, {"pin", testing::kOwnerPin}};
+  for (auto _ : state) {
+    json signedIn = p.rpc("auth/loginWithPin", args);
+    benchmark::DoNotOptimize(signedIn);
+  }
+}
+BENCHMARK(BM_LoginWithPin)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// app/info round trips, idle (range 0) or while another client signs in without pause
+// (range 1). max_ms is the slowest answer seen; it must stay under 20 ms while hashing.
+void BM_AppInfo(benchmark::State& state) {
+  RunningProgram& p = program();
+  const bool signingIn = state.range(0) == 1;
+  std::atomic<bool> stop{false};
+  std::atomic<int> signIns{0};
+  std::thread background;
+  if (signingIn) {
+    background = std::thread([&] {
+      const json args = {{"userId", p.userId()}, {"pin", testing::kOwnerPin}};
+      while (!stop) {
+        p.rpc("auth/loginWithPin", args);
+        ++signIns;
+      }
+    });
+    while (signIns == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(p.rpc("app/info", json::object()));
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+  }
+  stop = true;
+  if (background.joinable()) background.join();
+  std::sort(ms.begin(), ms.end());
+  state.counters["max_ms"] = ms.back();
+  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  state.counters["sign_ins"] = signIns.load();
+}
+BENCHMARK(BM_AppInfo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace

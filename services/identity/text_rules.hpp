@@ -1,0 +1,26 @@
+// The small text rules of setup and sign-in: trimming as the screens trim, the sign-in
+// identifier of an e-mail, and the password and PIN shape checks.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+inline constexpr std::size_t kMinPasswordLength = 8;
+
+// The text without leading and trailing white space (the script engine's set: ASCII blanks,
+// no-break spaces, the Unicode space separators, line and paragraph separators, BOM).
+std::string trimmed(std::string_view text);
+
+// The e-mail as a sign-in identifier: trimmed and lower-cased, with no shape check.
+std::string emailIdentifier(std::string_view email);
+
+// VALIDATION "Password must be at least 8 characters" for a shorter password (characters
+// counted as the screens count them, in UTF-16 units).
+void assertPasswordLength(std::string_view password);
+
+// VALIDATION "PIN must be 4 to 8 digits" unless the PIN is 4 to 8 ASCII decimal digits.
+void assertPinShape(std::string_view pin);
+
+}  // namespace quorvel
