@@ -1,5 +1,7 @@
 // quorvel: the desktop program (window) or, with --serve, the loopback server alone.
+#include <dlfcn.h>
 #include <pthread.h>
+#include <unistd.h>
 #include <signal.h>
 
 #include <cstdlib>
@@ -52,11 +54,23 @@ int serve(Application& app, SingleInstance& instance, int port) {
   return 0;
 }
 
-int window(Application& app, SingleInstance& instance) {
+// The GUI stack is large: load it only when a window is wanted.
+const WindowApi* loadWindowModule() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  auto path = (ec ? std::filesystem::path(".") : exe.parent_path()) / kWindowModule;
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) throw std::runtime_error(std::string("cannot load the window module: ") + dlerror());
+  auto entry = reinterpret_cast<const WindowApi* (*)()>(dlsym(module, kWindowApiSymbol));
+  if (!entry) throw std::runtime_error("the window module has no entry point");
+  return entry();
+}
+
+int window(const WindowApi& ui, Application& app, SingleInstance& instance) {
   app.server().bind(0);
   std::thread server([&app] { app.server().run(); });
   std::string url = app.server().startUrl();
-  runMainWindow(url, [&instance, url](std::function<void()> present) {
+  ui.run(url, [&instance, url](std::function<void()> present) {
     instance.listen([present, url](const std::string& request) {
       if (request == "activate") present();
       return url;
@@ -97,11 +111,12 @@ int main(int argc, char** argv) {
       if (serveMode) std::cout << *reply << std::endl;
       return 0;
     }
-    if (!serveMode && !initWindowing(argc, argv)) {
+    const WindowApi* ui = serveMode ? nullptr : loadWindowModule();
+    if (ui && !ui->init(argc, argv)) {
       return fail("cannot open a display for the window (use --serve to run without one)");
     }
     Application app(runStartupHook(dataDir, KeyProtector::forCurrentUser()));
-    return serveMode ? serve(app, instance, options.port) : window(app, instance);
+    return serveMode ? serve(app, instance, options.port) : window(*ui, app, instance);
   } catch (const std::exception& e) {
     return fail(e.what());
   }

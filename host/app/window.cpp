@@ -41,8 +41,6 @@ gboolean onSignal(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-}  // namespace
-
 bool initWindowing(int& argc, char**& argv) {
   return gtk_init_check(&argc, &argv);
 }
@@ -83,4 +81,11 @@ void runMainWindow(const std::string& startUrl,
   gtk_main();
 }
 
+}  // namespace
+
 }  // namespace quorvel
+
+extern "C" __attribute__((visibility("default"))) const quorvel::WindowApi* quorvel_window_api() {
+  static const quorvel::WindowApi api{quorvel::initWindowing, quorvel::runMainWindow};
+  return &api;
+}

@@ -1,4 +1,5 @@
 // The main window: GTK 3 with a WebKitGTK view of the UI served on the loopback channel.
+// It lives in a module loaded only in window mode, so serve mode never loads the GUI stack.
 #pragma once
 
 #include <functional>
@@ -6,12 +7,15 @@
 
 namespace quorvel {
 
-// Initialises GTK; false when no display can be opened.
-bool initWindowing(int& argc, char**& argv);
+struct WindowApi {
+  // Initialises GTK; false when no display can be opened.
+  bool (*init)(int& argc, char**& argv);
+  // Shows the one main window on startUrl and runs the event loop until it closes. onReady
+  // receives a function that brings the window to the front from any thread.
+  void (*run)(const std::string& startUrl, const std::function<void(std::function<void()>)>& onReady);
+};
 
-// Shows the one main window on startUrl and runs the event loop until it closes.
-// onReady receives a function that brings the window to the front from any thread.
-void runMainWindow(const std::string& startUrl,
-                   const std::function<void(std::function<void()>)>& onReady);
+inline constexpr const char* kWindowModule = "libquorvel_window.so";
+inline constexpr const char* kWindowApiSymbol = "quorvel_window_api";
 
 }  // namespace quorvel

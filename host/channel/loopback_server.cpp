@@ -6,6 +6,7 @@
 #include <openssl/rand.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "core/domain_error.hpp"
 #include "host/channel/assets.hpp"
@@ -68,6 +69,8 @@ LoopbackServer::LoopbackServer(const CommandTable& commands, const RpcRouter& rp
       assets_(assets),
       server_(std::make_unique<httplib::Server>()) {
   server_->set_payload_max_length(kMaxBodyBytes);
+  // Small request/response pairs on loopback: without this, Nagle and delayed ACKs add ~40 ms.
+  server_->set_tcp_nodelay(true);
   installRoutes();
 }
 

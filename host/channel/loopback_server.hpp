@@ -3,6 +3,7 @@
 // only.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -30,8 +31,9 @@ class LoopbackServer {
 
   // Binds 127.0.0.1:port (0 picks a free port) and answers the port; throws on failure.
   int bind(int port);
-  // Serves until stop(); call after bind().
+  // Serves until stop(); call after bind(). Returns at once when stop() came first.
   void run();
+  // Safe from any thread, before, during or after run().
   void stop();
 
   int port() const { return port_; }
@@ -46,6 +48,7 @@ class LoopbackServer {
   std::span<const Asset> assets_;
   int port_ = 0;
   std::unique_ptr<httplib::Server> server_;
+  std::atomic<bool> runStarted_{false}, runFinished_{false}, stopRequested_{false};
 };
 
 // 32 random bytes as 64 hex digits.

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <system_error>
 
 #include "host/database/db_error.hpp"
@@ -192,6 +193,11 @@ OpenedDatabase openDatabase(const fs::path& dataDir, std::int64_t stamp,
   Key key = fs::exists(keyFile) ? readKey(keyFile, protector) : createKey(keyFile, protector);
   if (isPlaintextDatabase(dbPath)) convertPlaintext(dataDir, dbPath, stamp, key);
   Connection db(dbPath);
+  // The GUI libraries bring a plain SQLite along; if its symbols ever won over SQLCipher's,
+  // the key would be ignored and the data written in the clear. Refuse to run like that.
+  if (db.queryText("PRAGMA cipher_version").empty()) {
+    throw std::runtime_error("the database engine has no encryption (SQLCipher is not loaded)");
+  }
   keyConnection(db, key);
   return OpenedDatabase{std::move(key), std::move(db)};
 }
