@@ -99,11 +99,11 @@ void BM_LoginWithPin(benchmark::State& state) {
     benchmark::DoNotOptimize(signedIn);
   }
 }
-BENCHMARK(BM_LoginWithPin)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoginWithPin)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// app/info round trips, idle (range 0) or while another client signs in without pause
-// (range 1). max_ms is the slowest answer seen; it must stay under 20 ms while hashing.
-void BM_AppInfo(benchmark::State& state) {
+// Round trips of one operation, idle (range 0) or while another client signs in without
+// pause (range 1). max_ms is the slowest answer seen, p99_ms the 99th percentile.
+void measureAnswers(benchmark::State& state, const std::string& operation) {
   RunningProgram& p = program();
   const bool signingIn = state.range(0) == 1;
   std::atomic<bool> stop{false};
@@ -122,7 +122,7 @@ void BM_AppInfo(benchmark::State& state) {
   std::vector<double> ms;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(p.rpc("app/info", json::object()));
+    benchmark::DoNotOptimize(p.rpc(operation, json::object()));
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
   }
@@ -133,6 +133,22 @@ void BM_AppInfo(benchmark::State& state) {
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["sign_ins"] = signIns.load();
 }
+
+// The channel stays free while a sign-in hashes on one of its threads: must answer within 20 ms.
+void BM_AppInfo(benchmark::State& state) {
+  measureAnswers(state, "app/info");
+}
 BENCHMARK(BM_AppInfo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+
+// A database read while a sign-in hashes: hashing holds no database lock.
+void BM_IsInitialized(benchmark::State& state) {
+  measureAnswers(state, "setup/isInitialized");
+}
+BENCHMARK(BM_IsInitialized)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 }  // namespace
