@@ -57,6 +57,25 @@ void floorDivMod(Int128 x, Int128 d, Int128& q, Int128& r) {
   }
 }
 
+// The sign of a * b / d, with a zero product counting as positive.
+bool negativeQuotient(std::int64_t a, std::int64_t b, std::int64_t d) {
+  return ((a < 0) != (b < 0)) != (d < 0) && a != 0 && b != 0;
+}
+
+// Rounds the quotient of two magnitudes half away from zero and applies the sign. The product
+// magnitude is at most 2^126 (2^63 when U is 64 bits) and the divisor at most 2^63, so twice a
+// remainder never overflows U.
+template <typename U>
+std::int64_t roundedQuotient(U product, U divisor, bool negative) {
+  U rounded = product / divisor;
+  if ((product % divisor) * 2 >= divisor) rounded += 1;
+  const U limit = negative ? (U{1} << 63) : (U{1} << 63) - 1;
+  if (rounded > limit) throw std::range_error("mulDivRound: result does not fit 64 bits");
+  // -2^63 is representable only as the negation of its unsigned magnitude.
+  const auto low = static_cast<std::uint64_t>(rounded);
+  return negative ? static_cast<std::int64_t>(~low + 1) : static_cast<std::int64_t>(low);
+}
+
 }  // namespace
 
 Money assertMoney(std::int64_t value, std::string_view name) {
@@ -83,18 +102,25 @@ Qty assertQty(const nlohmann::json& value, std::string_view name) {
 
 std::int64_t mulDivRound(std::int64_t a, std::int64_t b, std::int64_t d) {
   if (d == 0) throw std::range_error("division by zero");
-  const bool negative = ((a < 0) != (b < 0)) != (d < 0) && a != 0 && b != 0;
-  // |a * b| < 2^126 and |d| <= 2^63, so neither the product nor twice a remainder overflows.
-  const UInt128 product = static_cast<UInt128>(magnitude(a)) * magnitude(b);
-  const UInt128 divisor = magnitude(d);
-  UInt128 rounded = product / divisor;
-  if ((product % divisor) * 2 >= divisor) rounded += 1;
-  const UInt128 limit = negative ? (UInt128{1} << 63) : (UInt128{1} << 63) - 1;
-  if (rounded > limit) throw std::range_error("mulDivRound: result does not fit 64 bits");
-  // -2^63 is representable only as the negation of its unsigned magnitude.
-  return negative ? static_cast<std::int64_t>(~static_cast<std::uint64_t>(rounded) + 1)
-                  : static_cast<std::int64_t>(rounded);
+  // Prices times quantities or rates almost always fit 64 bits, and a 64-bit division is several
+  // times cheaper than the 128-bit library call.
+  std::int64_t product = 0;
+  if (!__builtin_mul_overflow(a, b, &product)) {
+    return roundedQuotient<std::uint64_t>(magnitude(product), magnitude(d),
+                                          negativeQuotient(a, b, d));
+  }
+  return detail::mulDivRoundWide(a, b, d);
 }
+
+namespace detail {
+
+std::int64_t mulDivRoundWide(std::int64_t a, std::int64_t b, std::int64_t d) {
+  if (d == 0) throw std::range_error("division by zero");
+  const UInt128 product = static_cast<UInt128>(magnitude(a)) * magnitude(b);
+  return roundedQuotient<UInt128>(product, magnitude(d), negativeQuotient(a, b, d));
+}
+
+}  // namespace detail
 
 std::vector<std::int64_t> allocateProportionally(std::int64_t total,
                                                  const std::vector<std::int64_t>& weights) {

@@ -38,11 +38,18 @@ Qty assertQty(std::int64_t value, std::string_view name = "quantity");
 Qty assertQty(const nlohmann::json& value, std::string_view name = "quantity");
 
 // a * b / d rounded to an integer, halves away from zero (2.5 -> 3, -2.5 -> -3). The product is
-// formed in 128 bits, so large amounts multiply exactly. Throws std::range_error
-// "division by zero" when d is 0, and std::range_error when the result does not fit 64 bits.
+// exact (formed in 128 bits when it does not fit 64), so large amounts multiply exactly. Throws
+// std::range_error "division by zero" when d is 0, and std::range_error when the result does not
+// fit 64 bits.
 //   mulDivRound(1999, 1500, QTY_SCALE) == 2999   // 1,5 units at 19,99
 //   mulDivRound(amount, 1900, BASIS_POINTS)      // 19 % of amount
 std::int64_t mulDivRound(std::int64_t a, std::int64_t b, std::int64_t d);
+
+namespace detail {
+// mulDivRound always through the 128-bit product, without the 64-bit shortcut mulDivRound takes
+// when a * b fits; public only so the tests can hold the shortcut against it.
+std::int64_t mulDivRoundWide(std::int64_t a, std::int64_t b, std::int64_t d);
+}  // namespace detail
 
 // Splits total over the weights by the largest remainder method: one result per weight,
 // summing to total. Equal fractions favour the lower index; when every weight is 0 the first

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,6 +75,98 @@ TEST(MulDivRound, RejectsZeroDivisorAndOverflow) {
   EXPECT_THROW(mulDivRound(kMax, 2, 1), std::range_error);
   EXPECT_THROW(mulDivRound(kMin, -1, 1), std::range_error);
   EXPECT_THROW(mulDivRound(kMax, kMax, 1), std::range_error);
+}
+
+// The 64-bit shortcut taken when a * b fits must agree with the 128-bit path on every operand,
+// including the error it raises.
+TEST(MulDivRound, ShortcutAgreesWithWidePath) {
+  constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kTwo53 = std::int64_t{1} << 53;
+  std::mt19937_64 random(20240503);
+  auto pick = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  };
+  // One operand from a family where rounding or overflow goes wrong first, with a random sign.
+  auto operand = [&]() -> std::int64_t {
+    const std::int64_t sign = pick(0, 1) == 0 ? 1 : -1;
+    switch (pick(0, 7)) {
+      case 0:
+        return pick(-1, 1);
+      case 1:
+        return sign * pick(0, 20000);  // prices, quantities, rates
+      case 2:
+        return sign * (kTwo53 + pick(-1000, 1000));
+      case 3:
+        return kMax - pick(0, 1000);
+      case 4:
+        return kMin + pick(0, 1000);
+      case 5:
+        return sign * (std::int64_t{1} << pick(0, 62));
+      case 6:
+        return sign * pick(0, std::int64_t{1} << 31);  // products near the 64-bit edge
+      default:
+        return pick(kMin, kMax);
+    }
+  };
+  auto divisor = [&]() -> std::int64_t {
+    switch (pick(0, 4)) {
+      case 0:
+        return pick(0, 1) == 0 ? 1 : -1;
+      case 1:
+        return pick(0, 1) == 0 ? QTY_SCALE : -BASIS_POINTS;
+      case 2:
+        return pick(0, 1) == 0 ? kMin : kMax;
+      default: {
+        const std::int64_t d = operand();
+        return d == 0 ? 7 : d;
+      }
+    }
+  };
+  struct Operands {
+    std::int64_t a, b, d;
+  };
+  std::vector<Operands> cases = {
+      {kMin, 1, 1},      {kMin, 1, -1},         {kMin, -1, 1},     {kMin, -1, -1},
+      {kMax, 1, -1},     {kMax, -1, 1},         {kMin, 1, kMin},   {kMin, -1, kMin},
+      {kMax, 1, kMin},   {kMax, 1, kMax},       {1, 1, kMin},      {-1, -1, kMin},
+      {kTwo53, 1024, 1}, {kTwo53 + 1, 1000, 3}, {kMin / 2, 2, -1}, {kMax / 2, 2, 2},
+      {kMax / 2, -2, 3},
+  };
+  for (int i = 0; i < 200000; ++i) cases.push_back({operand(), operand(), divisor()});
+  // Exact halves: (2q + 1) * m / 2m is q + 0.5 for every sign combination.
+  for (int i = 0; i < 20000; ++i) {
+    const std::int64_t q = pick(-(std::int64_t{1} << 20), std::int64_t{1} << 20);
+    const std::int64_t m = pick(1, std::int64_t{1} << 40);
+    const std::int64_t sign = pick(0, 1) == 0 ? 1 : -1;
+    cases.push_back({2 * q + 1, sign * m, (pick(0, 1) == 0 ? 2 : -2) * m});
+  }
+
+  // Either both paths answer the same value or both refuse with a range error.
+  auto outcome = [](auto&& compute) -> std::optional<std::int64_t> {
+    try {
+      return compute();
+    } catch (const std::range_error&) {
+      return std::nullopt;
+    }
+  };
+  int shortcuts = 0;
+  int mismatches = 0;
+  for (const auto& [a, b, d] : cases) {
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product)) continue;
+    ++shortcuts;
+    const auto fast = outcome([&] { return mulDivRound(a, b, d); });
+    const auto wide = outcome([&] { return detail::mulDivRoundWide(a, b, d); });
+    if (fast != wide && ++mismatches <= 10) {
+      ADD_FAILURE() << a << " * " << b << " / " << d << ": shortcut "
+                    << (fast ? std::to_string(*fast) : "range error") << ", 128-bit "
+                    << (wide ? std::to_string(*wide) : "range error");
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  // The families above must keep most products within 64 bits, or the comparison proves little.
+  EXPECT_GT(shortcuts, 50000);
 }
 
 TEST(AllocateProportionally, LargestRemainder) {
