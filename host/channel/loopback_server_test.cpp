@@ -163,7 +163,9 @@ TEST(LoopbackServer, CommandsAnswerResultsOrOneErrorText) {
     EXPECT_EQ(r->status, c.status);
     auto body = json::parse(r->body);
     ASSERT_TRUE(body.is_string());
-    if (!c.text.empty()) EXPECT_EQ(body.get<std::string>(), c.text);
+    if (!c.text.empty()) {
+      EXPECT_EQ(body.get<std::string>(), c.text);
+    }
   }
   // A backup label full of slashes stays inside the backups folder.
   auto backup = f.post("/cmd/db_backup", R"({"label":"../../x/y z.1"})");
