@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { call } from '../bridge/client';
 import { HostFailure, installFakeHost, type Handlers } from '../test/fakeHost';
@@ -9,6 +10,7 @@ import { INACTIVITY_CHECK_MS, INACTIVITY_LIMIT_MS } from './inactivityLock';
 
 function Probe() {
   const app = useApp();
+  const [failure, setFailure] = useState('');
   const failed = app.boot.phase === 'error' ? ` ${app.boot.message}` : '';
   return (
     <div>
@@ -16,7 +18,16 @@ function Probe() {
       <p data-testid="user">{app.session?.userName ?? 'nobody'}</p>
       <p data-testid="money">{app.money(150050)}</p>
       <p data-testid="text">{app.t('logout')}</p>
-      <button onClick={() => void app.signIn(OWNER_SIGN_IN)}>sign in</button>
+      <p data-testid="failure">{failure}</p>
+      <button
+        onClick={() =>
+          void app
+            .signIn(OWNER_SIGN_IN)
+            .catch((e: unknown) => setFailure(String((e as Error).message)))
+        }
+      >
+        sign in
+      </button>
       <button onClick={() => void app.signOut()}>sign out</button>
       <button onClick={() => app.setLocale('en')}>english</button>
       <button onClick={() => void app.reloadStore().catch(() => undefined)}>reload</button>
@@ -177,6 +188,10 @@ describe('AppProvider session', () => {
     );
     fireEvent.click(screen.getByRole('button', { name: 'sign in' }));
     await waitFor(() => expect(host.callsOf('setup/loadStoreContext')).toHaveLength(1));
+    // The caller (the sign-in screen) gets the failure to show; nobody is signed in.
+    await waitFor(() =>
+      expect(shown('failure')).toBe('Organization, store and device do not match'),
+    );
     expect(shown('user')).toBe('nobody');
     await call('app/info', {});
     expect(host.calls.at(-1)?.token).toBeUndefined();
