@@ -95,8 +95,13 @@ TEST(Rows, EveryTableHasARecordMatchingItsColumns) {
   testing::TempDatabase temp;
   migrate(*temp.db);
   std::set<std::string> tables;
-  for (const Row& row : temp.db->execute({"SELECT name FROM sqlite_master WHERE type = 'table' "
-                                          "AND name NOT IN ('__migrations', 'sqlite_sequence')",
+  // Full-text indexes and the tables that hold them are the engine's, not records.
+  for (const Row& row : temp.db->execute({"SELECT name FROM sqlite_master m WHERE type = 'table' "
+                                          "AND name NOT IN ('__migrations', 'sqlite_sequence') "
+                                          "AND NOT EXISTS (SELECT 1 FROM sqlite_master v WHERE "
+                                          "v.type = 'table' AND v.sql LIKE 'CREATE VIRTUAL TABLE%' "
+                                          "AND (m.name = v.name OR m.name LIKE v.name || '\\_%' "
+                                          "ESCAPE '\\'))",
                                           {},
                                           Method::All})) {
     tables.insert(valueAt<std::string>(row, 0));

@@ -1,0 +1,13 @@
+#include "core/product_unit.hpp"
+
+namespace quorvel {
+
+bool isCountedUnit(std::string_view unit) {
+  return unit == kDefaultUnit;
+}
+
+bool quantityFitsUnit(Qty quantity, std::string_view unit) {
+  return !isCountedUnit(unit) || quantity % QTY_SCALE == 0;
+}
+
+}  // namespace quorvel

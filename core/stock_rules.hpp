@@ -1,0 +1,57 @@
+// Stock rules shared by every writer and reader of the ledger: the movement types and the sign
+// each gives a quantity, the stock status of a quantity against its minimum, and the check
+// made before goods leave a store.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "core/money.hpp"
+
+namespace quorvel {
+
+// What caused a change of the quantity on hand; stored as its upper-case name.
+enum class MovementType {
+  InitialStock,
+  Purchase,
+  Sale,
+  Return,
+  Adjustment,
+  TransferIn,
+  TransferOut,
+  Damage,
+  Loss,
+  Stocktake,
+  SupplierReturn,
+};
+
+// "INITIAL_STOCK", "PURCHASE", ... as stored in stock_movements.type.
+const char* movementTypeName(MovementType type);
+// The type of a stored name; nothing for any other text.
+std::optional<MovementType> movementTypeFromName(std::string_view name);
+
+// The signed quantity a movement stores: goods in (initial stock, purchase, customer return,
+// transfer in) are positive and goods out (sale, transfer out, damage, loss, supplier return)
+// negative whatever sign was typed; adjustments and stocktakes keep the sign they carry.
+//   movementDelta(MovementType::Sale, 2000) == -2000
+//   movementDelta(MovementType::Adjustment, -3000) == -3000
+Qty movementDelta(MovementType type, Qty quantity);
+
+// OUT, LOW and OK for products; the stock view adds DORMANT for goods that do not sell.
+enum class StockStatus { Out, Low, Ok, Dormant };
+
+// "OUT", "LOW", "OK" or "DORMANT" (the message keys are "stockStatus" + this name).
+const char* stockStatusName(StockStatus status);
+std::optional<StockStatus> stockStatusFromName(std::string_view name);
+
+// OUT when the stock is 0 or less; else LOW when a minimum is set (above 0) and the stock is
+// at or below it; else OK.
+StockStatus stockStatus(Qty stock, Qty minimumStock);
+
+// Returns when the goods may leave: negative stock is allowed, or the requested quantity is
+// at most the quantity on hand. Otherwise DomainError INSUFFICIENT_STOCK "Insufficient stock
+// for <name>" with details {productName, onHand, requested}.
+void assertStockAvailable(std::string_view productName, Qty onHand, Qty requested,
+                          bool allowNegativeStock);
+
+}  // namespace quorvel
