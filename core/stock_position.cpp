@@ -12,7 +12,8 @@ StockPosition stockPosition(const StockFacts& facts, std::int64_t now) {
   out.retailValue = mulDivRound(onShelf, facts.sellingPrice, QTY_SCALE);
   out.dailySales = mulDivRound(facts.soldLast30Days, 1, 30);
   if (facts.soldLast30Days > 0) {
-    out.daysOfCover = static_cast<double>(onShelf) * 30.0 / static_cast<double>(facts.soldLast30Days);
+    out.daysOfCover =
+        static_cast<double>(onShelf) * 30.0 / static_cast<double>(facts.soldLast30Days);
   }
   out.status = stockStatus(facts.stock, facts.minimumStock);
   if (out.status == StockStatus::Ok &&

@@ -17,20 +17,20 @@ inline constexpr std::int64_t kSalesWindowMs = 2592000000;
 inline constexpr std::int64_t kDormantAfterMs = 7776000000;
 
 struct StockFacts {
-  Qty stock = 0;                          // level quantity in the store (may be negative)
-  Money averageCost = 0;                  // of the level; 0 when never set
-  Money purchasePrice = 0;                // of the product
-  Money sellingPrice = 0;                 // of the product
-  Qty minimumStock = 0;                   // 0 means no threshold
+  Qty stock = 0;                           // level quantity in the store (may be negative)
+  Money averageCost = 0;                   // of the level; 0 when never set
+  Money purchasePrice = 0;                 // of the product
+  Money sellingPrice = 0;                  // of the product
+  Qty minimumStock = 0;                    // 0 means no threshold
   std::optional<std::int64_t> lastSaleAt;  // latest sale in the store containing the product
-  Qty soldLast30Days = 0;                 // quantity on sales of the last 30 days
+  Qty soldLast30Days = 0;                  // quantity on sales of the last 30 days
 };
 
 struct StockPosition {
-  Money unitCost = 0;     // average cost, or the purchase price while it is 0
-  Money value = 0;        // max(0, stock) x unit cost
-  Money retailValue = 0;  // max(0, stock) x selling price
-  Qty dailySales = 0;     // 30-day quantity / 30, in whole thousandths
+  Money unitCost = 0;                 // average cost, or the purchase price while it is 0
+  Money value = 0;                    // max(0, stock) x unit cost
+  Money retailValue = 0;              // max(0, stock) x selling price
+  Qty dailySales = 0;                 // 30-day quantity / 30, in whole thousandths
   std::optional<double> daysOfCover;  // max(0, stock) / daily rate; none without sales
   StockStatus status = StockStatus::Ok;
   bool operator==(const StockPosition&) const = default;

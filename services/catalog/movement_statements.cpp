@@ -1,0 +1,46 @@
+#include "services/catalog/movement_statements.hpp"
+
+#include "core/uuid.hpp"
+#include "store/outbox_event.hpp"
+#include "store/query.hpp"
+#include "store/record_json.hpp"
+#include "store/stock_levels.hpp"
+
+namespace quorvel {
+
+rows::StockMovement manualMovement(const Session& session, const rows::Product& product,
+                                   MovementType type, Qty quantity,
+                                   const std::optional<std::string>& note, std::int64_t now) {
+  rows::StockMovement movement;
+  movement.id = uuidv7(now);
+  movement.organizationId = session.organizationId;
+  movement.storeId = session.storeId;
+  movement.productId = product.id;
+  movement.type = movementTypeName(type);
+  movement.quantity = movementDelta(type, quantity);
+  movement.unitCost = product.purchasePrice;
+  movement.referenceType = "manual";
+  movement.note = note;
+  movement.userId = session.userId;
+  movement.deviceId = session.deviceId;
+  movement.createdAt = now;
+  return movement;
+}
+
+std::vector<Stmt> movementStatements(const Session& session, const rows::StockMovement& movement) {
+  return {insert(movement),
+          applyStockDelta(session, movement.productId, movement.quantity, movement.createdAt),
+          outboxEvent(session, {.entityType = "stock_movement",
+                                .entityId = movement.id,
+                                .operation = OutboxOperation::Create,
+                                .payload = recordJson(movement),
+                                .now = movement.createdAt})};
+}
+
+std::vector<Stmt> movementStatements(const Session& session, const rows::Product& product,
+                                     MovementType type, Qty quantity,
+                                     const std::optional<std::string>& note, std::int64_t now) {
+  return movementStatements(session, manualMovement(session, product, type, quantity, note, now));
+}
+
+}  // namespace quorvel

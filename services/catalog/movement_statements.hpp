@@ -1,0 +1,35 @@
+// The statements of one stock movement of a product in the session's store: the ledger row,
+// the level change right after it and the outbox record, for product creation, families,
+// the import and manual movements to put in their own batches.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/session.hpp"
+#include "core/stock_rules.hpp"
+#include "store/rows/catalog.hpp"
+#include "store/rows/stock.hpp"
+#include "store/statement.hpp"
+
+namespace quorvel {
+
+// The movement row: the signed quantity movementDelta gives the type, the product's purchase
+// price as unit cost, reference type "manual", the session's user and device.
+rows::StockMovement manualMovement(const Session& session, const rows::Product& product,
+                                   MovementType type, Qty quantity,
+                                   const std::optional<std::string>& note, std::int64_t now);
+
+// Insert of the movement, applyStockDelta of its quantity, outbox record (stock_movement,
+// CREATE, the row), in that order.
+std::vector<Stmt> movementStatements(const Session& session, const rows::StockMovement& movement);
+
+// Both at once, for callers that need nothing of the row.
+//   auto stmts = movementStatements(session, product, MovementType::InitialStock, 12000, {}, now);
+std::vector<Stmt> movementStatements(const Session& session, const rows::Product& product,
+                                     MovementType type, Qty quantity,
+                                     const std::optional<std::string>& note, std::int64_t now);
+
+}  // namespace quorvel

@@ -1,0 +1,141 @@
+#include "services/catalog/product_queries.hpp"
+
+#include <stdexcept>
+
+#include <unicode/utf8.h>
+
+#include "store/query.hpp"
+#include "store/text_normalization.hpp"
+
+namespace quorvel {
+namespace {
+
+// The trigram index can only answer patterns of at least three characters.
+constexpr std::size_t kTrigram = 3;
+
+std::size_t characterCount(std::string_view s) {
+  std::size_t count = 0;
+  const auto length = static_cast<std::int32_t>(s.size());
+  for (std::int32_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT_OR_FFFD(s.data(), i, length, c);
+    ++count;
+  }
+  return count;
+}
+
+std::string containsPattern(const std::string& piece) {
+  return "%" + piece + "%";
+}
+
+}  // namespace
+
+Sql selectProductsWithStock(std::string_view storeId, std::string_view from) {
+  Sql out("SELECT ");
+  bool first = true;
+  for (auto name : columnNames<rows::Product>()) {
+    out.append(first ? "p." : ", p.").append(quoteIdentifier(name));
+    first = false;
+  }
+  out.append(", coalesce(l.\"quantity\", 0) FROM ").append(from);
+  out.append(" LEFT JOIN \"stock_levels\" l ON l.\"store_id\" = ? AND l.\"product_id\" = p.\"id\"");
+  out.params.push_back(std::string(storeId));
+  return out;
+}
+
+ProductWithStock productWithStockFromRow(const Row& row) {
+  constexpr std::size_t n = columnCount<rows::Product>();
+  if (row.size() != n + 1) throw std::invalid_argument("product row has the wrong width");
+  ProductWithStock out;
+  out.product = recordFromRow<rows::Product>(Row(row.begin(), row.begin() + n));
+  out.stock = valueAt<std::int64_t>(row, n);
+  return out;
+}
+
+std::vector<std::string> searchPieces(std::string_view term) {
+  std::string normalized = normalizeSearch(term);
+  std::vector<std::string> pieces;
+  std::string piece;
+  auto flush = [&] {
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+    piece.clear();
+  };
+  for (char c : normalized) {
+    if (c == ' ') {
+      flush();
+    } else if (c != '%' && c != '_') {
+      piece.push_back(c);
+    }
+  }
+  flush();
+  return pieces;
+}
+
+ProductTextMatch matchSearchText(const std::vector<std::string>& pieces) {
+  ProductTextMatch out{"products p", Sql("1")};
+  Sql indexed;
+  for (const auto& piece : pieces) {
+    if (characterCount(piece) < kTrigram) continue;
+    if (!indexed.text.empty()) indexed.append(" AND ");
+    indexed.append(Sql("f.\"search_text\" LIKE ?", {containsPattern(piece)}));
+  }
+  Sql condition;
+  for (const auto& piece : pieces) {
+    if (!condition.text.empty()) condition.append(" AND ");
+    condition.append(Sql("p.\"search_text\" LIKE ?", {containsPattern(piece)}));
+  }
+  if (!indexed.text.empty()) {
+    // CROSS JOIN keeps the index as the outer loop whatever the planner would guess.
+    out.from = "\"products_search\" f CROSS JOIN \"products\" p ON p.rowid = f.rowid";
+    condition = indexed.append(" AND ").append(condition);
+  }
+  if (!condition.text.empty()) out.condition = condition;
+  return out;
+}
+
+Stmt productByIdStmt(const Session& session, std::string_view productId) {
+  Sql sql = selectProductsWithStock(session.storeId);
+  sql.append(Sql(" WHERE p.\"organization_id\" = ? AND p.\"id\" = ?",
+                 {session.organizationId, std::string(productId)}));
+  return sql.stmt(Method::Get);
+}
+
+Stmt productByCodeStmt(const Session& session, const std::vector<std::string>& barcodeKeys,
+                       std::string_view code) {
+  // Each branch is its own index lookup; an OR over both columns would read the whole
+  // organization instead.
+  Sql sql = selectProductsWithStock(session.storeId);
+  sql.append(" WHERE p.rowid = (SELECT rowid FROM \"products\" WHERE \"organization_id\" = ?");
+  sql.params.push_back(session.organizationId);
+  sql.append(" AND \"active\" = 1 AND \"barcode\" IN (");
+  for (std::size_t i = 0; i < barcodeKeys.size(); ++i) {
+    sql.append(i ? ", ?" : "?");
+    sql.params.push_back(barcodeKeys[i]);
+  }
+  sql.append(Sql(
+      ") UNION ALL SELECT rowid FROM \"products\" WHERE \"organization_id\" = ? AND \"active\" = 1 "
+      "AND \"sku\" = ? LIMIT 1)",
+      {session.organizationId, std::string(code)}));
+  return sql.stmt(Method::Get);
+}
+
+Stmt productSearchStmt(const Session& session, std::string_view term,
+                       const SearchOptions& options) {
+  if (options.limit < 1 || options.limit > kMaxListLimit) {
+    throw std::invalid_argument("search limit must be between 1 and " +
+                                std::to_string(kMaxListLimit));
+  }
+  ProductTextMatch match = matchSearchText(searchPieces(term));
+  Sql sql = selectProductsWithStock(session.storeId, match.from);
+  sql.append(Sql(" WHERE p.\"organization_id\" = ?", {session.organizationId}));
+  if (!options.includeArchived) sql.append(" AND p.\"active\" = 1");
+  if (options.categoryId) {
+    sql.append(Sql(" AND p.\"category_id\" = ?", {*options.categoryId}));
+  }
+  sql.append(" AND ").append(match.condition);
+  // Name order in byte order; the row id settles equal names the way the name index does.
+  sql.append(Sql(" ORDER BY p.\"name\", p.rowid LIMIT ?", {options.limit}));
+  return sql.stmt(Method::All);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,47 @@
+// The catalogue's read statements: products joined to their quantity on hand in one store,
+// looked up by id or scanned code, and the text search over the products' search text, which
+// goes through the trigram index so that a word finds its products without reading them all.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/session.hpp"
+#include "services/catalog/product_records.hpp"
+#include "store/sql.hpp"
+
+namespace quorvel {
+
+// "SELECT p.<every product column>, coalesce(l.quantity, 0) FROM <from> LEFT JOIN
+// stock_levels l ON ..." for the store; <from> names the products table p (and may join
+// others before it). Rows read back with productWithStockFromRow.
+Sql selectProductsWithStock(std::string_view storeId, std::string_view from = "products p");
+ProductWithStock productWithStockFromRow(const Row& row);
+
+// The pieces of a search term: normalizeSearch of the term split on spaces, without '%' and
+// '_' (they would be LIKE wildcards), empty pieces dropped.
+std::vector<std::string> searchPieces(std::string_view term);
+
+// The FROM clause (defining p) and the condition that select the products whose search text
+// contains every piece. Pieces of three characters or more are looked up in the trigram
+// index first; every piece is then tested on the product's own search text with LIKE, so the
+// index only narrows what is read and never changes the answer.
+struct ProductTextMatch {
+  std::string from;
+  Sql condition;
+};
+ProductTextMatch matchSearchText(const std::vector<std::string>& pieces);
+
+// The product of the organization with that id, archived or not (method get).
+Stmt productByIdStmt(const Session& session, std::string_view productId);
+
+// The first active product of the organization whose barcode is one of the keys, else whose
+// SKU is the code (method get). Barcode matches come first.
+Stmt productByCodeStmt(const Session& session, const std::vector<std::string>& barcodeKeys,
+                       std::string_view code);
+
+// Products of the organization matching the term and options, by name (method all).
+Stmt productSearchStmt(const Session& session, std::string_view term, const SearchOptions& options);
+
+}  // namespace quorvel

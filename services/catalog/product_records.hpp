@@ -1,0 +1,95 @@
+// The records the product service takes and answers: a product with its quantity on hand in
+// the signed-in store, the input of a new product, the patch of an update, search options,
+// manual stock movements and the ledger check's findings.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/money.hpp"
+#include "core/stock_rules.hpp"
+#include "store/rows/catalog.hpp"
+
+namespace quorvel {
+
+// A product and its quantity on hand in the session's store (0 without a level row).
+struct ProductWithStock {
+  rows::Product product;
+  Qty stock = 0;
+  bool operator==(const ProductWithStock&) const = default;
+};
+
+// What a new product is made of. The SKU is generated when empty; missing optional fields
+// take the product defaults (unit PCS, minimum 0, stock managed).
+struct ProductInput {
+  std::string name;
+  std::optional<std::string> sku;
+  std::optional<std::string> barcode;
+  std::optional<std::string> description;
+  std::optional<std::string> categoryId;
+  std::optional<std::string> brandId;
+  std::optional<std::string> supplierId;
+  Money purchasePrice = 0;
+  Money sellingPrice = 0;
+  std::int64_t vatRateBp = 0;
+  std::optional<std::string> unit;
+  std::optional<Qty> minimumStock;
+  std::optional<bool> trackStock;
+  // Opening stock in the session's store; its absolute value is recorded when not 0.
+  std::optional<Qty> initialStock;
+};
+
+// A field of a patch: absent keeps the stored value. Nullable fields are Patch<optional<T>>,
+// so "set to null" differs from "not in the patch".
+template <typename T>
+using Patch = std::optional<T>;
+
+// The fields an update may change (everything but the id, organization and timestamps; the
+// search text follows the name, SKU and barcode).
+struct ProductPatch {
+  Patch<std::string> sku;                     // an empty SKU keeps the stored one
+  Patch<std::optional<std::string>> barcode;  // null or empty removes the barcode
+  Patch<std::string> name;
+  Patch<std::optional<std::string>> description;
+  Patch<std::optional<std::string>> categoryId;
+  Patch<std::optional<std::string>> brandId;
+  Patch<std::optional<std::string>> supplierId;
+  Patch<Money> purchasePrice;
+  Patch<Money> sellingPrice;
+  Patch<std::int64_t> vatRateBp;
+  Patch<std::string> unit;
+  Patch<Qty> minimumStock;
+  Patch<bool> trackStock;
+  Patch<bool> active;
+  Patch<std::optional<std::string>> familyId;
+  Patch<std::optional<std::string>> variantSize;
+  Patch<std::optional<std::string>> variantColor;
+};
+
+// The most rows one search or movement list answers, so no screen loads a whole catalogue.
+inline constexpr std::int64_t kMaxListLimit = 1000;
+
+struct SearchOptions {
+  bool includeArchived = false;
+  std::optional<std::string> categoryId;  // that category only, not its descendants
+  std::int64_t limit = 50;                // 1 to kMaxListLimit
+};
+
+// A stock movement entered by hand on the products screen.
+struct MovementRequest {
+  std::string productId;
+  MovementType type = MovementType::Adjustment;
+  Qty quantity = 0;  // signed for adjustments; the type gives the sign otherwise
+  std::optional<std::string> note;
+};
+
+// A product whose level quantity differs from the sum of its movements in the store.
+struct StockDrift {
+  std::string productId;
+  Qty projected = 0;  // the level quantity
+  Qty ledger = 0;     // the sum of the movements
+  bool operator==(const StockDrift&) const = default;
+};
+
+}  // namespace quorvel

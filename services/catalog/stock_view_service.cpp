@@ -1,0 +1,310 @@
+#include "services/catalog/stock_view_service.hpp"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <stdexcept>
+
+#include "core/permissions.hpp"
+#include "services/catalog/product_queries.hpp"
+#include "store/value_codec.hpp"
+
+namespace quorvel {
+namespace {
+
+constexpr std::array<std::pair<StockViewSort, const char*>, 5> kSortNames = {{
+    {StockViewSort::Name, "name"},
+    {StockViewSort::Stock, "stock"},
+    {StockViewSort::Value, "value"},
+    {StockViewSort::Cover, "cover"},
+    {StockViewSort::LastSale, "lastSale"},
+}};
+
+// What the position of a product is computed from, read for every product a query keeps.
+struct ProductFacts {
+  std::string productId;
+  std::string categoryName;
+  StockFacts facts;
+  StockPosition position;
+};
+
+// Each product's latest sale in the store and the quantity sold since the window began.
+Sql salesByProduct(const Session& session, std::int64_t windowStart) {
+  return Sql(
+      "SELECT sl.\"product_id\" AS product_id, max(s.\"created_at\") AS last_sale_at, "
+      "sum(CASE WHEN s.\"created_at\" >= ? THEN sl.\"quantity\" ELSE 0 END) AS sold "
+      "FROM \"sales\" s JOIN \"sale_lines\" sl ON sl.\"sale_id\" = s.\"id\" "
+      "WHERE s.\"organization_id\" = ? AND s.\"store_id\" = ? GROUP BY sl.\"product_id\"",
+      {windowStart, session.organizationId, session.storeId});
+}
+
+// " FROM ... WHERE ..." of the active managed products the query keeps: p the product, c its
+// category; with facts, l its level in the store and st its sales there.
+Sql keptProducts(const Session& session, const StockViewQuery& query, bool withFacts,
+                 std::int64_t windowStart) {
+  ProductTextMatch match = matchSearchText(searchPieces(query.search));
+  Sql out(" FROM " + match.from + " LEFT JOIN \"categories\" c ON c.\"id\" = p.\"category_id\"");
+  if (withFacts) {
+    out.append(
+        Sql(" LEFT JOIN \"stock_levels\" l ON l.\"store_id\" = ? AND l.\"product_id\" = p.\"id\"",
+            {session.storeId}));
+    out.append(" LEFT JOIN (").append(salesByProduct(session, windowStart));
+    out.append(") st ON st.product_id = p.\"id\"");
+  }
+  // The literal active and track_stock tests let the planner walk the partial name index.
+  out.append(Sql(" WHERE p.\"organization_id\" = ? AND p.\"active\" = 1 AND p.\"track_stock\" = 1",
+                 {session.organizationId}));
+  out.append(" AND ").append(match.condition);
+  if (query.category) {
+    if (*query.category == kNoCategory) {
+      out.append(" AND c.\"id\" IS NULL");
+    } else {
+      out.append(Sql(" AND c.\"name\" = ?", {*query.category}));
+    }
+  }
+  return out;
+}
+
+std::vector<ProductFacts> readFacts(Database& db, const Session& session,
+                                    const StockViewQuery& query, std::int64_t now) {
+  Sql sql(
+      "SELECT p.\"id\", coalesce(c.\"name\", ''), p.\"minimum_stock\", p.\"purchase_price\", "
+      "p.\"selling_price\", coalesce(l.\"quantity\", 0), coalesce(l.\"average_cost\", 0), "
+      "st.last_sale_at, coalesce(st.sold, 0)");
+  sql.append(keptProducts(session, query, true, now - kSalesWindowMs));
+  sql.append(" ORDER BY p.\"name\", p.rowid");
+  std::vector<ProductFacts> out;
+  for (const Row& row : db.execute(sql.stmt(Method::All))) {
+    ProductFacts f;
+    f.productId = valueAt<std::string>(row, 0);
+    f.categoryName = valueAt<std::string>(row, 1);
+    f.facts.minimumStock = valueAt<std::int64_t>(row, 2);
+    f.facts.purchasePrice = valueAt<std::int64_t>(row, 3);
+    f.facts.sellingPrice = valueAt<std::int64_t>(row, 4);
+    f.facts.stock = valueAt<std::int64_t>(row, 5);
+    f.facts.averageCost = valueAt<std::int64_t>(row, 6);
+    f.facts.lastSaleAt = valueAt<std::optional<std::int64_t>>(row, 7);
+    f.facts.soldLast30Days = valueAt<std::int64_t>(row, 8);
+    f.position = stockPosition(f.facts, now);
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+// The sort key of a row: cover without sales sorts as the largest, a missing sale as 0.
+double sortKey(const ProductFacts& f, StockViewSort sort) {
+  switch (sort) {
+    case StockViewSort::Stock:
+      return static_cast<double>(f.facts.stock);
+    case StockViewSort::Value:
+      return static_cast<double>(f.position.value);
+    case StockViewSort::Cover:
+      return f.position.daysOfCover.value_or(std::numeric_limits<double>::infinity());
+    case StockViewSort::LastSale:
+      return static_cast<double>(f.facts.lastSaleAt.value_or(0));
+    case StockViewSort::Name:
+      break;
+  }
+  throw std::invalid_argument("the name order is the order the rows are read in");
+}
+
+std::string placeholders(std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
+  return out;
+}
+
+// The page's rows in the order of ids, every field filled in.
+std::vector<StockViewRow> readRows(Database& db, const Session& session,
+                                   const std::vector<std::string>& ids, std::int64_t now) {
+  if (ids.empty()) return {};
+  const std::string sold =
+      "FROM \"sale_lines\" sl JOIN \"sales\" s ON s.\"id\" = sl.\"sale_id\" WHERE "
+      "sl.\"product_id\" = p.\"id\" AND s.\"organization_id\" = ? AND s.\"store_id\" = ?";
+  Sql sql(
+      "SELECT p.\"id\", p.\"name\", p.\"sku\", p.\"barcode\", p.\"category_id\", "
+      "coalesce(c.\"name\", ''), p.\"family_id\", p.\"unit\", p.\"minimum_stock\", "
+      "p.\"purchase_price\", p.\"selling_price\", coalesce(l.\"quantity\", 0), "
+      "coalesce(l.\"average_cost\", 0), (SELECT max(s.\"created_at\") " +
+          sold + "), (SELECT coalesce(sum(sl.\"quantity\"), 0) " + sold +
+          " AND s.\"created_at\" >= ?) FROM \"products\" p LEFT JOIN \"categories\" c ON "
+          "c.\"id\" = p.\"category_id\" LEFT JOIN \"stock_levels\" l ON l.\"store_id\" = ? AND "
+          "l.\"product_id\" = p.\"id\" WHERE p.\"organization_id\" = ? AND p.\"id\" IN (" +
+          placeholders(ids.size()) + ")",
+      {session.organizationId, session.storeId, session.organizationId, session.storeId,
+       now - kSalesWindowMs, session.storeId, session.organizationId});
+  for (const auto& id : ids) sql.params.push_back(id);
+
+  std::map<std::string, StockViewRow> byId;
+  for (const Row& row : db.execute(sql.stmt(Method::All))) {
+    StockViewRow r;
+    r.productId = valueAt<std::string>(row, 0);
+    r.name = valueAt<std::string>(row, 1);
+    r.sku = valueAt<std::string>(row, 2);
+    r.barcode = valueAt<std::optional<std::string>>(row, 3);
+    r.categoryId = valueAt<std::optional<std::string>>(row, 4);
+    r.categoryName = valueAt<std::string>(row, 5);
+    r.familyId = valueAt<std::optional<std::string>>(row, 6);
+    r.unit = valueAt<std::string>(row, 7);
+    r.minimumStock = valueAt<std::int64_t>(row, 8);
+    r.sellingPrice = valueAt<std::int64_t>(row, 10);
+    r.stock = valueAt<std::int64_t>(row, 11);
+    r.lastSaleAt = valueAt<std::optional<std::int64_t>>(row, 13);
+    StockFacts facts;
+    facts.stock = r.stock;
+    facts.averageCost = valueAt<std::int64_t>(row, 12);
+    facts.purchasePrice = valueAt<std::int64_t>(row, 9);
+    facts.sellingPrice = r.sellingPrice;
+    facts.minimumStock = r.minimumStock;
+    facts.lastSaleAt = r.lastSaleAt;
+    facts.soldLast30Days = valueAt<std::int64_t>(row, 14);
+    r.position = stockPosition(facts, now);
+    byId.emplace(r.productId, std::move(r));
+  }
+
+  // Every store's level of these products, through the (store, product) key.
+  Sql levels(
+      "SELECT \"product_id\", \"store_id\", \"quantity\" FROM \"stock_levels\" WHERE "
+      "\"store_id\" IN (SELECT \"id\" FROM \"stores\" WHERE \"organization_id\" = ?) AND "
+      "\"organization_id\" = ? AND \"product_id\" IN (" +
+          placeholders(ids.size()) + ")",
+      {session.organizationId, session.organizationId});
+  for (const auto& id : ids) levels.params.push_back(id);
+  for (const Row& row : db.execute(levels.stmt(Method::All))) {
+    auto it = byId.find(valueAt<std::string>(row, 0));
+    if (it != byId.end())
+      it->second.byStore[valueAt<std::string>(row, 1)] = valueAt<std::int64_t>(row, 2);
+  }
+
+  std::vector<StockViewRow> rows;
+  for (const auto& id : ids) {
+    auto it = byId.find(id);
+    if (it != byId.end()) rows.push_back(std::move(it->second));
+  }
+  return rows;
+}
+
+std::vector<StockViewStore> readStores(Database& db, const Session& session) {
+  std::vector<StockViewStore> stores;
+  for (const Row& row : db.execute(Stmt{
+           "SELECT \"id\", \"code\", \"name\" FROM \"stores\" WHERE \"organization_id\" = ? AND "
+           "\"active\" = 1 ORDER BY \"code\"",
+           {session.organizationId},
+           Method::All})) {
+    StockViewStore store{valueAt<std::string>(row, 0), valueAt<std::string>(row, 1),
+                         valueAt<std::string>(row, 2)};
+    store.current = store.id == session.storeId;
+    stores.push_back(std::move(store));
+  }
+  return stores;
+}
+
+}  // namespace
+
+const char* stockViewSortName(StockViewSort sort) {
+  for (const auto& [value, name] : kSortNames) {
+    if (value == sort) return name;
+  }
+  throw std::invalid_argument("unknown stock view order");
+}
+
+std::optional<StockViewSort> stockViewSortFromName(std::string_view name) {
+  for (const auto& [value, text] : kSortNames) {
+    if (text == name) return value;
+  }
+  return std::nullopt;
+}
+
+StockViewService::StockViewService(Database& db, Clock clock)
+    : db_(db), clock_(orSystemClock(std::move(clock))) {}
+
+StockViewPage StockViewService::overview(const Session& session, const StockViewQuery& query) {
+  assertCan(session, "inventory.view");
+  if (query.limit < 1 || query.limit > kMaxListLimit || query.offset < 0) {
+    throw std::invalid_argument("stock view pages hold 1 to " + std::to_string(kMaxListLimit) +
+                                " rows from an offset of 0 or more");
+  }
+  const std::int64_t now = clock_();
+  StockViewPage page;
+  page.stores = readStores(db_, session);
+
+  std::vector<std::string> ids;
+  if (query.sort == StockViewSort::Name && !query.status) {
+    // The name order reads only the page's rows off the name index.
+    const char* direction = query.descending ? " DESC" : "";
+    Sql sql("SELECT p.\"id\"");
+    sql.append(keptProducts(session, query, false, 0));
+    sql.append(std::string(" ORDER BY p.\"name\"") + direction + ", p.rowid" + direction);
+    sql.append(Sql(" LIMIT ? OFFSET ?", {query.limit, query.offset}));
+    for (const Row& row : db_.execute(sql.stmt(Method::All))) {
+      ids.push_back(valueAt<std::string>(row, 0));
+    }
+    Sql count("SELECT count(*)");
+    count.append(keptProducts(session, query, false, 0));
+    page.total = valueAt<std::int64_t>(db_.execute(count.stmt(Method::Get)).at(0), 0);
+  } else {
+    std::vector<ProductFacts> facts = readFacts(db_, session, query, now);
+    if (query.status) {
+      std::erase_if(facts,
+                    [&](const ProductFacts& f) { return f.position.status != *query.status; });
+    }
+    if (query.sort == StockViewSort::Name) {
+      if (query.descending) std::reverse(facts.begin(), facts.end());
+    } else {
+      // Stable, so equal keys stay in name order.
+      std::stable_sort(facts.begin(), facts.end(),
+                       [&](const ProductFacts& a, const ProductFacts& b) {
+                         return query.descending ? sortKey(b, query.sort) < sortKey(a, query.sort)
+                                                 : sortKey(a, query.sort) < sortKey(b, query.sort);
+                       });
+    }
+    page.total = static_cast<std::int64_t>(facts.size());
+    for (std::int64_t i = query.offset; i < page.total && i < query.offset + query.limit; ++i) {
+      ids.push_back(facts[static_cast<std::size_t>(i)].productId);
+    }
+  }
+  page.rows = readRows(db_, session, ids, now);
+  return page;
+}
+
+StockSummary StockViewService::summary(const Session& session) {
+  assertCan(session, "inventory.view");
+  const std::int64_t now = clock_();
+  StockSummary summary;
+  std::map<std::string, CategoryStock> categories;
+  for (const ProductFacts& f : readFacts(db_, session, {}, now)) {
+    const Qty units = std::max<Qty>(0, f.facts.stock);
+    StockTotals& t = summary.totals;
+    ++t.items;
+    t.units += units;
+    t.value += f.position.value;
+    t.retailValue += f.position.retailValue;
+    switch (f.position.status) {
+      case StockStatus::Out:
+        ++t.out;
+        break;
+      case StockStatus::Low:
+        ++t.low;
+        break;
+      case StockStatus::Dormant:
+        ++t.dormant;
+        t.dormantValue += f.position.value;
+        break;
+      case StockStatus::Ok:
+        break;
+    }
+    const std::string name = f.categoryName.empty() ? kNoCategory : f.categoryName;
+    CategoryStock& c = categories[name];
+    c.name = name;
+    c.value += f.position.value;
+    c.units += units;
+    ++c.items;
+  }
+  for (auto& [name, category] : categories) summary.byCategory.push_back(std::move(category));
+  std::stable_sort(
+      summary.byCategory.begin(), summary.byCategory.end(),
+      [](const CategoryStock& a, const CategoryStock& b) { return a.value > b.value; });
+  return summary;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,111 @@
+// StockViewService: the signed-in store's stock position, one page at a time (value at cost
+// and retail, selling rate, days of cover, status, other stores' quantities), and the summary
+// band over every managed product (totals by status and value by category).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/money.hpp"
+#include "core/session.hpp"
+#include "core/stock_position.hpp"
+#include "services/clock.hpp"
+#include "store/database.hpp"
+
+namespace quorvel {
+
+enum class StockViewSort { Name, Stock, Value, Cover, LastSale };
+
+// "name", "stock", "value", "cover", "lastSale".
+const char* stockViewSortName(StockViewSort sort);
+std::optional<StockViewSort> stockViewSortFromName(std::string_view name);
+
+// The category name that stands for products without a category.
+inline constexpr const char* kNoCategory = "\xE2\x80\x94";  // "—"
+
+// Which rows, in which order. Only the name order without a status filter reads no more than
+// the page; every other order or a status filter weighs the whole store first.
+struct StockViewQuery {
+  std::string search;                   // words found in the search text (as product search)
+  std::optional<std::string> category;  // a category name as byCategory gives it, or kNoCategory
+  std::optional<StockStatus> status;
+  StockViewSort sort = StockViewSort::Name;
+  bool descending = false;  // rows without cover sort as the largest, without sale as 0
+  std::int64_t offset = 0;
+  std::int64_t limit = 100;  // 1 to 1000
+};
+
+struct StockViewStore {
+  std::string id;
+  std::string code;
+  std::string name;
+  bool current = false;  // the session's store
+  bool operator==(const StockViewStore&) const = default;
+};
+
+struct StockViewRow {
+  std::string productId;
+  std::string name;
+  std::string sku;
+  std::optional<std::string> barcode;
+  std::optional<std::string> categoryId;
+  std::string categoryName;  // empty when none
+  std::optional<std::string> familyId;
+  std::string unit;
+  Qty minimumStock = 0;
+  Money sellingPrice = 0;
+  std::optional<std::int64_t> lastSaleAt;
+  Qty stock = 0;
+  StockPosition position;              // unit cost, values, selling rate, cover, status
+  std::map<std::string, Qty> byStore;  // store id -> quantity, every store with a level
+};
+
+struct StockViewPage {
+  std::vector<StockViewStore> stores;  // active stores by code
+  std::vector<StockViewRow> rows;
+  std::int64_t total = 0;  // rows matching the query over all pages
+};
+
+struct StockTotals {
+  std::int64_t items = 0;
+  Qty units = 0;  // sum of max(0, stock)
+  Money value = 0;
+  Money retailValue = 0;
+  std::int64_t out = 0;
+  std::int64_t low = 0;
+  std::int64_t dormant = 0;
+  Money dormantValue = 0;
+  bool operator==(const StockTotals&) const = default;
+};
+
+struct CategoryStock {
+  std::string name;  // kNoCategory for products without one
+  Money value = 0;
+  Qty units = 0;
+  std::int64_t items = 0;
+  bool operator==(const CategoryStock&) const = default;
+};
+
+struct StockSummary {
+  StockTotals totals;
+  std::vector<CategoryStock> byCategory;  // by value, highest first
+};
+
+class StockViewService {
+ public:
+  explicit StockViewService(Database& db, Clock clock = {});
+
+  // inventory.view: a page of the active products with stock management.
+  StockViewPage overview(const Session& session, const StockViewQuery& query = {});
+  // inventory.view: totals and value by category over all of them.
+  StockSummary summary(const Session& session);
+
+ private:
+  Database& db_;
+  Clock clock_;
+};
+
+}  // namespace quorvel

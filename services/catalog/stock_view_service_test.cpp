@@ -1,0 +1,181 @@
+// The stock view: statuses, values, cover and other stores' quantities of each row; filters,
+// orders and pages; and the summary band over the whole store.
+#include "services/catalog/stock_view_service.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/domain_error.hpp"
+#include "services/catalog/testing/catalog_fixture.hpp"
+
+namespace quorvel {
+namespace {
+
+using testing::CatalogFixture;
+
+constexpr std::int64_t kDay = 86'400'000;
+
+class StockViewTest : public ::testing::Test, protected CatalogFixture {
+ protected:
+  StockViewService view{db, clock};
+  Session blida = owner;
+  std::string eauId, colaId, biscuitsId, datesId;
+
+  void SetUp() override {
+    rows::Store second;
+    second.id = "store-2";
+    second.organizationId = "org-1";
+    second.code = "BLD";
+    second.name = "Blida";
+    rows::Store closed = second;
+    closed.id = "store-3";
+    closed.code = "AAA";
+    closed.active = false;
+    db.executeBatch({insert(second), insert(closed)});
+    blida.storeId = "store-2";
+
+    auto drinks = products.createCategory(owner, "Boissons");
+    auto biscuits = products.createCategory(owner, "Biscuits");
+    auto make = [&](const char* name, std::optional<std::string> category, Qty opening,
+                    auto change) {
+      ProductInput in = input(name);
+      in.categoryId = std::move(category);
+      in.initialStock = opening;
+      change(in);
+      return products.create(owner, in);
+    };
+    auto none = [](ProductInput&) {};
+    auto eau = make("Eau", drinks.id, 30000, none);
+    auto cola = make("Cola", drinks.id, 10000, none);
+    auto biscuit =
+        make("Biscuits", biscuits.id, 4000, [](ProductInput& in) { in.minimumStock = 5000; });
+    auto dates = make("Dattes", std::nullopt, 0, [](ProductInput& in) { in.unit = "KG"; });
+    make("Livraison", std::nullopt, 0, [](ProductInput& in) { in.trackStock = false; });
+    auto old = make("Ancien", drinks.id, 1000, none);
+    products.setActive(owner, old.id, false);
+    eauId = eau.id;
+    colaId = cola.id;
+    biscuitsId = biscuit.id;
+    datesId = dates.id;
+
+    recordSale(eau, 4000, nowMs - 40 * kDay, owner);
+    recordSale(eau, 6000, nowMs - 10 * kDay, owner);
+    recordSale(eau, 1000, nowMs - 5 * kDay, blida);  // another store's sale counts not here
+    recordSale(biscuit, 1000, nowMs - 365 * kDay, owner);
+    products.recordMovement(owner, {dates.id, MovementType::Loss, 2000, std::nullopt});
+    products.recordMovement(blida, {eau.id, MovementType::Purchase, 6000, std::nullopt});
+    db.execute(
+        {"UPDATE stock_levels SET average_cost = 3000 WHERE store_id = 'store-1' AND "
+         "product_id = ?",
+         {eau.id},
+         Method::Run});
+  }
+
+  std::vector<std::string> names(const StockViewQuery& query) {
+    std::vector<std::string> out;
+    for (const auto& row : view.overview(owner, query).rows) out.push_back(row.name);
+    return out;
+  }
+};
+
+TEST_F(StockViewTest, RowsCarryValuesCoverStatusAndOtherStores) {
+  StockViewPage page = view.overview(owner);
+  EXPECT_EQ(page.total, 4);
+  EXPECT_EQ(page.stores, (std::vector<StockViewStore>{{"store-1", "ALG1", "Centre", true},
+                                                      {"store-2", "BLD", "Blida", false}}));
+  ASSERT_EQ(page.rows.size(), 4u);
+  const StockViewRow& biscuits = page.rows[0];
+  const StockViewRow& cola = page.rows[1];
+  const StockViewRow& dates = page.rows[2];
+  const StockViewRow& eau = page.rows[3];
+
+  EXPECT_EQ(eau.productId, eauId);
+  EXPECT_EQ(eau.categoryName, "Boissons");
+  EXPECT_EQ(eau.stock, 20000);
+  EXPECT_EQ(eau.position.unitCost, 3000);
+  EXPECT_EQ(eau.position.value, 60000);
+  EXPECT_EQ(eau.position.retailValue, 160000);
+  EXPECT_EQ(eau.position.dailySales, 200);
+  ASSERT_TRUE(eau.position.daysOfCover);
+  EXPECT_DOUBLE_EQ(*eau.position.daysOfCover, 100.0);
+  EXPECT_EQ(eau.lastSaleAt, nowMs - 10 * kDay);
+  EXPECT_EQ(eau.position.status, StockStatus::Ok);
+  EXPECT_EQ(eau.byStore, (std::map<std::string, Qty>{{"store-1", 20000}, {"store-2", 5000}}));
+
+  EXPECT_EQ(biscuits.position.status, StockStatus::Low);  // low wins over a year unsold
+  EXPECT_EQ(biscuits.minimumStock, 5000);
+  EXPECT_EQ(cola.position.status, StockStatus::Dormant);  // never sold
+  EXPECT_EQ(cola.lastSaleAt, std::nullopt);
+  EXPECT_EQ(cola.position.value, 55000);
+  EXPECT_EQ(dates.stock, -2000);
+  EXPECT_EQ(dates.unit, "KG");
+  EXPECT_EQ(dates.categoryName, "");
+  EXPECT_EQ(dates.position.status, StockStatus::Out);
+  EXPECT_EQ(dates.position.value, 0);
+}
+
+TEST_F(StockViewTest, FiltersOrdersAndPages) {
+  struct Case {
+    const char* name;
+    StockViewQuery query;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"name descending", {.descending = true}, {"Eau", "Dattes", "Cola", "Biscuits"}},
+      {"a page", {.offset = 1, .limit = 2}, {"Cola", "Dattes"}},
+      {"value, highest first",
+       {.sort = StockViewSort::Value, .descending = true},
+       {"Eau", "Cola", "Biscuits", "Dattes"}},
+      {"stock", {.sort = StockViewSort::Stock}, {"Dattes", "Biscuits", "Cola", "Eau"}},
+      {"cover, without cover last",
+       {.sort = StockViewSort::Cover},
+       {"Eau", "Biscuits", "Cola", "Dattes"}},
+      {"cover descending, without cover first",
+       {.sort = StockViewSort::Cover, .descending = true},
+       {"Biscuits", "Cola", "Dattes", "Eau"}},
+      {"last sale, never sold as 0",
+       {.sort = StockViewSort::LastSale},
+       {"Cola", "Dattes", "Biscuits", "Eau"}},
+      {"low", {.status = StockStatus::Low}, {"Biscuits"}},
+      {"dormant", {.status = StockStatus::Dormant}, {"Cola"}},
+      {"out, by value", {.status = StockStatus::Out, .sort = StockViewSort::Value}, {"Dattes"}},
+      {"search", {.search = "EAU"}, {"Eau"}},
+      {"category", {.category = "Boissons"}, {"Cola", "Eau"}},
+      {"no category", {.category = kNoCategory}, {"Dattes"}},
+      {"category by value",
+       {.category = "Boissons", .sort = StockViewSort::Value, .descending = true},
+       {"Eau", "Cola"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(names(c.query), c.expected);
+  }
+  EXPECT_EQ(view.overview(owner, {.status = StockStatus::Ok, .limit = 1}).total, 1);
+  EXPECT_EQ(view.overview(owner, {.category = "Boissons", .limit = 1}).total, 2);
+  EXPECT_THROW(view.overview(owner, {.limit = 0}), std::invalid_argument);
+}
+
+TEST_F(StockViewTest, SummaryTotalsTheWholeStore) {
+  StockSummary summary = view.summary(owner);
+  EXPECT_EQ(summary.totals, (StockTotals{.items = 4,
+                                         .units = 33000,
+                                         .value = 131500,
+                                         .retailValue = 264000,
+                                         .out = 1,
+                                         .low = 1,
+                                         .dormant = 1,
+                                         .dormantValue = 55000}));
+  EXPECT_EQ(summary.byCategory, (std::vector<CategoryStock>{{"Boissons", 115000, 30000, 2},
+                                                            {"Biscuits", 16500, 3000, 1},
+                                                            {kNoCategory, 0, 0, 1}}));
+}
+
+TEST_F(StockViewTest, NeedsInventoryView) {
+  Session none = owner;
+  none.permissions.clear();
+  EXPECT_THROW(view.overview(none), DomainError);
+  EXPECT_THROW(view.summary(none), DomainError);
+  EXPECT_EQ(view.overview(cashier).total, 4);
+}
+
+}  // namespace
+}  // namespace quorvel
