@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "host/bridge/catalog_bridge.hpp"
 #include "host/bridge/identity_bridge.hpp"
 #include "host/bridge/session_store.hpp"
 #include "host/channel/command_table.hpp"
@@ -29,6 +30,7 @@ class Application {
   RpcRouter rpc_;
   SessionStore sessions_;
   std::unique_ptr<IdentityBridge> identity_;
+  std::unique_ptr<CatalogBridge> catalog_;
   std::unique_ptr<LoopbackServer> server_;
 };
 

@@ -1,6 +1,9 @@
 #include "host/bridge/bridge_args.hpp"
 
+#include <cmath>
 #include <stdexcept>
+
+#include "core/money.hpp"
 
 namespace quorvel {
 
@@ -45,6 +48,37 @@ std::optional<bool> BridgeArgs::optionalBoolean(const char* name) const {
   return value->get<bool>();
 }
 
+std::optional<std::int64_t> BridgeArgs::optionalInteger(const char* name) const {
+  if (!member(name)) return std::nullopt;
+  auto value = wholeNumber(name);
+  if (!value) fail(name, "a whole number or null");
+  return value;
+}
+
+std::optional<std::int64_t> BridgeArgs::wholeNumber(const char* name) const {
+  const auto* value = member(name);
+  if (!value || !value->is_number()) return std::nullopt;
+  if (value->is_number_integer()) {
+    if (value->is_number_unsigned() &&
+        value->get<std::uint64_t>() > static_cast<std::uint64_t>(MAX_SAFE_INTEGER)) {
+      return std::nullopt;
+    }
+    const auto n = value->get<std::int64_t>();
+    if (!isSafeInteger(n)) return std::nullopt;
+    return n;
+  }
+  // 12.0 is as whole as 12 to a screen.
+  const double d = value->get<double>();
+  if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > MAX_SAFE_INTEGER) {
+    return std::nullopt;
+  }
+  return static_cast<std::int64_t>(d);
+}
+
+bool BridgeArgs::has(const char* name) const {
+  return body_.contains(name);
+}
+
 std::optional<std::vector<std::string>> BridgeArgs::optionalTextList(const char* name) const {
   const auto* value = member(name);
   if (!value) return std::nullopt;
@@ -61,6 +95,11 @@ BridgeArgs BridgeArgs::object(const char* name) const {
   const auto* value = member(name);
   if (!value || !value->is_object()) fail(name, "an object");
   return BridgeArgs(operation_, *value, path_ + name + ".");
+}
+
+std::optional<BridgeArgs> BridgeArgs::optionalObject(const char* name) const {
+  if (!member(name)) return std::nullopt;
+  return object(name);
 }
 
 }  // namespace quorvel

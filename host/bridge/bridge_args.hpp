@@ -3,6 +3,7 @@
 // the message names the member, never its value (it may be a password).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,19 @@ class BridgeArgs {
   // Absent or null: nothing.
   std::optional<std::string> optionalText(const char* name) const;
   std::optional<bool> optionalBoolean(const char* name) const;
+  // A whole number: a JSON number without fraction, at most 2^53 - 1 in magnitude (what a
+  // screen's number holds exactly). Absent or null: nothing.
+  std::optional<std::int64_t> optionalInteger(const char* name) const;
+  // The member when it is a whole number; nothing when it is absent or anything else, for
+  // operations that answer a wrong number with a domain error of their own.
+  std::optional<std::int64_t> wholeNumber(const char* name) const;
+  // True when the member is present, null included (a patch tells "clear" from "keep").
+  bool has(const char* name) const;
   std::optional<std::vector<std::string>> optionalTextList(const char* name) const;
   // A member that must itself be an object, read the same way.
   BridgeArgs object(const char* name) const;
+  // The same for an optional object: absent or null gives nothing.
+  std::optional<BridgeArgs> optionalObject(const char* name) const;
 
  private:
   [[noreturn]] void fail(const char* name, const char* expected) const;

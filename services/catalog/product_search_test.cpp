@@ -112,5 +112,18 @@ TEST_F(ProductSearchTest, TheIndexAnswersWhatAScanOfTheSearchTextsWould) {
   }
 }
 
+// The index refers to the products by row id; copying the database (a backup export works as
+// a compaction does) must keep those ids, or searches would miss products.
+TEST_F(ProductSearchTest, TheIndexStillMatchesAfterRowsGoAndTheFileIsCompacted) {
+  for (const char* name : {"Lait entier", "Lait demi-écrémé", "Laitue", "Eau"}) create(name);
+  db.execute({"DELETE FROM products WHERE name = 'Lait entier'", {}, Method::Run});
+  db.execute({"VACUUM", {}, Method::Run});
+  EXPECT_EQ(names("lait"), (std::vector<std::string>{"Lait demi-écrémé", "Laitue"}));
+  EXPECT_EQ(count("SELECT count(*) FROM products_search WHERE search_text LIKE '%lait%'"), 2);
+  create("Lait de coco");
+  EXPECT_EQ(names("lait"),
+            (std::vector<std::string>{"Lait de coco", "Lait demi-écrémé", "Laitue"}));
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -1,0 +1,166 @@
+// The catalogue through the bridge: the session comes from the token only, records go out
+// under their field names, and numbers a screen may send wrongly become the rules' errors.
+#include "host/bridge/catalog_bridge.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/domain_error.hpp"
+#include "host/bridge/demo_bridge.hpp"
+#include "services/catalog/testing/catalog_fixture.hpp"
+#include "services/identity/testing/identity_fixture.hpp"
+
+namespace quorvel {
+namespace {
+
+using nlohmann::json;
+
+struct CatalogBridgeTest : ::testing::Test, testing::CatalogFixture {
+  SessionStore sessions{[] { return std::int64_t{0}; }};
+  CatalogBridge bridge{*seeded.temp.db, sessions, clock};
+  RpcRouter rpc;
+  std::string ownerToken = sessions.open(owner);
+  std::string cashierToken = sessions.open(cashier);
+
+  CatalogBridgeTest() { bridge.registerOn(rpc); }
+
+  json call(const std::string& name, const json& args, std::optional<std::string> token) {
+    const auto* handler = rpc.find(name);
+    if (!handler) throw std::logic_error("no operation " + name);
+    RpcContext ctx;
+    ctx.sessionToken = std::move(token);
+    return (*handler)(args, ctx);
+  }
+  json call(const std::string& name, const json& args = json::object()) {
+    return call(name, args, ownerToken);
+  }
+
+  DomainError errorOf(const std::string& name, const json& args, std::optional<std::string> token) {
+    try {
+      call(name, args, std::move(token));
+    } catch (const DomainError& e) {
+      return e;
+    }
+    ADD_FAILURE() << name << " raised no domain error";
+    return DomainError("NONE", "");
+  }
+};
+
+const json kMilk = {{"name", "Lait 1 L"},    {"barcode", "6130000000015"},
+                    {"purchasePrice", 8500}, {"sellingPrice", 11000},
+                    {"vatRateBp", 900},      {"minimumStock", 5000},
+                    {"initialStock", 90000}, {"unit", "PCS"}};
+
+TEST_F(CatalogBridgeTest, ProductsGoInAndComeOutUnderTheirFieldNames) {
+  json created = call("products/create", kMilk);
+  EXPECT_EQ(created.at("name"), "Lait 1 L");
+  EXPECT_EQ(created.at("sku"), "LAI-01-00001");
+  EXPECT_EQ(created.at("trackStock"), true);
+  EXPECT_EQ(created.at("familyId"), nullptr);
+  EXPECT_FALSE(created.contains("stock"));
+  const std::string id = created.at("id");
+
+  json found = call("products/findByCode", {{"code", "6130000000015"}});
+  EXPECT_EQ(found.at("id"), id);
+  EXPECT_EQ(found.at("stock"), 90000);
+  EXPECT_EQ(call("products/findByCode", {{"code", "0000"}}), nullptr);
+  EXPECT_EQ(call("products/search", {{"term", "lait"}, {"options", {{"limit", 8}}}}).size(), 1u);
+  EXPECT_EQ(call("products/search", {{"term", "lait"}, {"options", nullptr}}).size(), 1u);
+
+  json updated =
+      call("products/update",
+           {{"productId", id}, {"patch", {{"barcode", nullptr}, {"sellingPrice", 12000}}}});
+  EXPECT_EQ(updated.at("barcode"), nullptr);
+  EXPECT_EQ(updated.at("sellingPrice"), 12000);
+  EXPECT_EQ(updated.at("sku"), "LAI-01-00001");
+
+  call("products/recordMovement",
+       {{"productId", id}, {"type", "LOSS"}, {"quantity", -2000}, {"note", nullptr}});
+  EXPECT_EQ(call("products/get", {{"productId", id}}).at("stock"), 88000);
+  json movements = call("products/movements", {{"productId", id}, {"limit", 1}});
+  ASSERT_EQ(movements.size(), 1u);
+  EXPECT_EQ(movements[0].at("type"), "LOSS");
+  EXPECT_EQ(movements[0].at("quantity"), -2000);
+
+  json card = call("stockCard/card", {{"productId", id}});
+  EXPECT_EQ(card.at("closing"), 88000);
+  EXPECT_EQ(card.at("totals"), (json{{"in", 90000}, {"out", 2000}}));
+  EXPECT_EQ(card.at("movements")[0].at("user"), "Samira");
+
+  json page = call("stockView/overview", {{"sort", "value"}, {"descending", true}});
+  EXPECT_EQ(page.at("total"), 1);
+  EXPECT_EQ(page.at("rows")[0].at("status"), "DORMANT");
+  EXPECT_EQ(page.at("rows")[0].at("byStore"), (json{{"store-1", 88000}}));
+  EXPECT_EQ(call("stockView/summary").at("totals").at("items"), 1);
+  EXPECT_EQ(call("products/verifyStock"), json::array());
+
+  json category = call("products/createCategory", {{"name", "Boissons"}});
+  EXPECT_EQ(call("products/listCategories"), json::array({category}));
+  EXPECT_EQ(call("products/deviceNumber"), 1);
+  EXPECT_EQ(call("products/nextInternalBarcode").get<std::string>().size(), 13u);
+  call("products/setActive", {{"productId", id}, {"active", false}});
+  EXPECT_EQ(call("products/findByCode", {{"code", "LAI-01-00001"}}), nullptr);
+}
+
+TEST_F(CatalogBridgeTest, WrongNumbersAreTheRulesRefusals) {
+  json halfCent = kMilk;
+  halfCent["sellingPrice"] = 12.5;
+  EXPECT_EQ(errorOf("products/create", halfCent, ownerToken).message(),
+            "sellingPrice must be a positive amount");
+  json missing = kMilk;
+  missing.erase("vatRateBp");
+  EXPECT_EQ(errorOf("products/validate", missing, std::nullopt).message(),
+            "vatRateBp must be a positive amount");
+  json wholeAsFloat = kMilk;
+  wholeAsFloat["purchasePrice"] = 8500.0;
+  EXPECT_EQ(call("products/validate", wholeAsFloat, std::nullopt), nullptr);
+
+  const std::string id = call("products/create", kMilk).at("id");
+  for (const json& quantity : {json(2.5), json("3"), json(nullptr), json(0)}) {
+    SCOPED_TRACE(quantity.dump());
+    EXPECT_EQ(errorOf("products/recordMovement",
+                      {{"productId", id}, {"type", "PURCHASE"}, {"quantity", quantity}}, ownerToken)
+                  .message(),
+              "Quantity must be a non-zero number");
+  }
+  EXPECT_THROW(
+      call("products/recordMovement", {{"productId", id}, {"type", "GIFT"}, {"quantity", 1000}}),
+      std::invalid_argument);
+  EXPECT_THROW(call("stockView/overview", {{"limit", 10.5}}), std::invalid_argument);
+  EXPECT_EQ(errorOf("products/assertUnique", {{"sku", "LAI-01-00001"}}, ownerToken).code(),
+            "DUPLICATE");
+}
+
+TEST_F(CatalogBridgeTest, TheSessionIsTheTokensAlone) {
+  json asOwner = kMilk;
+  asOwner["role"] = "OWNER";
+  asOwner["permissions"] = json::array({"product.manage"});
+  EXPECT_EQ(errorOf("products/create", asOwner, cashierToken).code(), "FORBIDDEN");
+  for (const char* op : {"products/findByCode", "products/search", "stockView/overview",
+                         "products/listCategories"}) {
+    SCOPED_TRACE(op);
+    EXPECT_EQ(errorOf(op, {{"code", "1"}}, std::nullopt).code(), "UNAUTHENTICATED");
+    EXPECT_EQ(errorOf(op, {{"code", "1"}}, "forged").code(), "UNAUTHENTICATED");
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM products"), 0);
+}
+
+struct DemoBridgeTest : ::testing::Test, testing::IdentityFixture {
+  RpcRouter rpc;
+  DemoBridgeTest() { registerDemoSeed(rpc, *temp.db, clock, hashing); }
+};
+
+TEST_F(DemoBridgeTest, LoadsTheDemoOnceWithoutASession) {
+  const auto* seed = rpc.find("setup/seedDemo");
+  ASSERT_NE(seed, nullptr);
+  EXPECT_EQ((*seed)(json::object(), RpcContext{}), nullptr);
+  EXPECT_EQ(count("SELECT count(*) FROM products"), 12);
+  try {
+    (*seed)(json::object(), RpcContext{});
+    FAIL() << "seeded twice";
+  } catch (const DomainError& e) {
+    EXPECT_EQ(e.code(), "DUPLICATE");
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
