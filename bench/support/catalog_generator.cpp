@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/barcode.hpp"
+#include "core/money.hpp"
 #include "core/permissions.hpp"
 #include "store/query.hpp"
 #include "store/rows.hpp"

@@ -72,8 +72,8 @@ inline constexpr std::int64_t kMaxListLimit = 1000;
 
 struct SearchOptions {
   bool includeArchived = false;
-  std::optional<std::string> categoryId;  // that category only, not its descendants
-  std::int64_t limit = 50;                // 1 to kMaxListLimit
+  std::optional<std::string> categoryId = std::nullopt;  // that category only, not its children
+  std::int64_t limit = 50;                               // 1 to kMaxListLimit
 };
 
 // A stock movement entered by hand on the products screen.

@@ -16,8 +16,8 @@ namespace quorvel {
 
 // Instants in epoch milliseconds; from defaults to 0, to to the largest safe integer.
 struct StockCardRange {
-  std::optional<std::int64_t> from;
-  std::optional<std::int64_t> to;
+  std::optional<std::int64_t> from = std::nullopt;
+  std::optional<std::int64_t> to = std::nullopt;
 };
 
 struct StockCardLine {

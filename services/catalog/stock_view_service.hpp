@@ -29,9 +29,9 @@ inline constexpr const char* kNoCategory = "\xE2\x80\x94";  // "—"
 // Which rows, in which order. Only the name order without a status filter reads no more than
 // the page; every other order or a status filter weighs the whole store first.
 struct StockViewQuery {
-  std::string search;                   // words found in the search text (as product search)
-  std::optional<std::string> category;  // a category name as byCategory gives it, or kNoCategory
-  std::optional<StockStatus> status;
+  std::string search = {};  // words found in the search text (as product search)
+  std::optional<std::string> category = std::nullopt;  // a byCategory name, or kNoCategory
+  std::optional<StockStatus> status = std::nullopt;
   StockViewSort sort = StockViewSort::Name;
   bool descending = false;  // rows without cover sort as the largest, without sale as 0
   std::int64_t offset = 0;
