@@ -55,6 +55,29 @@ describe('setup screen', () => {
     expect(request.store).toMatchObject({ name: 'بقالة البركة', code: 'MAG1' });
   });
 
+  it('loads the demonstration business and goes to sign-in, or shows why it could not', async () => {
+    let attempts = 0;
+    const fake = host({
+      'setup/seedDemo': () => {
+        attempts += 1;
+        if (attempts === 1) throw new HostFailure('DUPLICATE', 'Device already set up');
+        return null;
+      },
+    });
+    render(<App />);
+    const demo = await screen.findByRole('button', {
+      name: 'Charger des données de démonstration',
+    });
+    fireEvent.click(demo);
+    await waitFor(() =>
+      expect(screen.getByRole('alert').textContent).toBe('Existe déjà. (Device already set up)'),
+    );
+    expect(window.location.pathname).toBe('/setup/');
+    fireEvent.click(demo);
+    await waitFor(() => expect(window.location.pathname).toBe('/login/'));
+    expect(fake.callsOf('setup/seedDemo')).toHaveLength(2);
+  });
+
   it('shows the host’s refusal in the banner and keeps the values', async () => {
     host({
       'setup/createBusiness': () => {

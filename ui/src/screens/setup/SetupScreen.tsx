@@ -84,6 +84,21 @@ function SetupForm() {
     }
   };
 
+  // The demonstration business, created through the same services as a real one.
+  const loadDemo = async () => {
+    if (busy) return;
+    setBusy(true);
+    setFailure(null);
+    try {
+      await call('setup/seedDemo', {});
+      markInitialized();
+      navigate('/login/');
+    } catch (error) {
+      setFailure(error);
+      setBusy(false);
+    }
+  };
+
   const optional = (label: string) => `${label} (${t('optional')})`;
   const text = (
     field: Exclude<SetupField, 'pricesIncludeTax'>,
@@ -203,6 +218,15 @@ function SetupForm() {
         <div className="setup__actions">
           <Button type="submit" variant="primary" size="lg" disabled={busy}>
             {t('createBusiness')}
+          </Button>
+          <Button
+            type="button"
+            variant="ghost"
+            size="lg"
+            disabled={busy}
+            onClick={() => void loadDemo()}
+          >
+            {t('loadDemo')}
           </Button>
         </div>
       </form>
