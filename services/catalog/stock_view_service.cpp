@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 
 #include "core/permissions.hpp"
 #include "services/catalog/product_queries.hpp"
@@ -23,10 +24,32 @@ constexpr std::array<std::pair<StockViewSort, const char*>, 5> kSortNames = {{
 // What the position of a product is computed from, read for every product a query keeps.
 struct ProductFacts {
   std::string productId;
-  std::string categoryName;
+  std::string name;
+  std::optional<std::string> categoryId;
   StockFacts facts;
   StockPosition position;
 };
+
+using CategoryNames = std::map<std::string, std::string>;
+
+// The organization's category names by id: a few dozen rows, read once instead of joined to
+// every product.
+CategoryNames readCategoryNames(Database& db, const Session& session) {
+  CategoryNames names;
+  for (const Row& row :
+       db.execute(Stmt{"SELECT \"id\", \"name\" FROM \"categories\" WHERE \"organization_id\" = ?",
+                       {session.organizationId},
+                       Method::All})) {
+    names.emplace(valueAt<std::string>(row, 0), valueAt<std::string>(row, 1));
+  }
+  return names;
+}
+
+std::string categoryNameOf(const CategoryNames& names, const std::optional<std::string>& id) {
+  if (!id) return "";
+  auto it = names.find(*id);
+  return it == names.end() ? "" : it->second;
+}
 
 // Each product's latest sale in the store and the quantity sold since the window began.
 Sql salesByProduct(const Session& session, std::int64_t windowStart) {
@@ -38,12 +61,34 @@ Sql salesByProduct(const Session& session, std::int64_t windowStart) {
       {windowStart, session.organizationId, session.storeId});
 }
 
-// " FROM ... WHERE ..." of the active managed products the query keeps: p the product, c its
-// category; with facts, l its level in the store and st its sales there.
-Sql keptProducts(const Session& session, const StockViewQuery& query, bool withFacts,
-                 std::int64_t windowStart) {
-  ProductTextMatch match = matchSearchText(searchPieces(query.search));
-  Sql out(" FROM " + match.from + " LEFT JOIN \"categories\" c ON c.\"id\" = p.\"category_id\"");
+// The category filter on p: the products of the categories of that name, or, for
+// kNoCategory, those without a category (or with one that no longer exists).
+Sql categoryCondition(const std::string& category, const CategoryNames& names) {
+  std::vector<Value> ids;
+  for (const auto& [id, name] : names) {
+    if (category == kNoCategory || name == category) ids.push_back(id);
+  }
+  std::string list;
+  for (std::size_t i = 0; i < ids.size(); ++i) list += i ? ", ?" : "?";
+  if (category == kNoCategory) {
+    if (ids.empty()) return Sql("p.\"category_id\" IS NULL");
+    return Sql("(p.\"category_id\" IS NULL OR p.\"category_id\" NOT IN (" + list + "))", ids);
+  }
+  if (ids.empty()) return Sql("0");
+  return Sql("p.\"category_id\" IN (" + list + ")", ids);
+}
+
+// " FROM ... WHERE ..." of the active managed products the query keeps (p); with facts, l its
+// level in the store and st its sales there.
+Sql keptProducts(const Session& session, const StockViewQuery& query, const CategoryNames& names,
+                 bool withFacts, std::int64_t windowStart) {
+  const auto pieces = searchPieces(query.search);
+  ProductTextMatch match = matchSearchText(pieces);
+  // Without facts the literal active and track_stock tests let the planner walk the partial
+  // name index. With facts and nothing to narrow the products, every one is read anyway, and
+  // reading the table in its own order beats fetching each row through an index.
+  const bool wholeStore = withFacts && pieces.empty() && !query.category;
+  Sql out(" FROM " + (wholeStore ? std::string("\"products\" p NOT INDEXED") : match.from));
   if (withFacts) {
     out.append(
         Sql(" LEFT JOIN \"stock_levels\" l ON l.\"store_id\" = ? AND l.\"product_id\" = p.\"id\"",
@@ -51,43 +96,41 @@ Sql keptProducts(const Session& session, const StockViewQuery& query, bool withF
     out.append(" LEFT JOIN (").append(salesByProduct(session, windowStart));
     out.append(") st ON st.product_id = p.\"id\"");
   }
-  // The literal active and track_stock tests let the planner walk the partial name index.
   out.append(Sql(" WHERE p.\"organization_id\" = ? AND p.\"active\" = 1 AND p.\"track_stock\" = 1",
                  {session.organizationId}));
   out.append(" AND ").append(match.condition);
-  if (query.category) {
-    if (*query.category == kNoCategory) {
-      out.append(" AND c.\"id\" IS NULL");
-    } else {
-      out.append(Sql(" AND c.\"name\" = ?", {*query.category}));
-    }
-  }
+  if (query.category) out.append(" AND ").append(categoryCondition(*query.category, names));
   return out;
 }
 
 std::vector<ProductFacts> readFacts(Database& db, const Session& session,
-                                    const StockViewQuery& query, std::int64_t now) {
+                                    const StockViewQuery& query, const CategoryNames& names,
+                                    std::int64_t now) {
   Sql sql(
-      "SELECT p.\"id\", coalesce(c.\"name\", ''), p.\"minimum_stock\", p.\"purchase_price\", "
-      "p.\"selling_price\", coalesce(l.\"quantity\", 0), coalesce(l.\"average_cost\", 0), "
-      "st.last_sale_at, coalesce(st.sold, 0)");
-  sql.append(keptProducts(session, query, true, now - kSalesWindowMs));
-  sql.append(" ORDER BY p.\"name\", p.rowid");
+      "SELECT p.\"id\", p.\"name\", p.\"category_id\", p.\"minimum_stock\", "
+      "p.\"purchase_price\", p.\"selling_price\", coalesce(l.\"quantity\", 0), "
+      "coalesce(l.\"average_cost\", 0), st.last_sale_at, coalesce(st.sold, 0)");
+  sql.append(keptProducts(session, query, names, true, now - kSalesWindowMs));
   std::vector<ProductFacts> out;
   for (const Row& row : db.execute(sql.stmt(Method::All))) {
     ProductFacts f;
     f.productId = valueAt<std::string>(row, 0);
-    f.categoryName = valueAt<std::string>(row, 1);
-    f.facts.minimumStock = valueAt<std::int64_t>(row, 2);
-    f.facts.purchasePrice = valueAt<std::int64_t>(row, 3);
-    f.facts.sellingPrice = valueAt<std::int64_t>(row, 4);
-    f.facts.stock = valueAt<std::int64_t>(row, 5);
-    f.facts.averageCost = valueAt<std::int64_t>(row, 6);
-    f.facts.lastSaleAt = valueAt<std::optional<std::int64_t>>(row, 7);
-    f.facts.soldLast30Days = valueAt<std::int64_t>(row, 8);
+    f.name = valueAt<std::string>(row, 1);
+    f.categoryId = valueAt<std::optional<std::string>>(row, 2);
+    f.facts.minimumStock = valueAt<std::int64_t>(row, 3);
+    f.facts.purchasePrice = valueAt<std::int64_t>(row, 4);
+    f.facts.sellingPrice = valueAt<std::int64_t>(row, 5);
+    f.facts.stock = valueAt<std::int64_t>(row, 6);
+    f.facts.averageCost = valueAt<std::int64_t>(row, 7);
+    f.facts.lastSaleAt = valueAt<std::optional<std::int64_t>>(row, 8);
+    f.facts.soldLast30Days = valueAt<std::int64_t>(row, 9);
     f.position = stockPosition(f.facts, now);
     out.push_back(std::move(f));
   }
+  // Name order (byte order, then id), the order the name index gives the other path.
+  std::sort(out.begin(), out.end(), [](const ProductFacts& a, const ProductFacts& b) {
+    return std::tie(a.name, a.productId) < std::tie(b.name, b.productId);
+  });
   return out;
 }
 
@@ -115,21 +158,24 @@ std::string placeholders(std::size_t n) {
 }
 
 // The page's rows in the order of ids, every field filled in.
-std::vector<StockViewRow> readRows(Database& db, const Session& session,
+std::vector<StockViewRow> readRows(Database& db, const Session& session, const CategoryNames& names,
                                    const std::vector<std::string>& ids, std::int64_t now) {
   if (ids.empty()) return {};
+  // The page's ids lead: the unary + keeps the organization's indexes out of the planner's
+  // choice, and CROSS JOIN keeps each product's own sale lines as the outer loop (it would
+  // otherwise walk every sale of the store for each product).
   const std::string sold =
-      "FROM \"sale_lines\" sl JOIN \"sales\" s ON s.\"id\" = sl.\"sale_id\" WHERE "
+      "FROM \"sale_lines\" sl CROSS JOIN \"sales\" s ON s.\"id\" = sl.\"sale_id\" WHERE "
       "sl.\"product_id\" = p.\"id\" AND s.\"organization_id\" = ? AND s.\"store_id\" = ?";
   Sql sql(
       "SELECT p.\"id\", p.\"name\", p.\"sku\", p.\"barcode\", p.\"category_id\", "
-      "coalesce(c.\"name\", ''), p.\"family_id\", p.\"unit\", p.\"minimum_stock\", "
-      "p.\"purchase_price\", p.\"selling_price\", coalesce(l.\"quantity\", 0), "
-      "coalesce(l.\"average_cost\", 0), (SELECT max(s.\"created_at\") " +
+      "p.\"family_id\", p.\"unit\", p.\"minimum_stock\", p.\"purchase_price\", "
+      "p.\"selling_price\", coalesce(l.\"quantity\", 0), coalesce(l.\"average_cost\", 0), "
+      "(SELECT max(s.\"created_at\") " +
           sold + "), (SELECT coalesce(sum(sl.\"quantity\"), 0) " + sold +
-          " AND s.\"created_at\" >= ?) FROM \"products\" p LEFT JOIN \"categories\" c ON "
-          "c.\"id\" = p.\"category_id\" LEFT JOIN \"stock_levels\" l ON l.\"store_id\" = ? AND "
-          "l.\"product_id\" = p.\"id\" WHERE p.\"organization_id\" = ? AND p.\"id\" IN (" +
+          " AND s.\"created_at\" >= ?) FROM \"products\" p LEFT JOIN \"stock_levels\" l ON "
+          "l.\"store_id\" = ? AND l.\"product_id\" = p.\"id\" WHERE +p.\"organization_id\" = ? AND "
+          "p.\"id\" IN (" +
           placeholders(ids.size()) + ")",
       {session.organizationId, session.storeId, session.organizationId, session.storeId,
        now - kSalesWindowMs, session.storeId, session.organizationId});
@@ -143,21 +189,21 @@ std::vector<StockViewRow> readRows(Database& db, const Session& session,
     r.sku = valueAt<std::string>(row, 2);
     r.barcode = valueAt<std::optional<std::string>>(row, 3);
     r.categoryId = valueAt<std::optional<std::string>>(row, 4);
-    r.categoryName = valueAt<std::string>(row, 5);
-    r.familyId = valueAt<std::optional<std::string>>(row, 6);
-    r.unit = valueAt<std::string>(row, 7);
-    r.minimumStock = valueAt<std::int64_t>(row, 8);
-    r.sellingPrice = valueAt<std::int64_t>(row, 10);
-    r.stock = valueAt<std::int64_t>(row, 11);
-    r.lastSaleAt = valueAt<std::optional<std::int64_t>>(row, 13);
+    r.categoryName = categoryNameOf(names, r.categoryId);
+    r.familyId = valueAt<std::optional<std::string>>(row, 5);
+    r.unit = valueAt<std::string>(row, 6);
+    r.minimumStock = valueAt<std::int64_t>(row, 7);
+    r.sellingPrice = valueAt<std::int64_t>(row, 9);
+    r.stock = valueAt<std::int64_t>(row, 10);
+    r.lastSaleAt = valueAt<std::optional<std::int64_t>>(row, 12);
     StockFacts facts;
     facts.stock = r.stock;
-    facts.averageCost = valueAt<std::int64_t>(row, 12);
-    facts.purchasePrice = valueAt<std::int64_t>(row, 9);
+    facts.averageCost = valueAt<std::int64_t>(row, 11);
+    facts.purchasePrice = valueAt<std::int64_t>(row, 8);
     facts.sellingPrice = r.sellingPrice;
     facts.minimumStock = r.minimumStock;
     facts.lastSaleAt = r.lastSaleAt;
-    facts.soldLast30Days = valueAt<std::int64_t>(row, 14);
+    facts.soldLast30Days = valueAt<std::int64_t>(row, 13);
     r.position = stockPosition(facts, now);
     byId.emplace(r.productId, std::move(r));
   }
@@ -228,22 +274,23 @@ StockViewPage StockViewService::overview(const Session& session, const StockView
   StockViewPage page;
   page.stores = readStores(db_, session);
 
+  const CategoryNames names = readCategoryNames(db_, session);
   std::vector<std::string> ids;
   if (query.sort == StockViewSort::Name && !query.status) {
     // The name order reads only the page's rows off the name index.
     const char* direction = query.descending ? " DESC" : "";
     Sql sql("SELECT p.\"id\"");
-    sql.append(keptProducts(session, query, false, 0));
-    sql.append(std::string(" ORDER BY p.\"name\"") + direction + ", p.rowid" + direction);
+    sql.append(keptProducts(session, query, names, false, 0));
+    sql.append(std::string(" ORDER BY p.\"name\"") + direction + ", p.\"id\"" + direction);
     sql.append(Sql(" LIMIT ? OFFSET ?", {query.limit, query.offset}));
     for (const Row& row : db_.execute(sql.stmt(Method::All))) {
       ids.push_back(valueAt<std::string>(row, 0));
     }
     Sql count("SELECT count(*)");
-    count.append(keptProducts(session, query, false, 0));
+    count.append(keptProducts(session, query, names, false, 0));
     page.total = valueAt<std::int64_t>(db_.execute(count.stmt(Method::Get)).at(0), 0);
   } else {
-    std::vector<ProductFacts> facts = readFacts(db_, session, query, now);
+    std::vector<ProductFacts> facts = readFacts(db_, session, query, names, now);
     if (query.status) {
       std::erase_if(facts,
                     [&](const ProductFacts& f) { return f.position.status != *query.status; });
@@ -263,7 +310,7 @@ StockViewPage StockViewService::overview(const Session& session, const StockView
       ids.push_back(facts[static_cast<std::size_t>(i)].productId);
     }
   }
-  page.rows = readRows(db_, session, ids, now);
+  page.rows = readRows(db_, session, names, ids, now);
   return page;
 }
 
@@ -272,7 +319,8 @@ StockSummary StockViewService::summary(const Session& session) {
   const std::int64_t now = clock_();
   StockSummary summary;
   std::map<std::string, CategoryStock> categories;
-  for (const ProductFacts& f : readFacts(db_, session, {}, now)) {
+  const CategoryNames names = readCategoryNames(db_, session);
+  for (const ProductFacts& f : readFacts(db_, session, {}, names, now)) {
     const Qty units = std::max<Qty>(0, f.facts.stock);
     StockTotals& t = summary.totals;
     ++t.items;
@@ -293,7 +341,8 @@ StockSummary StockViewService::summary(const Session& session) {
       case StockStatus::Ok:
         break;
     }
-    const std::string name = f.categoryName.empty() ? kNoCategory : f.categoryName;
+    const std::string category = categoryNameOf(names, f.categoryId);
+    const std::string name = category.empty() ? kNoCategory : category;
     CategoryStock& c = categories[name];
     c.name = name;
     c.value += f.position.value;
