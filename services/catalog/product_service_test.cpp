@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/domain_error.hpp"
+#include "core/testing/domain_error_of.hpp"
 #include "services/catalog/category_chains.hpp"
 #include "services/catalog/testing/catalog_fixture.hpp"
 #include "store/record_json.hpp"
@@ -14,18 +15,7 @@ namespace quorvel {
 namespace {
 
 using testing::CatalogFixture;
-
-// Runs the call and answers the domain error it raised.
-template <typename F>
-DomainError domainError(F&& call) {
-  try {
-    call();
-  } catch (const DomainError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no domain error";
-  return DomainError("NONE", "");
-}
+using testing::domainError;
 
 class ProductServiceTest : public ::testing::Test, protected CatalogFixture {};
 

@@ -3,23 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/domain_error.hpp"
+#include "core/testing/domain_error_of.hpp"
 #include "services/catalog/testing/catalog_fixture.hpp"
 
 namespace quorvel {
 namespace {
 
 using testing::CatalogFixture;
-
-template <typename F>
-DomainError domainError(F&& call) {
-  try {
-    call();
-  } catch (const DomainError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no domain error";
-  return DomainError("NONE", "");
-}
+using testing::domainError;
 
 class StockLedgerTest : public ::testing::Test, protected CatalogFixture {
  protected:
