@@ -18,13 +18,13 @@ PricedCart priceCart(const std::vector<CartLine>& lines, const CartPricingOption
   for (const CartLine& line : lines) {
     assertQty(line.quantity);
     assertMoney(line.unitPrice, "unitPrice");
-    if (line.quantity <= 0) throw DomainError("VALIDATION", "Quantity must be positive");
-    if (line.unitPrice < 0) throw DomainError("VALIDATION", "Price cannot be negative");
+    if (line.quantity <= 0) throw DomainError(ErrorCode::Validation, "Quantity must be positive");
+    if (line.unitPrice < 0) throw DomainError(ErrorCode::Validation, "Price cannot be negative");
     assertTaxRate(line.vatRateBp);
     const Money gross = assertMoney(mulDivRound(line.unitPrice, line.quantity, QTY_SCALE), "gross");
     assertMoney(line.lineDiscount, "lineDiscount");
     if (line.lineDiscount < 0 || line.lineDiscount > gross) {
-      throw DomainError("VALIDATION", "Line discount must be between 0 and the line amount");
+      throw DomainError(ErrorCode::Validation, "Line discount must be between 0 and the line amount");
     }
     afterLineDiscount.push_back(gross - line.lineDiscount);
     cartAmount = assertMoney(cartAmount + afterLineDiscount.back(), "cart amount");
@@ -36,7 +36,7 @@ PricedCart priceCart(const std::vector<CartLine>& lines, const CartPricingOption
                                     .discount = line.lineDiscount});
   }
   if (options.cartDiscount < 0 || options.cartDiscount > cartAmount) {
-    throw DomainError("VALIDATION", "Cart discount must be between 0 and the cart amount");
+    throw DomainError(ErrorCode::Validation, "Cart discount must be between 0 and the cart amount");
   }
 
   const std::vector<std::int64_t> shares =

@@ -15,12 +15,12 @@ void assertCreditAllowed(std::string_view customerName, Money balance,
   if (amount <= 0) return;
   const std::string name(customerName);
   if (creditLimit && *creditLimit == 0) {
-    throw DomainError("CREDIT_NOT_ALLOWED", name + " cannot buy on credit",
+    throw DomainError(ErrorCode::CreditNotAllowed, name + " cannot buy on credit",
                       {{"customerName", name}});
   }
   if (creditLimit && balance + amount > *creditLimit) {
     const Money limit = *creditLimit;
-    throw DomainError("CREDIT_LIMIT_EXCEEDED", "Credit limit exceeded for " + name,
+    throw DomainError(ErrorCode::CreditLimitExceeded, "Credit limit exceeded for " + name,
                       {{"customerName", name},
                        {"balance", balance},
                        {"limit", limit},

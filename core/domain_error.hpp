@@ -2,26 +2,33 @@
 // an English message for logs and fallback display, and optional machine-readable details.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/error_code.hpp"
 
 namespace quorvel {
 
 class DomainError : public std::runtime_error {
  public:
-  // details is null when the error carries none, otherwise a JSON object.
-  DomainError(std::string code, const std::string& message, nlohmann::json details = nullptr)
-      : std::runtime_error(message), code_(std::move(code)), details_(std::move(details)) {}
+  DomainError(ErrorCode code, const std::string& message);
+  // details is a JSON object of facts for the screen ({"permission": "pos.sell"}).
+  DomainError(ErrorCode code, const std::string& message, nlohmann::json details);
 
-  const std::string& code() const { return code_; }
+  ErrorCode errorCode() const { return code_; }
+  // The code's name as the screens know it ("NOT_FOUND").
+  std::string code() const { return std::string(enumName(code_)); }
   std::string message() const { return what(); }
-  const nlohmann::json& details() const { return details_; }
+  // null when the error carries none.
+  const nlohmann::json& details() const;
 
  private:
-  std::string code_;
-  nlohmann::json details_;
+  ErrorCode code_;
+  std::shared_ptr<const nlohmann::json> details_;
 };
 
 // True when the exception is a DomainError (any other exception is a fault or a host error).

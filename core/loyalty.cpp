@@ -44,7 +44,7 @@ nlohmann::json loyaltySettingsToJson(const LoyaltySettings& settings) {
 
 void assertValidLoyaltySettings(const LoyaltySettings& settings) {
   if (settings.amountPerPoint <= 0 || settings.pointValue < 0 || settings.minRedeem < 0) {
-    throw DomainError("VALIDATION", "Invalid loyalty settings");
+    throw DomainError(ErrorCode::Validation, "Invalid loyalty settings");
   }
 }
 

@@ -30,11 +30,11 @@ Settlement settlePayments(Money totalDue, const std::vector<Tender>& tenders) {
   // A priced cart never totals below zero; a negative amount due would turn into change.
   if (totalDue < 0) throw std::invalid_argument("totalDue must not be negative");
   if (tenders.empty() && totalDue > 0) {
-    throw DomainError("INSUFFICIENT_PAYMENT", "No payment provided");
+    throw DomainError(ErrorCode::InsufficientPayment, "No payment provided");
   }
   for (const Tender& tender : tenders) {
     assertMoney(tender.amount);
-    if (tender.amount <= 0) throw DomainError("VALIDATION", "Payment amounts must be positive");
+    if (tender.amount <= 0) throw DomainError(ErrorCode::Validation, "Payment amounts must be positive");
   }
 
   Money nonCash = 0;
@@ -49,12 +49,12 @@ Settlement settlePayments(Money totalDue, const std::vector<Tender>& tenders) {
     }
   }
   if (nonCash > totalDue) {
-    throw DomainError("OVERPAYMENT_NON_CASH",
+    throw DomainError(ErrorCode::OverpaymentNonCash,
                       "Card or credit payments cannot exceed the amount due");
   }
   const Money cashDue = totalDue - nonCash;
   if (cash < cashDue) {
-    throw DomainError("INSUFFICIENT_PAYMENT", "Payment does not cover the total",
+    throw DomainError(ErrorCode::InsufficientPayment, "Payment does not cover the total",
                       {{"missing", cashDue - cash}});
   }
 

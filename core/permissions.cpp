@@ -77,7 +77,7 @@ bool can(const Session& session, std::string_view permission) {
 
 void assertCan(const Session& session, std::string_view permission) {
   if (can(session, permission)) return;
-  throw DomainError("FORBIDDEN", "Missing permission: " + std::string(permission),
+  throw DomainError(ErrorCode::Forbidden, "Missing permission: " + std::string(permission),
                     {{"permission", permission}});
 }
 

@@ -8,8 +8,8 @@ namespace quorvel {
 PricedPurchaseLine pricePurchaseLine(const PurchaseLine& line) {
   assertQty(line.quantity);
   assertMoney(line.unitCost, "unitCost");
-  if (line.quantity <= 0) throw DomainError("VALIDATION", "Quantity must be positive");
-  if (line.unitCost < 0) throw DomainError("VALIDATION", "Cost cannot be negative");
+  if (line.quantity <= 0) throw DomainError(ErrorCode::Validation, "Quantity must be positive");
+  if (line.unitCost < 0) throw DomainError(ErrorCode::Validation, "Cost cannot be negative");
   assertTaxRate(line.vatRateBp);
   const Money net = assertMoney(mulDivRound(line.unitCost, line.quantity, QTY_SCALE), "net");
   const Money tax = mulDivRound(net, line.vatRateBp, BASIS_POINTS);

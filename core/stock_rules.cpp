@@ -99,7 +99,7 @@ StockStatus stockStatus(Qty stock, Qty minimumStock) {
 void assertStockAvailable(std::string_view productName, Qty onHand, Qty requested,
                           bool allowNegativeStock) {
   if (allowNegativeStock || requested <= onHand) return;
-  throw DomainError("INSUFFICIENT_STOCK", "Insufficient stock for " + std::string(productName),
+  throw DomainError(ErrorCode::InsufficientStock, "Insufficient stock for " + std::string(productName),
                     {{"productName", productName}, {"onHand", onHand}, {"requested", requested}});
 }
 

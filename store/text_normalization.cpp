@@ -114,7 +114,7 @@ std::string normalizeEmail(std::string_view text) {
   // A dot after the "@" with at least one character between them and one after it.
   valid = valid && at > 0 && firstDotAfterText > 0 && firstDotAfterText + 1 < address.length();
   if (!valid) {
-    throw DomainError("VALIDATION", "Invalid e-mail address", {{"field", "email"}});
+    throw DomainError(ErrorCode::Validation, "Invalid e-mail address", {{"field", "email"}});
   }
   return utf8(address);
 }

@@ -16,7 +16,7 @@ DomainError domainError(F&& call) {
     return e;
   }
   ADD_FAILURE() << "no domain error";
-  return DomainError("NONE", "");
+  return DomainError(ErrorCode::Validation, "no domain error was raised");
 }
 
 }  // namespace quorvel::testing

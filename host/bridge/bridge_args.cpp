@@ -4,13 +4,14 @@
 #include <stdexcept>
 
 #include "core/money.hpp"
+#include "host/channel/rpc_router.hpp"
 
 namespace quorvel {
 
 BridgeArgs::BridgeArgs(std::string operation, const nlohmann::json& body, std::string path)
     : operation_(std::move(operation)), body_(body), path_(std::move(path)) {
   if (!body_.is_object()) {
-    throw std::invalid_argument(
+    throw BridgeArgumentError(
         "invalid args for `" + operation_ + "`: " +
         (path_.empty() ? std::string("expected an argument object")
                        : "`" + path_.substr(0, path_.size() - 1) + "` must be an object"));
@@ -18,7 +19,7 @@ BridgeArgs::BridgeArgs(std::string operation, const nlohmann::json& body, std::s
 }
 
 void BridgeArgs::fail(const char* name, const char* expected) const {
-  throw std::invalid_argument("invalid args for `" + operation_ + "`: `" + path_ + name +
+  throw BridgeArgumentError("invalid args for `" + operation_ + "`: `" + path_ + name +
                               "` must be " + expected);
 }
 

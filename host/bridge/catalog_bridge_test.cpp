@@ -41,7 +41,7 @@ struct CatalogBridgeTest : ::testing::Test, testing::CatalogFixture {
       return e;
     }
     ADD_FAILURE() << name << " raised no domain error";
-    return DomainError("NONE", "");
+    return DomainError(ErrorCode::Validation, "no domain error was raised");
   }
 };
 

@@ -15,7 +15,7 @@ std::string digestOf(const std::string& token) {
 }
 
 DomainError expired() {
-  return DomainError(kUnauthenticated, kSessionExpiredMessage);
+  return DomainError(ErrorCode::Unauthenticated, kSessionExpiredMessage);
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ namespace quorvel {
 // A token unused for longer than this (15 minutes) is dead.
 inline constexpr std::int64_t kSessionIdleMs = 15 * 60 * 1000;
 
-// The code and message of every refused token (missing, unknown, signed out or idle).
-inline constexpr const char* kUnauthenticated = "UNAUTHENTICATED";
+// The message of every refused token (missing, unknown, signed out or idle).
 inline constexpr const char* kSessionExpiredMessage = "Session expired; sign in again";
 
 // Milliseconds of a clock that never goes back (idle time must not follow wall-clock changes).

@@ -221,6 +221,8 @@ void LoopbackServer::installRoutes() {
         if (req.has_header("x-session")) ctx.sessionToken = req.get_header_value("x-session");
         try {
           answerJson(res, 200, (*handler)(args, ctx));
+        } catch (const BridgeArgumentError& e) {
+          answerJson(res, 400, {{"message", e.what()}});
         } catch (const DomainError& e) {
           answerJson(res, 422,
                      {{"code", e.code()}, {"message", e.message()}, {"details", e.details()}});

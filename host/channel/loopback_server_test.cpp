@@ -52,7 +52,7 @@ struct Fixture {
       return json{{"args", args}, {"session", ctx.sessionToken.value_or("")}};
     });
     rpc.add("test/domain", [](const json&, const RpcContext&) -> json {
-      throw DomainError("VALIDATION", "Invalid e-mail address", {{"field", "email"}});
+      throw DomainError(ErrorCode::Validation, "Invalid e-mail address", {{"field", "email"}});
     });
     rpc.add("test/fault",
             [](const json&, const RpcContext&) -> json { throw std::runtime_error("boom"); });

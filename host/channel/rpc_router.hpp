@@ -6,11 +6,19 @@
 #include <map>
 #include <optional>
 #include <shared_mutex>
+#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace quorvel {
+
+// A malformed argument object: the caller's mistake, answered 400 with {"message"}, never a
+// fault of the host. Its text names the operation and the member, never the member's value.
+class BridgeArgumentError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
 
 // What the channel knows about the caller of one request.
 struct RpcContext {

@@ -31,7 +31,7 @@ using rows::StockMovement;
 constexpr const char* kManage = "product.manage";
 
 DomainError productNotFound() {
-  return DomainError("NOT_FOUND", "Product not found");
+  return DomainError(ErrorCode::NotFound, "Product not found");
 }
 
 // The stored form of a typed barcode: its scan form, or none when nothing is left.
@@ -282,7 +282,7 @@ rows::Category ProductService::createCategory(const Session& session, std::strin
   assertCan(session, kManage);
   Category row;
   row.name = trimmed(name);
-  if (row.name.empty()) throw DomainError("VALIDATION", "Category name is required");
+  if (row.name.empty()) throw DomainError(ErrorCode::Validation, "Category name is required");
   const std::int64_t now = clock_();
   row.id = uuidv7(now);
   row.organizationId = session.organizationId;
@@ -312,7 +312,7 @@ rows::Category ProductService::createCategory(const Session& session, std::strin
 std::int64_t ProductService::deviceNumber(const Session& session) {
   auto device =
       db_.get(select<Device>().where(inOrg<Device>(session) && eq(&Device::id, session.deviceId)));
-  if (!device) throw DomainError("NOT_FOUND", "Device not registered");
+  if (!device) throw DomainError(ErrorCode::NotFound, "Device not registered");
   return device->number;
 }
 
@@ -329,10 +329,10 @@ void ProductService::assertUnique(const Session& session, std::string_view sku,
     return db_.first(query.firstStmt()).has_value();
   };
   if (holder(eq(&Product::sku, sku))) {
-    throw DomainError("DUPLICATE", "SKU already in use", {{"field", "sku"}});
+    throw DomainError(ErrorCode::Duplicate, "SKU already in use", {{"field", "sku"}});
   }
   if (barcode && holder(eq(&Product::barcode, *barcode))) {
-    throw DomainError("DUPLICATE", "Barcode already in use", {{"field", "barcode"}});
+    throw DomainError(ErrorCode::Duplicate, "Barcode already in use", {{"field", "barcode"}});
   }
 }
 
@@ -341,10 +341,10 @@ void ProductService::assertUnique(const Session& session, std::string_view sku,
 void ProductService::recordMovement(const Session& session, const MovementRequest& request) {
   assertCan(session, "inventory.adjust");
   if (request.quantity == 0 || !isSafeInteger(request.quantity)) {
-    throw DomainError("VALIDATION", "Quantity must be a non-zero number");
+    throw DomainError(ErrorCode::Validation, "Quantity must be a non-zero number");
   }
   if (request.type == MovementType::Adjustment && trimmed(request.note.value_or("")).empty()) {
-    throw DomainError("VALIDATION", "A reason is required for stock adjustments");
+    throw DomainError(ErrorCode::Validation, "A reason is required for stock adjustments");
   }
   const Product product = readProduct(session, request.productId);
   assertQuantityFitsUnit(request.quantity, product.unit, "quantity");

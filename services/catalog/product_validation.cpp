@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 DomainError validation(const std::string& message, nlohmann::json details = nullptr) {
-  return DomainError("VALIDATION", message, std::move(details));
+  return DomainError(ErrorCode::Validation, message, std::move(details));
 }
 
 void assertAmount(std::int64_t value, std::string_view field) {

@@ -33,7 +33,7 @@ StockCard StockCardService::card(const Session& session, std::string_view produc
       "AND \"id\" = ?",
       {session.organizationId, std::string(productId)},
       Method::Get});
-  if (!product) throw DomainError("NOT_FOUND", "Product not found");
+  if (!product) throw DomainError(ErrorCode::NotFound, "Product not found");
 
   StockCard card;
   card.product = {valueAt<std::string>(*product, 0), valueAt<std::string>(*product, 1),

@@ -31,11 +31,11 @@ struct AuthService::Attempt {
 namespace {
 
 DomainError invalidCredentials() {
-  return DomainError("INVALID_CREDENTIALS", "Invalid credentials");
+  return DomainError(ErrorCode::InvalidCredentials, "Invalid credentials");
 }
 
 DomainError duplicateEmail() {
-  return DomainError("DUPLICATE", "A user with this email already exists");
+  return DomainError(ErrorCode::Duplicate, "A user with this email already exists");
 }
 
 Actor deviceActor(const DeviceIdentity& identity) {
@@ -54,7 +54,7 @@ std::vector<std::string> AuthService::storesOfOrganization(
   auto known = db_.all(select<rows::Store>().where(
       eq(&rows::Store::organizationId, session.organizationId) && in(&rows::Store::id, unique)));
   if (known.size() != unique.size()) {
-    throw DomainError("VALIDATION", "Unknown store", {{"field", "storeIds"}});
+    throw DomainError(ErrorCode::Validation, "Unknown store", {{"field", "storeIds"}});
   }
   return unique;
 }
@@ -64,13 +64,13 @@ AuthService::AuthService(Database& db, Clock clock, SecretHashing hashing)
 
 DeviceIdentity AuthService::requireIdentity() {
   auto identity = getDeviceIdentity(db_);
-  if (!identity) throw DomainError("NOT_FOUND", "This device is not set up yet");
+  if (!identity) throw DomainError(ErrorCode::NotFound, "This device is not set up yet");
   return *identity;
 }
 
 void AuthService::assertNotLocked(const std::string& identifier) {
   if (auto until = lockout_.lockedUntil(identifier, clock_())) {
-    throw DomainError("INVALID_CREDENTIALS", "Too many attempts. Try again in a minute.",
+    throw DomainError(ErrorCode::InvalidCredentials, "Too many attempts. Try again in a minute.",
                       {{"lockedUntil", *until}});
   }
 }
@@ -161,10 +161,10 @@ std::vector<DeviceUser> AuthService::listDeviceUsers() {
 std::string AuthService::createUser(const Session& session, const NewUser& request) {
   assertCan(session, "user.manage");
   if (request.role == "OWNER" && session.role != "OWNER") {
-    throw DomainError("FORBIDDEN", "Only an owner can create another owner");
+    throw DomainError(ErrorCode::Forbidden, "Only an owner can create another owner");
   }
   if (!isRole(request.role)) {
-    throw DomainError("VALIDATION", "Role must be OWNER, MANAGER or CASHIER", {{"field", "role"}});
+    throw DomainError(ErrorCode::Validation, "Role must be OWNER, MANAGER or CASHIER", {{"field", "role"}});
   }
   assertPasswordLength(request.password);
   if (request.pin) assertPinShape(*request.pin);
@@ -222,7 +222,7 @@ void AuthService::setPin(const Session& session, std::string_view userId, std::s
   assertPinShape(pin);
   if (!db_.get(select<rows::User>().where(eq(&rows::User::organizationId, session.organizationId) &&
                                           eq(&rows::User::id, userId)))) {
-    throw DomainError("NOT_FOUND", "User not found");
+    throw DomainError(ErrorCode::NotFound, "User not found");
   }
   const std::int64_t now = clock_();
   const std::string pinHash = hashing_.hash(pin);

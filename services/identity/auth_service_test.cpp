@@ -28,7 +28,7 @@ DomainError domainErrorOf(F&& f) {
     return e;
   }
   ADD_FAILURE() << "no DomainError";
-  return DomainError("", "");
+  return DomainError(ErrorCode::Validation, "no domain error was raised");
 }
 
 struct AuthTest : ::testing::Test, IdentityFixture {

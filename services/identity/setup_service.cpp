@@ -23,7 +23,7 @@ namespace {
 const std::vector<std::string> kInitialCounters = {"receipt", "return", "sku", "barcode"};
 
 DomainError alreadySetUp() {
-  return DomainError("DUPLICATE", "This device is already set up");
+  return DomainError(ErrorCode::Duplicate, "This device is already set up");
 }
 
 std::string memberText(const nlohmann::json& object, const char* name) {
@@ -50,9 +50,9 @@ DeviceIdentity SetupService::createBusiness(const SetupRequest& request) {
   const std::string storeCode = normalizeCode(request.store.code);
   const std::string deviceCode = normalizeCode(request.device.code);
   const std::string businessName = trimmed(request.business.name);
-  if (businessName.empty()) throw DomainError("VALIDATION", "Business name is required");
+  if (businessName.empty()) throw DomainError(ErrorCode::Validation, "Business name is required");
   if (storeCode.empty() || deviceCode.empty()) {
-    throw DomainError("VALIDATION", "Store and device codes are required");
+    throw DomainError(ErrorCode::Validation, "Store and device codes are required");
   }
   assertPasswordLength(request.owner.password);
 
@@ -169,7 +169,7 @@ StoreContext loadStoreContext(Database& db, const DeviceIdentity& tenant) {
       eq(&rows::Device::id, tenant.deviceId) && eq(&rows::Device::storeId, tenant.storeId) &&
       eq(&rows::Device::organizationId, tenant.organizationId)));
   if (!organization || !store || !device) {
-    throw DomainError("TENANT_MISMATCH", "Organization, store and device do not match");
+    throw DomainError(ErrorCode::TenantMismatch, "Organization, store and device do not match");
   }
   return {std::move(*organization), std::move(*store), std::move(*device)};
 }

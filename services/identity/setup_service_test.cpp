@@ -26,7 +26,7 @@ DomainError domainErrorOf(F&& f) {
     return e;
   }
   ADD_FAILURE() << "no DomainError";
-  return DomainError("", "");
+  return DomainError(ErrorCode::Validation, "no domain error was raised");
 }
 
 TEST_F(SetupTest, CreatesTheWholeBusinessInOneBatch) {

@@ -45,14 +45,14 @@ std::string emailIdentifier(std::string_view email) {
 
 void assertPasswordLength(std::string_view password) {
   if (static_cast<std::size_t>(unicode(password).length()) < kMinPasswordLength) {
-    throw DomainError("VALIDATION", "Password must be at least 8 characters");
+    throw DomainError(ErrorCode::Validation, "Password must be at least 8 characters");
   }
 }
 
 void assertPinShape(std::string_view pin) {
   bool digits = pin.size() >= 4 && pin.size() <= 8;
   for (char c : pin) digits = digits && c >= '0' && c <= '9';
-  if (!digits) throw DomainError("VALIDATION", "PIN must be 4 to 8 digits");
+  if (!digits) throw DomainError(ErrorCode::Validation, "PIN must be 4 to 8 digits");
 }
 
 }  // namespace quorvel
