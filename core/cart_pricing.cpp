@@ -24,7 +24,8 @@ PricedCart priceCart(const std::vector<CartLine>& lines, const CartPricingOption
     const Money gross = assertMoney(mulDivRound(line.unitPrice, line.quantity, QTY_SCALE), "gross");
     assertMoney(line.lineDiscount, "lineDiscount");
     if (line.lineDiscount < 0 || line.lineDiscount > gross) {
-      throw DomainError(ErrorCode::Validation, "Line discount must be between 0 and the line amount");
+      throw DomainError(ErrorCode::Validation,
+                        "Line discount must be between 0 and the line amount");
     }
     afterLineDiscount.push_back(gross - line.lineDiscount);
     cartAmount = assertMoney(cartAmount + afterLineDiscount.back(), "cart amount");

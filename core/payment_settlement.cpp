@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "core/domain_error.hpp"
 
 namespace quorvel {
@@ -34,7 +36,8 @@ Settlement settlePayments(Money totalDue, const std::vector<Tender>& tenders) {
   }
   for (const Tender& tender : tenders) {
     assertMoney(tender.amount);
-    if (tender.amount <= 0) throw DomainError(ErrorCode::Validation, "Payment amounts must be positive");
+    if (tender.amount <= 0)
+      throw DomainError(ErrorCode::Validation, "Payment amounts must be positive");
   }
 
   Money nonCash = 0;

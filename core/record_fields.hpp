@@ -7,6 +7,14 @@
 
 namespace quorvel {
 
+// How an argument field treats a value that is absent or not of its type.
+enum class FieldPresence {
+  Required,  // absent or null is the caller's mistake (std::optional members may be absent)
+  Optional,  // absent or null keeps the member's default; another type is the caller's mistake
+  Lenient,   // anything that is not a value of the member's type keeps the default, which the
+             // operation's own rule then refuses with its message
+};
+
 // One field of record R: its name on the bridge (camel case) and the member that holds it.
 template <typename R, typename T>
 struct Field {
@@ -14,11 +22,41 @@ struct Field {
   using Type = T;
   std::string_view name;
   T R::*member;
+  FieldPresence presence = FieldPresence::Required;
+  // When set, a value that is absent or not of the member's type is refused by this rule
+  // (a domain error naming the field) instead of the generic argument message.
+  void (*refuse)(std::string_view name) = nullptr;
+};
+
+// The members of another record written inline, as if they were this record's own fields:
+// {"id": ..., "name": ..., "stock": 12} for a product with its stock.
+template <typename R, typename T>
+struct Spread {
+  using Record = R;
+  using Type = T;
+  T R::*member;
 };
 
 template <typename R, typename T>
 constexpr Field<R, T> field(std::string_view name, T R::*member) {
   return {name, member};
+}
+template <typename R, typename T>
+constexpr Field<R, T> optionalField(std::string_view name, T R::*member) {
+  return {name, member, FieldPresence::Optional};
+}
+template <typename R, typename T>
+constexpr Field<R, T> lenientField(std::string_view name, T R::*member) {
+  return {name, member, FieldPresence::Lenient};
+}
+template <typename R, typename T>
+constexpr Field<R, T> ruledField(std::string_view name, T R::*member,
+                                 void (*refuse)(std::string_view)) {
+  return {name, member, FieldPresence::Required, refuse};
+}
+template <typename R, typename T>
+constexpr Spread<R, T> spread(T R::*member) {
+  return {member};
 }
 
 // A bridge record: its TypeScript name and its fields.
@@ -34,8 +72,9 @@ constexpr Field<R, T> field(std::string_view name, T R::*member) {
 //     }
 //   };
 // Member types: std::string, bool, std::int64_t, double, a NamedEnum, another record,
-// std::vector of those, std::optional<T> (absent or null reads as nothing), and
-// std::optional<std::optional<T>> for a patch (absent keeps, null clears, a value sets).
+// std::vector / std::set of those, std::map<std::string, T>, std::optional<T> (absent or null
+// reads as nothing), and std::optional<std::optional<T>> for a patch (absent keeps, null
+// clears, a value sets).
 template <typename R>
 concept FieldRecord = requires {
   { R::kName } -> std::convertible_to<std::string_view>;

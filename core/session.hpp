@@ -5,6 +5,10 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
+
+#include "core/record_fields.hpp"
 
 namespace quorvel {
 
@@ -19,6 +23,17 @@ struct Session {
   std::string userName;
   std::string role;  // "OWNER", "MANAGER" or "CASHIER", as in the users table
   PermissionSet permissions;
+
+  static constexpr std::string_view kName = "Session";
+  static constexpr auto fields() {
+    return std::tuple{field("organizationId", &Session::organizationId),
+                      field("storeId", &Session::storeId),
+                      field("deviceId", &Session::deviceId),
+                      field("userId", &Session::userId),
+                      field("userName", &Session::userName),
+                      field("role", &Session::role),
+                      field("permissions", &Session::permissions)};
+  }
 };
 
 }  // namespace quorvel

@@ -3,10 +3,14 @@
 // goods that have not sold for 90 days are dormant.
 #pragma once
 
+#include <string_view>
+#include <tuple>
+
 #include <cstdint>
 #include <optional>
 
 #include "core/money.hpp"
+#include "core/record_fields.hpp"
 #include "core/stock_rules.hpp"
 
 namespace quorvel {
@@ -34,6 +38,14 @@ struct StockPosition {
   std::optional<double> daysOfCover;  // max(0, stock) / daily rate; none without sales
   StockStatus status = StockStatus::Ok;
   bool operator==(const StockPosition&) const = default;
+
+  static constexpr std::string_view kName = "StockPosition";
+  static constexpr auto fields() {
+    using P = StockPosition;
+    return std::tuple{field("unitCost", &P::unitCost),       field("value", &P::value),
+                      field("retailValue", &P::retailValue), field("dailySales", &P::dailySales),
+                      field("daysOfCover", &P::daysOfCover), field("status", &P::status)};
+  }
 };
 
 // The position at instant now (epoch milliseconds). Negative stock counts as 0 in the values

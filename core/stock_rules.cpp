@@ -4,36 +4,12 @@
 #include <stdexcept>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/domain_error.hpp"
 
 namespace quorvel {
 namespace {
-
-struct TypeName {
-  MovementType type;
-  const char* name;
-};
-
-constexpr std::array<TypeName, 11> kTypeNames = {{
-    {MovementType::InitialStock, "INITIAL_STOCK"},
-    {MovementType::Purchase, "PURCHASE"},
-    {MovementType::Sale, "SALE"},
-    {MovementType::Return, "RETURN"},
-    {MovementType::Adjustment, "ADJUSTMENT"},
-    {MovementType::TransferIn, "TRANSFER_IN"},
-    {MovementType::TransferOut, "TRANSFER_OUT"},
-    {MovementType::Damage, "DAMAGE"},
-    {MovementType::Loss, "LOSS"},
-    {MovementType::Stocktake, "STOCKTAKE"},
-    {MovementType::SupplierReturn, "SUPPLIER_RETURN"},
-}};
-
-constexpr std::array<std::pair<StockStatus, const char*>, 4> kStatusNames = {{
-    {StockStatus::Out, "OUT"},
-    {StockStatus::Low, "LOW"},
-    {StockStatus::Ok, "OK"},
-    {StockStatus::Dormant, "DORMANT"},
-}};
 
 Qty magnitude(Qty q) {
   return q < 0 ? -q : q;
@@ -41,18 +17,13 @@ Qty magnitude(Qty q) {
 
 }  // namespace
 
+// Names are string literals, so the view's data ends with its terminator.
 const char* movementTypeName(MovementType type) {
-  for (const auto& entry : kTypeNames) {
-    if (entry.type == type) return entry.name;
-  }
-  throw std::invalid_argument("unknown movement type");
+  return enumName(type).data();
 }
 
 std::optional<MovementType> movementTypeFromName(std::string_view name) {
-  for (const auto& entry : kTypeNames) {
-    if (entry.name == name) return entry.type;
-  }
-  return std::nullopt;
+  return enumFromName<MovementType>(name);
 }
 
 Qty movementDelta(MovementType type, Qty quantity) {
@@ -77,17 +48,11 @@ Qty movementDelta(MovementType type, Qty quantity) {
 }
 
 const char* stockStatusName(StockStatus status) {
-  for (const auto& [value, name] : kStatusNames) {
-    if (value == status) return name;
-  }
-  throw std::invalid_argument("unknown stock status");
+  return enumName(status).data();
 }
 
 std::optional<StockStatus> stockStatusFromName(std::string_view name) {
-  for (const auto& [value, text] : kStatusNames) {
-    if (text == name) return value;
-  }
-  return std::nullopt;
+  return enumFromName<StockStatus>(name);
 }
 
 StockStatus stockStatus(Qty stock, Qty minimumStock) {
@@ -99,7 +64,8 @@ StockStatus stockStatus(Qty stock, Qty minimumStock) {
 void assertStockAvailable(std::string_view productName, Qty onHand, Qty requested,
                           bool allowNegativeStock) {
   if (allowNegativeStock || requested <= onHand) return;
-  throw DomainError(ErrorCode::InsufficientStock, "Insufficient stock for " + std::string(productName),
+  throw DomainError(ErrorCode::InsufficientStock,
+                    "Insufficient stock for " + std::string(productName),
                     {{"productName", productName}, {"onHand", onHand}, {"requested", requested}});
 }
 

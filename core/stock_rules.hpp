@@ -3,9 +3,12 @@
 // made before goods leave a store.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
+#include "core/enum_names.hpp"
 #include "core/money.hpp"
 
 namespace quorvel {
@@ -26,6 +29,24 @@ enum class MovementType {
 };
 
 // "INITIAL_STOCK", "PURCHASE", ... as stored in stock_movements.type.
+template <>
+struct EnumNames<MovementType> {
+  static constexpr std::string_view kName = "MovementType";
+  static constexpr std::array<std::pair<MovementType, std::string_view>, 11> kValues = {{
+      {MovementType::InitialStock, "INITIAL_STOCK"},
+      {MovementType::Purchase, "PURCHASE"},
+      {MovementType::Sale, "SALE"},
+      {MovementType::Return, "RETURN"},
+      {MovementType::Adjustment, "ADJUSTMENT"},
+      {MovementType::TransferIn, "TRANSFER_IN"},
+      {MovementType::TransferOut, "TRANSFER_OUT"},
+      {MovementType::Damage, "DAMAGE"},
+      {MovementType::Loss, "LOSS"},
+      {MovementType::Stocktake, "STOCKTAKE"},
+      {MovementType::SupplierReturn, "SUPPLIER_RETURN"},
+  }};
+};
+
 const char* movementTypeName(MovementType type);
 // The type of a stored name; nothing for any other text.
 std::optional<MovementType> movementTypeFromName(std::string_view name);
@@ -41,6 +62,17 @@ Qty movementDelta(MovementType type, Qty quantity);
 enum class StockStatus { Out, Low, Ok, Dormant };
 
 // "OUT", "LOW", "OK" or "DORMANT" (the message keys are "stockStatus" + this name).
+template <>
+struct EnumNames<StockStatus> {
+  static constexpr std::string_view kName = "StockStatus";
+  static constexpr std::array<std::pair<StockStatus, std::string_view>, 4> kValues = {{
+      {StockStatus::Out, "OUT"},
+      {StockStatus::Low, "LOW"},
+      {StockStatus::Ok, "OK"},
+      {StockStatus::Dormant, "DORMANT"},
+  }};
+};
+
 const char* stockStatusName(StockStatus status);
 std::optional<StockStatus> stockStatusFromName(std::string_view name);
 

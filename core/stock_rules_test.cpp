@@ -18,13 +18,13 @@ TEST(MovementDelta, GivesEachTypeItsSign) {
     Qty expected;
   };
   const std::vector<Case> cases = {
-      {MovementType::Sale, 2000, -2000},          {MovementType::Sale, -2000, -2000},
-      {MovementType::Adjustment, -3000, -3000},   {MovementType::Adjustment, 3000, 3000},
-      {MovementType::Stocktake, -250, -250},      {MovementType::Loss, -2000, -2000},
-      {MovementType::Loss, 2000, -2000},          {MovementType::Damage, 1000, -1000},
-      {MovementType::TransferOut, 1000, -1000},   {MovementType::SupplierReturn, 5, -5},
-      {MovementType::InitialStock, -4000, 4000},  {MovementType::Purchase, -1500, 1500},
-      {MovementType::Return, 1000, 1000},         {MovementType::TransferIn, -1, 1},
+      {MovementType::Sale, 2000, -2000},         {MovementType::Sale, -2000, -2000},
+      {MovementType::Adjustment, -3000, -3000},  {MovementType::Adjustment, 3000, 3000},
+      {MovementType::Stocktake, -250, -250},     {MovementType::Loss, -2000, -2000},
+      {MovementType::Loss, 2000, -2000},         {MovementType::Damage, 1000, -1000},
+      {MovementType::TransferOut, 1000, -1000},  {MovementType::SupplierReturn, 5, -5},
+      {MovementType::InitialStock, -4000, 4000}, {MovementType::Purchase, -1500, 1500},
+      {MovementType::Return, 1000, 1000},        {MovementType::TransferIn, -1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(movementTypeName(c.type)) + " " + std::to_string(c.quantity));

@@ -16,9 +16,9 @@ namespace {
 
 using testing::TempDatabase;
 
-const std::vector<std::string> kAllTags = {
-    "0000_init",       "0001_store_management", "0002_sync",  "0003_variants",
-    "0004_promotions", "0005_loyalty",          "0006_stock", "0007_catalog_indexes"};
+const std::vector<std::string> kAllTags = {"0000_init",     "0001_store_management", "0002_sync",
+                                           "0003_variants", "0004_promotions",       "0005_loyalty",
+                                           "0006_stock",    "0007_catalog_indexes"};
 
 // The whole schema as text: every object of sqlite_master with its stored SQL.
 std::string schemaDump(StatementDriver& db) {

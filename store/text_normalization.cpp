@@ -7,18 +7,13 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/domain_error.hpp"
+#include "core/text_trim.hpp"
 
 namespace quorvel {
 namespace {
-
-// White space as the screens' script engine sees it, so texts normalised here and on a
-// screen compare equal.
-bool isSpace(UChar32 c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000 || c == 0xFEFF;
-}
 
 // Latin combining diacritics and the Arabic vowel marks (harakat, tanwin, shadda, sukun,
 // superscript alef).
@@ -46,7 +41,7 @@ icu::UnicodeString foldSpaces(const icu::UnicodeString& s) {
   icu::UnicodeString out;
   bool pendingSpace = false;
   forEachCodePoint(s, [&](UChar32 c) {
-    if (isSpace(c)) {
+    if (isScriptSpace(c)) {
       pendingSpace = out.length() > 0;
       return;
     }
@@ -85,16 +80,7 @@ std::string normalizeSearchParts(std::span<const std::optional<std::string_view>
 
 std::string normalizeEmail(std::string_view text) {
   icu::UnicodeString address = icu::UnicodeString::fromUTF8(text);
-  // Trim: drop leading and trailing white space only.
-  int32_t begin = 0;
-  int32_t end = address.length();
-  while (begin < end && isSpace(address.char32At(begin))) {
-    begin += U16_LENGTH(address.char32At(begin));
-  }
-  while (end > begin && isSpace(address.char32At(end - 1))) {
-    end = address.moveIndex32(end, -1);
-  }
-  address = icu::UnicodeString(address, begin, end - begin);
+  address = trimmedUnicode(address);
   address.toLower(icu::Locale::getRoot());
 
   int32_t at = -1;
@@ -102,7 +88,7 @@ std::string normalizeEmail(std::string_view text) {
   bool valid = true;
   int32_t i = 0;
   forEachCodePoint(address, [&](UChar32 c) {
-    if (isSpace(c)) valid = false;
+    if (isScriptSpace(c)) valid = false;
     if (c == '@') {
       if (at >= 0) valid = false;
       at = i;

@@ -4,8 +4,7 @@
 
 #include <memory>
 
-#include "host/bridge/catalog_bridge.hpp"
-#include "host/bridge/identity_bridge.hpp"
+#include "host/bridge/bridge_services.hpp"
 #include "host/bridge/session_store.hpp"
 #include "host/channel/command_table.hpp"
 #include "host/channel/loopback_server.hpp"
@@ -29,8 +28,7 @@ class Application {
   CommandTable commands_;
   RpcRouter rpc_;
   SessionStore sessions_;
-  std::unique_ptr<IdentityBridge> identity_;
-  std::unique_ptr<CatalogBridge> catalog_;
+  std::unique_ptr<BridgeServices> services_;
   std::unique_ptr<LoopbackServer> server_;
 };
 

@@ -3,23 +3,45 @@
 // the device identity. Running it again is harmless: nothing is pending any more.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <string_view>
+#include <tuple>
 
-#include "host/channel/rpc_router.hpp"
+#include "core/enum_names.hpp"
+#include "core/record_fields.hpp"
 #include "host/database/host_database.hpp"
 #include "services/identity/identity_records.hpp"
 
 namespace quorvel {
 
+// The phase the shell enters after the boot.
+enum class BootPhase { NeedsSetup, Ready, Error };
+
+template <>
+struct EnumNames<BootPhase> {
+  static constexpr std::string_view kName = "BootPhase";
+  static constexpr std::array<std::pair<BootPhase, std::string_view>, 3> kValues = {{
+      {BootPhase::NeedsSetup, "needs-setup"},
+      {BootPhase::Ready, "ready"},
+      {BootPhase::Error, "error"},
+  }};
+};
+
 struct BootResult {
-  std::string phase;  // "needs-setup", "ready" or "error"
+  BootPhase phase = BootPhase::NeedsSetup;
   std::optional<DeviceIdentity> identity;
-  std::string message;  // the failure's text in phase "error"
+  std::optional<std::string> message;  // the failure's text in phase "error"
+
+  static constexpr std::string_view kName = "BootResult";
+  static constexpr auto fields() {
+    return std::tuple{field("phase", &BootResult::phase), field("identity", &BootResult::identity),
+                      field("message", &BootResult::message)};
+  }
 };
 
 // Backs up (labelled "pre-migrate-" + the first pending tag) and migrates when migrations
@@ -27,13 +49,5 @@ struct BootResult {
 // stops before any migration runs), answers phase "error" with the failure's text.
 // nowSeconds names the backup file.
 BootResult bootApplication(HostDatabase& db, const std::function<std::int64_t()>& nowSeconds);
-
-// {"phase": "ready", "identity": {...}}, {"phase": "needs-setup", "identity": null} or
-// {"phase": "error", "message": "..."}.
-nlohmann::json bootResultJson(const BootResult& result);
-
-// Registers "app/boot"; concurrent calls run one after the other.
-void registerBootOperation(RpcRouter& rpc, HostDatabase& db,
-                           std::function<std::int64_t()> nowSeconds);
 
 }  // namespace quorvel

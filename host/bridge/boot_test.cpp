@@ -1,5 +1,6 @@
 // The host side of boot: pre-migrate backup, migrations, the phase, and a failed backup.
 #include "host/bridge/boot.hpp"
+#include "host/bridge/json_codec.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,27 +38,28 @@ TEST(Boot, AFreshDatabaseIsBackedUpMigratedAndNeedsSetup) {
   auto clock = [&] { return seconds; };
 
   BootResult first = bootApplication(*temp.db, clock);
-  EXPECT_EQ(first.phase, "needs-setup");
+  EXPECT_EQ(first.phase, BootPhase::NeedsSetup);
   EXPECT_EQ(first.identity, std::nullopt);
   EXPECT_EQ(backupNames(temp.dir.path()),
             std::vector<std::string>{"1750000000-pre-migrate-" + schemaMigrations().front().tag +
                                      ".sqlite"});
   EXPECT_EQ(tableCount(*temp.db, "users"), 1);
-  EXPECT_EQ(bootResultJson(first),
-            (nlohmann::json{{"phase", "needs-setup"}, {"identity", nullptr}}));
+  EXPECT_EQ(
+      bridge::writeJson(first),
+      (nlohmann::json{{"phase", "needs-setup"}, {"identity", nullptr}, {"message", nullptr}}));
 
   // Up to date: no second backup.
   seconds += 60;
-  EXPECT_EQ(bootApplication(*temp.db, clock).phase, "needs-setup");
+  EXPECT_EQ(bootApplication(*temp.db, clock).phase, BootPhase::NeedsSetup);
   EXPECT_EQ(backupNames(temp.dir.path()).size(), 1u);
 
   Database db(*temp.db);
   SetupService setup(db);
   DeviceIdentity identity = setup.createBusiness(testing::IdentityFixture::request());
   BootResult ready = bootApplication(*temp.db, clock);
-  EXPECT_EQ(ready.phase, "ready");
+  EXPECT_EQ(ready.phase, BootPhase::Ready);
   EXPECT_EQ(ready.identity, identity);
-  EXPECT_EQ(bootResultJson(ready).at("identity").at("deviceId"), identity.deviceId);
+  EXPECT_EQ(bridge::writeJson(ready).at("identity").at("deviceId"), identity.deviceId);
 }
 
 TEST(Boot, AFailedBackupStopsBeforeAnyMigration) {
@@ -66,13 +68,15 @@ TEST(Boot, AFailedBackupStopsBeforeAnyMigration) {
   std::ofstream(temp.dir.path() / kBackupsDir) << "not a folder";
 
   BootResult result = bootApplication(*temp.db, [] { return std::int64_t{1750000000}; });
-  EXPECT_EQ(result.phase, "error");
-  EXPECT_FALSE(result.message.empty());
+  EXPECT_EQ(result.phase, BootPhase::Error);
+  ASSERT_TRUE(result.message);
+  EXPECT_FALSE(result.message->empty());
   EXPECT_EQ(tableCount(*temp.db, "users"), 0);
   EXPECT_EQ(temp.db->execute({"SELECT count(*) FROM __migrations", {}, Method::Get}),
             (Rows{{Value(std::int64_t{0})}}));
-  EXPECT_EQ(bootResultJson(result),
-            (nlohmann::json{{"phase", "error"}, {"message", result.message}}));
+  EXPECT_EQ(
+      bridge::writeJson(result),
+      (nlohmann::json{{"phase", "error"}, {"identity", nullptr}, {"message", *result.message}}));
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 // The catalogue through the bridge: the session comes from the token only, records go out
 // under their field names, and numbers a screen may send wrongly become the rules' errors.
-#include "host/bridge/catalog_bridge.hpp"
-
 #include <gtest/gtest.h>
 
 #include "core/domain_error.hpp"
-#include "host/bridge/demo_bridge.hpp"
+#include "host/bridge/operation.hpp"
 #include "services/catalog/testing/catalog_fixture.hpp"
 #include "services/identity/testing/identity_fixture.hpp"
 
@@ -16,12 +14,12 @@ using nlohmann::json;
 
 struct CatalogBridgeTest : ::testing::Test, testing::CatalogFixture {
   SessionStore sessions{[] { return std::int64_t{0}; }};
-  CatalogBridge bridge{*seeded.temp.db, sessions, clock};
+  BridgeServices services{*seeded.temp.db, sessions, {.clock = clock}};
   RpcRouter rpc;
   std::string ownerToken = sessions.open(owner);
   std::string cashierToken = sessions.open(cashier);
 
-  CatalogBridgeTest() { bridge.registerOn(rpc); }
+  CatalogBridgeTest() { registerOperations(rpc, services); }
 
   json call(const std::string& name, const json& args, std::optional<std::string> token) {
     const auto* handler = rpc.find(name);
@@ -145,8 +143,10 @@ TEST_F(CatalogBridgeTest, TheSessionIsTheTokensAlone) {
 }
 
 struct DemoBridgeTest : ::testing::Test, testing::IdentityFixture {
+  SessionStore sessions;
+  BridgeServices services{*temp.db, sessions, {.clock = clock, .hashing = hashing}};
   RpcRouter rpc;
-  DemoBridgeTest() { registerDemoSeed(rpc, *temp.db, clock, hashing); }
+  DemoBridgeTest() { registerOperations(rpc, services); }
 };
 
 TEST_F(DemoBridgeTest, LoadsTheDemoOnceWithoutASession) {

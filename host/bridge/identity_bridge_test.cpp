@@ -1,10 +1,9 @@
 // Setup and sign-in through the bridge operations: tokens in, sessions kept by the host,
 // nothing a screen sends raising its rights, and no secret in any answer.
-#include "host/bridge/identity_bridge.hpp"
-
 #include <gtest/gtest.h>
 
 #include "core/domain_error.hpp"
+#include "host/bridge/operation.hpp"
 #include "services/identity/testing/identity_fixture.hpp"
 #include "store/query.hpp"
 #include "store/rows/sync.hpp"
@@ -29,10 +28,10 @@ const json kSetupRequest = {
 struct IdentityBridgeTest : ::testing::Test, testing::IdentityFixture {
   std::int64_t sessionClock = 0;
   SessionStore sessions{[this] { return sessionClock; }};
-  IdentityBridge bridge{*temp.db, sessions, clock, hashing};
+  BridgeServices services{*temp.db, sessions, {.clock = clock, .hashing = hashing}};
   RpcRouter rpc;
 
-  IdentityBridgeTest() { bridge.registerOn(rpc); }
+  IdentityBridgeTest() { registerOperations(rpc, services); }
 
   json call(const std::string& name, const json& args = json::object(),
             std::optional<std::string> token = std::nullopt) {

@@ -3,7 +3,7 @@
 #include <openssl/sha.h>
 
 #include "core/domain_error.hpp"
-#include "host/channel/loopback_server.hpp"
+#include "host/util/random_secret.hpp"
 
 namespace quorvel {
 namespace {

@@ -51,7 +51,4 @@ class LoopbackServer {
   std::atomic<bool> runStarted_{false}, runFinished_{false}, stopRequested_{false};
 };
 
-// 32 random bytes as 64 hex digits.
-std::string makeSecret();
-
 }  // namespace quorvel

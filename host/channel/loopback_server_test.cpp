@@ -56,6 +56,9 @@ struct Fixture {
     });
     rpc.add("test/fault",
             [](const json&, const RpcContext&) -> json { throw std::runtime_error("boom"); });
+    rpc.add("test/badArgs", [](const json&, const RpcContext&) -> json {
+      throw BridgeArgumentError("invalid args for `test/badArgs`: `pin` must be text");
+    });
     server = std::make_unique<LoopbackServer>(commands, rpc, secret, assets);
     server->bind(0);
     thread = std::thread([this] { server->run(); });
@@ -215,6 +218,11 @@ TEST(LoopbackServer, BridgeMapsDomainErrorsAndFaults) {
   auto fault = f.post("/rpc/test/fault", "{}");
   EXPECT_EQ(fault->status, 500);
   EXPECT_EQ(json::parse(fault->body), json::parse(R"({"message":"boom"})"));
+  // A malformed argument is the caller's mistake, not the host's.
+  auto badArgs = f.post("/rpc/test/badArgs", "{}");
+  EXPECT_EQ(badArgs->status, 400);
+  EXPECT_EQ(json::parse(badArgs->body),
+            (json{{"message", "invalid args for `test/badArgs`: `pin` must be text"}}));
   EXPECT_EQ(f.post("/rpc/test/none", "{}")->status, 404);
   EXPECT_EQ(f.post("/rpc/test/echo", "{not json")->status, 400);
 }

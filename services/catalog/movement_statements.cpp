@@ -1,5 +1,7 @@
 #include "services/catalog/movement_statements.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "core/uuid.hpp"
 #include "store/outbox_event.hpp"
 #include "store/query.hpp"

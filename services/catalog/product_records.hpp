@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 
 #include "core/money.hpp"
+#include "core/record_fields.hpp"
 #include "core/stock_rules.hpp"
 #include "store/rows/catalog.hpp"
 
@@ -18,7 +21,16 @@ struct ProductWithStock {
   rows::Product product;
   Qty stock = 0;
   bool operator==(const ProductWithStock&) const = default;
+
+  static constexpr std::string_view kName = "ProductWithStock";
+  static constexpr auto fields() {
+    return std::tuple{spread(&ProductWithStock::product), field("stock", &ProductWithStock::stock)};
+  }
 };
+
+// An amount that is not a whole number of minor units is the product rule's own refusal
+// (VALIDATION "<field> must be a positive amount"), not a malformed argument.
+[[noreturn]] void rejectAmount(std::string_view field);
 
 // What a new product is made of. The SKU is generated when empty; missing optional fields
 // take the product defaults (unit PCS, minimum 0, stock managed).
@@ -38,6 +50,25 @@ struct ProductInput {
   std::optional<bool> trackStock;
   // Opening stock in the session's store; its absolute value is recorded when not 0.
   std::optional<Qty> initialStock;
+
+  static constexpr std::string_view kName = "ProductInput";
+  static constexpr auto fields() {
+    using I = ProductInput;
+    return std::tuple{optionalField("name", &I::name),
+                      field("sku", &I::sku),
+                      field("barcode", &I::barcode),
+                      field("description", &I::description),
+                      field("categoryId", &I::categoryId),
+                      field("brandId", &I::brandId),
+                      field("supplierId", &I::supplierId),
+                      ruledField("purchasePrice", &I::purchasePrice, rejectAmount),
+                      ruledField("sellingPrice", &I::sellingPrice, rejectAmount),
+                      ruledField("vatRateBp", &I::vatRateBp, rejectAmount),
+                      field("unit", &I::unit),
+                      field("minimumStock", &I::minimumStock),
+                      field("trackStock", &I::trackStock),
+                      field("initialStock", &I::initialStock)};
+  }
 };
 
 // A field of a patch: absent keeps the stored value. Nullable fields are Patch<optional<T>>,
@@ -65,6 +96,28 @@ struct ProductPatch {
   Patch<std::optional<std::string>> familyId;
   Patch<std::optional<std::string>> variantSize;
   Patch<std::optional<std::string>> variantColor;
+
+  static constexpr std::string_view kName = "ProductPatch";
+  static constexpr auto fields() {
+    using P = ProductPatch;
+    return std::tuple{field("sku", &P::sku),
+                      field("barcode", &P::barcode),
+                      field("name", &P::name),
+                      field("description", &P::description),
+                      field("categoryId", &P::categoryId),
+                      field("brandId", &P::brandId),
+                      field("supplierId", &P::supplierId),
+                      ruledField("purchasePrice", &P::purchasePrice, rejectAmount),
+                      ruledField("sellingPrice", &P::sellingPrice, rejectAmount),
+                      ruledField("vatRateBp", &P::vatRateBp, rejectAmount),
+                      field("unit", &P::unit),
+                      field("minimumStock", &P::minimumStock),
+                      field("trackStock", &P::trackStock),
+                      field("active", &P::active),
+                      field("familyId", &P::familyId),
+                      field("variantSize", &P::variantSize),
+                      field("variantColor", &P::variantColor)};
+  }
 };
 
 // The most rows one search or movement list answers, so no screen loads a whole catalogue.
@@ -74,6 +127,13 @@ struct SearchOptions {
   bool includeArchived = false;
   std::optional<std::string> categoryId = std::nullopt;  // that category only, not its children
   std::int64_t limit = 50;                               // 1 to kMaxListLimit
+
+  static constexpr std::string_view kName = "SearchOptions";
+  static constexpr auto fields() {
+    using O = SearchOptions;
+    return std::tuple{optionalField("includeArchived", &O::includeArchived),
+                      field("categoryId", &O::categoryId), optionalField("limit", &O::limit)};
+  }
 };
 
 // A stock movement entered by hand on the products screen.
@@ -82,6 +142,14 @@ struct MovementRequest {
   MovementType type = MovementType::Adjustment;
   Qty quantity = 0;  // signed for adjustments; the type gives the sign otherwise
   std::optional<std::string> note;
+
+  static constexpr std::string_view kName = "MovementRequest";
+  static constexpr auto fields() {
+    using M = MovementRequest;
+    // Anything but a whole number is no quantity, which the ledger refuses as such.
+    return std::tuple{field("productId", &M::productId), field("type", &M::type),
+                      lenientField("quantity", &M::quantity), field("note", &M::note)};
+  }
 };
 
 // A product whose level quantity differs from the sum of its movements in the store.
@@ -90,6 +158,13 @@ struct StockDrift {
   Qty projected = 0;  // the level quantity
   Qty ledger = 0;     // the sum of the movements
   bool operator==(const StockDrift&) const = default;
+
+  static constexpr std::string_view kName = "StockDrift";
+  static constexpr auto fields() {
+    return std::tuple{field("productId", &StockDrift::productId),
+                      field("projected", &StockDrift::projected),
+                      field("ledger", &StockDrift::ledger)};
+  }
 };
 
 }  // namespace quorvel

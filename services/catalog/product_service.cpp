@@ -1,15 +1,17 @@
 #include "services/catalog/product_service.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "core/barcode.hpp"
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
 #include "core/product_unit.hpp"
 #include "core/scan_normalization.hpp"
+#include "core/text_trim.hpp"
 #include "core/uuid.hpp"
 #include "services/catalog/movement_statements.hpp"
 #include "services/catalog/product_queries.hpp"
 #include "services/catalog/product_validation.hpp"
-#include "services/identity/text_rules.hpp"
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"
 #include "store/device_counters.hpp"

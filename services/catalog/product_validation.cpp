@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/barcode.hpp"
 #include "core/domain_error.hpp"
 #include "core/product_unit.hpp"
-#include "services/identity/text_rules.hpp"
+#include "core/text_trim.hpp"
 
 namespace quorvel {
 namespace {

@@ -15,10 +15,6 @@ namespace quorvel {
 // high". Unit, minimum stock and the stock flag are not checked.
 void validateProduct(const ProductInput& input);
 
-// The error of an amount field that is not a whole non-negative number (for a value read
-// from the screens, such as 12.5, before it becomes an integer).
-[[noreturn]] void rejectAmount(std::string_view field);
-
 // A barcode (in scan form) that is a GS1 number must carry its check digit: numeric codes of
 // 12, 13 or 14 digits, and of 8 digits unless they are a valid UPC-E, fail with VALIDATION
 // "Invalid barcode" and details {"field": "barcode"}. Shorter or other codes (in-store codes

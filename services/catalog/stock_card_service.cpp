@@ -69,8 +69,8 @@ StockCard StockCardService::card(const Session& session, std::string_view produc
     line.user = valueAt<std::optional<std::string>>(row, 6);
     balance += line.quantity;
     line.balance = balance;
-    if (line.quantity > 0) card.totalIn += line.quantity;
-    if (line.quantity < 0) card.totalOut -= line.quantity;
+    if (line.quantity > 0) card.totals.in += line.quantity;
+    if (line.quantity < 0) card.totals.out -= line.quantity;
     card.movements.push_back(std::move(line));
   }
   card.closing = balance;

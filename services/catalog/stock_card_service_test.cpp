@@ -41,8 +41,8 @@ TEST_F(StockCardTest, RunsFromTheOpeningBalanceAndNamesDocuments) {
   EXPECT_EQ(whole.opening, 0);
   EXPECT_EQ(whole.closing, products.get(owner, milk.id)->stock);
   EXPECT_EQ(whole.closing, 8000);
-  EXPECT_EQ(whole.totalIn, 12000);
-  EXPECT_EQ(whole.totalOut, 4000);
+  EXPECT_EQ(whole.totals.in, 12000);
+  EXPECT_EQ(whole.totals.out, 4000);
   ASSERT_EQ(whole.movements.size(), 4u);
   const auto& m = whole.movements;
   EXPECT_EQ(m[0].type, "INITIAL_STOCK");

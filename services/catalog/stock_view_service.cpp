@@ -13,14 +13,6 @@
 namespace quorvel {
 namespace {
 
-constexpr std::array<std::pair<StockViewSort, const char*>, 5> kSortNames = {{
-    {StockViewSort::Name, "name"},
-    {StockViewSort::Stock, "stock"},
-    {StockViewSort::Value, "value"},
-    {StockViewSort::Cover, "cover"},
-    {StockViewSort::LastSale, "lastSale"},
-}};
-
 // What the position of a product is computed from, read for every product a query keeps.
 struct ProductFacts {
   std::string productId;
@@ -248,17 +240,11 @@ std::vector<StockViewStore> readStores(Database& db, const Session& session) {
 }  // namespace
 
 const char* stockViewSortName(StockViewSort sort) {
-  for (const auto& [value, name] : kSortNames) {
-    if (value == sort) return name;
-  }
-  throw std::invalid_argument("unknown stock view order");
+  return enumName(sort).data();
 }
 
 std::optional<StockViewSort> stockViewSortFromName(std::string_view name) {
-  for (const auto& [value, text] : kSortNames) {
-    if (text == name) return value;
-  }
-  return std::nullopt;
+  return enumFromName<StockViewSort>(name);
 }
 
 StockViewService::StockViewService(Database& db, Clock clock)

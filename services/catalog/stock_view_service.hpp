@@ -3,13 +3,16 @@
 // band over every managed product (totals by status and value by category).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/enum_names.hpp"
 #include "core/money.hpp"
+#include "core/record_fields.hpp"
 #include "core/session.hpp"
 #include "core/stock_position.hpp"
 #include "services/clock.hpp"
@@ -18,6 +21,18 @@
 namespace quorvel {
 
 enum class StockViewSort { Name, Stock, Value, Cover, LastSale };
+
+template <>
+struct EnumNames<StockViewSort> {
+  static constexpr std::string_view kName = "StockViewSort";
+  static constexpr std::array<std::pair<StockViewSort, std::string_view>, 5> kValues = {{
+      {StockViewSort::Name, "name"},
+      {StockViewSort::Stock, "stock"},
+      {StockViewSort::Value, "value"},
+      {StockViewSort::Cover, "cover"},
+      {StockViewSort::LastSale, "lastSale"},
+  }};
+};
 
 // "name", "stock", "value", "cover", "lastSale".
 const char* stockViewSortName(StockViewSort sort);
@@ -36,6 +51,18 @@ struct StockViewQuery {
   bool descending = false;  // rows without cover sort as the largest, without sale as 0
   std::int64_t offset = 0;
   std::int64_t limit = 100;  // 1 to 1000
+
+  static constexpr std::string_view kName = "StockViewQuery";
+  static constexpr auto fields() {
+    using Q = StockViewQuery;
+    return std::tuple{optionalField("search", &Q::search),
+                      field("category", &Q::category),
+                      field("status", &Q::status),
+                      optionalField("sort", &Q::sort),
+                      optionalField("descending", &Q::descending),
+                      optionalField("offset", &Q::offset),
+                      optionalField("limit", &Q::limit)};
+  }
 };
 
 struct StockViewStore {
@@ -44,6 +71,13 @@ struct StockViewStore {
   std::string name;
   bool current = false;  // the session's store
   bool operator==(const StockViewStore&) const = default;
+
+  static constexpr std::string_view kName = "StockViewStore";
+  static constexpr auto fields() {
+    using S = StockViewStore;
+    return std::tuple{field("id", &S::id), field("code", &S::code), field("name", &S::name),
+                      field("current", &S::current)};
+  }
 };
 
 struct StockViewRow {
@@ -61,12 +95,38 @@ struct StockViewRow {
   Qty stock = 0;
   StockPosition position;              // unit cost, values, selling rate, cover, status
   std::map<std::string, Qty> byStore;  // store id -> quantity, every store with a level
+
+  static constexpr std::string_view kName = "StockViewRow";
+  static constexpr auto fields() {
+    using R = StockViewRow;
+    return std::tuple{field("productId", &R::productId),
+                      field("name", &R::name),
+                      field("sku", &R::sku),
+                      field("barcode", &R::barcode),
+                      field("categoryId", &R::categoryId),
+                      field("categoryName", &R::categoryName),
+                      field("familyId", &R::familyId),
+                      field("unit", &R::unit),
+                      field("minimumStock", &R::minimumStock),
+                      field("sellingPrice", &R::sellingPrice),
+                      field("lastSaleAt", &R::lastSaleAt),
+                      field("stock", &R::stock),
+                      spread(&R::position),
+                      field("byStore", &R::byStore)};
+  }
 };
 
 struct StockViewPage {
   std::vector<StockViewStore> stores;  // active stores by code
   std::vector<StockViewRow> rows;
   std::int64_t total = 0;  // rows matching the query over all pages
+
+  static constexpr std::string_view kName = "StockViewPage";
+  static constexpr auto fields() {
+    using P = StockViewPage;
+    return std::tuple{field("stores", &P::stores), field("rows", &P::rows),
+                      field("total", &P::total)};
+  }
 };
 
 struct StockTotals {
@@ -79,6 +139,15 @@ struct StockTotals {
   std::int64_t dormant = 0;
   Money dormantValue = 0;
   bool operator==(const StockTotals&) const = default;
+
+  static constexpr std::string_view kName = "StockTotals";
+  static constexpr auto fields() {
+    using T = StockTotals;
+    return std::tuple{field("items", &T::items),     field("units", &T::units),
+                      field("value", &T::value),     field("retailValue", &T::retailValue),
+                      field("out", &T::out),         field("low", &T::low),
+                      field("dormant", &T::dormant), field("dormantValue", &T::dormantValue)};
+  }
 };
 
 struct CategoryStock {
@@ -87,11 +156,24 @@ struct CategoryStock {
   Qty units = 0;
   std::int64_t items = 0;
   bool operator==(const CategoryStock&) const = default;
+
+  static constexpr std::string_view kName = "CategoryStock";
+  static constexpr auto fields() {
+    using C = CategoryStock;
+    return std::tuple{field("name", &C::name), field("value", &C::value), field("units", &C::units),
+                      field("items", &C::items)};
+  }
 };
 
 struct StockSummary {
   StockTotals totals;
   std::vector<CategoryStock> byCategory;  // by value, highest first
+
+  static constexpr std::string_view kName = "StockSummary";
+  static constexpr auto fields() {
+    return std::tuple{field("totals", &StockSummary::totals),
+                      field("byCategory", &StockSummary::byCategory)};
+  }
 };
 
 class StockViewService {

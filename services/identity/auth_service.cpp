@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
 #include "core/uuid.hpp"
@@ -164,7 +166,8 @@ std::string AuthService::createUser(const Session& session, const NewUser& reque
     throw DomainError(ErrorCode::Forbidden, "Only an owner can create another owner");
   }
   if (!isRole(request.role)) {
-    throw DomainError(ErrorCode::Validation, "Role must be OWNER, MANAGER or CASHIER", {{"field", "role"}});
+    throw DomainError(ErrorCode::Validation, "Role must be OWNER, MANAGER or CASHIER",
+                      {{"field", "role"}});
   }
   assertPasswordLength(request.password);
   if (request.pin) assertPinShape(*request.pin);

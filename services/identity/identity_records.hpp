@@ -4,7 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
+
+#include "core/record_fields.hpp"
 
 #include "core/session.hpp"
 #include "store/rows/identity.hpp"
@@ -19,6 +23,13 @@ struct DeviceIdentity {
   std::string deviceId;
 
   bool operator==(const DeviceIdentity&) const = default;
+
+  static constexpr std::string_view kName = "DeviceIdentity";
+  static constexpr auto fields() {
+    return std::tuple{field("organizationId", &DeviceIdentity::organizationId),
+                      field("storeId", &DeviceIdentity::storeId),
+                      field("deviceId", &DeviceIdentity::deviceId)};
+  }
 };
 
 // The tenant identifiers of a signed-in session.
@@ -31,6 +42,12 @@ struct StoreContext {
   rows::Organization organization;
   rows::Store store;
   rows::Device device;
+
+  static constexpr std::string_view kName = "StoreContext";
+  static constexpr auto fields() {
+    return std::tuple{field("organization", &StoreContext::organization),
+                      field("store", &StoreContext::store), field("device", &StoreContext::device)};
+  }
 };
 
 // What creates a new business on this device. Absent optional values take the column
@@ -45,28 +62,64 @@ struct SetupRequest {
     std::optional<std::string> timezone;
     std::optional<std::string> locale;
     std::optional<bool> pricesIncludeTax;
+
+    static constexpr std::string_view kName = "SetupBusiness";
+    static constexpr auto fields() {
+      return std::tuple{field("name", &Business::name),
+                        field("legalName", &Business::legalName),
+                        field("taxId", &Business::taxId),
+                        field("tradeRegister", &Business::tradeRegister),
+                        field("currency", &Business::currency),
+                        field("timezone", &Business::timezone),
+                        field("locale", &Business::locale),
+                        field("pricesIncludeTax", &Business::pricesIncludeTax)};
+    }
   };
   struct Store {
     std::string name;
     std::string code;  // normalized by setup
     std::optional<std::string> address;
     std::optional<std::string> phone;
+
+    static constexpr std::string_view kName = "SetupStore";
+    static constexpr auto fields() {
+      return std::tuple{optionalField("name", &Store::name), field("code", &Store::code),
+                        field("address", &Store::address), field("phone", &Store::phone)};
+    }
   };
   struct Device {
     std::string name;  // blank: the device code is used
     std::string code;  // normalized by setup
+
+    static constexpr std::string_view kName = "SetupDevice";
+    static constexpr auto fields() {
+      return std::tuple{optionalField("name", &Device::name), field("code", &Device::code)};
+    }
   };
   struct Owner {
     std::string name;
     std::string email;
     std::string password;
     std::optional<std::string> pin;  // empty or absent: no PIN
+
+    static constexpr std::string_view kName = "SetupOwner";
+    static constexpr auto fields() {
+      return std::tuple{field("name", &Owner::name), field("email", &Owner::email),
+                        field("password", &Owner::password), field("pin", &Owner::pin)};
+    }
   };
 
   Business business;
   Store store;
   Device device;
   Owner owner;
+
+  static constexpr std::string_view kName = "SetupRequest";
+  static constexpr auto fields() {
+    return std::tuple{field("business", &SetupRequest::business),
+                      field("store", &SetupRequest::store), field("device", &SetupRequest::device),
+                      field("owner", &SetupRequest::owner)};
+  }
 };
 
 // A user who may sign in on this device.
@@ -77,6 +130,12 @@ struct DeviceUser {
   bool hasPin = false;
 
   bool operator==(const DeviceUser&) const = default;
+
+  static constexpr std::string_view kName = "DeviceUser";
+  static constexpr auto fields() {
+    return std::tuple{field("id", &DeviceUser::id), field("name", &DeviceUser::name),
+                      field("role", &DeviceUser::role), field("hasPin", &DeviceUser::hasPin)};
+  }
 };
 
 // A user account to create. No storeIds: the user may work in every store.
@@ -87,6 +146,13 @@ struct NewUser {
   std::optional<std::string> pin;  // given but empty is refused
   std::string role;
   std::optional<std::vector<std::string>> storeIds;
+
+  static constexpr std::string_view kName = "NewUser";
+  static constexpr auto fields() {
+    return std::tuple{field("name", &NewUser::name),         field("email", &NewUser::email),
+                      field("password", &NewUser::password), field("pin", &NewUser::pin),
+                      field("role", &NewUser::role),         field("storeIds", &NewUser::storeIds)};
+  }
 };
 
 }  // namespace quorvel

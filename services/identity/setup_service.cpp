@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "core/domain_error.hpp"
 #include "core/uuid.hpp"
 #include "services/identity/device_codes.hpp"

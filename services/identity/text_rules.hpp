@@ -1,17 +1,17 @@
-// The small text rules of setup and sign-in: trimming as the screens trim, the sign-in
-// identifier of an e-mail, and the password and PIN shape checks.
+// The small text rules of setup and sign-in: the sign-in identifier of an e-mail, and the
+// password and PIN shape checks (trimming itself is core/text_trim.hpp).
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "core/text_trim.hpp"
+
 namespace quorvel {
 
 inline constexpr std::size_t kMinPasswordLength = 8;
-
-// The text without leading and trailing white space (the script engine's set: ASCII blanks,
-// no-break spaces, the Unicode space separators, line and paragraph separators, BOM).
-std::string trimmed(std::string_view text);
+inline constexpr std::size_t kMinPinLength = 4;
+inline constexpr std::size_t kMaxPinLength = 8;
 
 // The e-mail as a sign-in identifier: trimmed and lower-cased, with no shape check.
 std::string emailIdentifier(std::string_view email);

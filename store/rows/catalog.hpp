@@ -14,6 +14,7 @@
 namespace quorvel::rows {
 
 struct Category {
+  static constexpr std::string_view kName = "Category";
   static constexpr std::string_view kTable = "categories";
 
   std::string id;
@@ -81,6 +82,7 @@ struct ProductFamily {
 };
 
 struct Product {
+  static constexpr std::string_view kName = "Product";
   static constexpr std::string_view kTable = "products";
 
   std::string id;

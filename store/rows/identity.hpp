@@ -14,6 +14,7 @@
 namespace quorvel::rows {
 
 struct Organization {
+  static constexpr std::string_view kName = "Organization";
   static constexpr std::string_view kTable = "organizations";
 
   std::string id;
@@ -45,6 +46,7 @@ struct Organization {
 };
 
 struct Store {
+  static constexpr std::string_view kName = "Store";
   static constexpr std::string_view kTable = "stores";
 
   std::string id;
@@ -80,6 +82,7 @@ struct Store {
 };
 
 struct Device {
+  static constexpr std::string_view kName = "Device";
   static constexpr std::string_view kTable = "devices";
 
   std::string id;

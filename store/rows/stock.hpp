@@ -14,6 +14,7 @@
 namespace quorvel::rows {
 
 struct StockMovement {
+  static constexpr std::string_view kName = "StockMovement";
   static constexpr std::string_view kTable = "stock_movements";
 
   std::string id;

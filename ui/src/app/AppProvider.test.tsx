@@ -39,6 +39,7 @@ const HOST: Handlers = {
   'app/boot': () => ({
     phase: 'ready',
     identity: { organizationId: 'org-1', storeId: 'store-1', deviceId: 'device-1' },
+    message: null,
   }),
   'app/info': () => ({ name: 'Quorvel Shops', version: '0.8.2' }),
   'setup/loadStoreContext': () => STORE_CONTEXT,
@@ -122,12 +123,12 @@ describe('AppProvider boot', () => {
   it.each<[string, Handlers['app/boot'], string]>([
     [
       'a device that is not set up',
-      () => ({ phase: 'needs-setup', identity: null }),
+      () => ({ phase: 'needs-setup', identity: null, message: null }),
       'needs-setup',
     ],
     [
       'a failure the host reports',
-      () => ({ phase: 'error', message: 'Backup failed: disk full' }),
+      () => ({ phase: 'error', identity: null, message: 'Backup failed: disk full' }),
       'error Backup failed: disk full',
     ],
     [

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { ReactNode } from 'react';
 import { call, onSessionExpired, setSessionToken } from '../bridge/client';
-import type { Session, SignInResult, StoreContext } from '../bridge/operations';
+import type { Session, SignInResult, StoreContext } from '../bridge/operations.generated';
 import { errorText as errorTextIn } from '../i18n/errors';
 import { formatMoney } from '../i18n/format';
 import { DEFAULT_LANGUAGE, directionOf, INTL_LOCALE, type Language } from '../i18n/languages';
@@ -20,7 +20,7 @@ export const PRODUCT_TITLE = 'Quorvel Shops';
 async function runBoot(): Promise<BootState> {
   try {
     const result = await call('app/boot', {});
-    if (result.phase === 'error') return { phase: 'error', message: result.message };
+    if (result.phase === 'error') return { phase: 'error', message: result.message ?? '' };
     return { phase: result.phase };
   } catch (error) {
     return { phase: 'error', message: error instanceof Error ? error.message : String(error) };

@@ -1,6 +1,6 @@
 // What every screen reads from the application state root, and the accessors screens use.
 import { createContext, useContext } from 'react';
-import type { Session, SignInResult, StoreContext } from '../bridge/operations';
+import type { Session, SignInResult, StoreContext } from '../bridge/operations.generated';
 import type { Language } from '../i18n/languages';
 import type { MessageKey } from '../i18n/messages';
 

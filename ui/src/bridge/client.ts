@@ -1,13 +1,18 @@
 // The screens' client for the host: typed calls to the service bridge (/rpc) and failures
 // turned into BridgeError with the domain code when the host gave one.
-import { SESSION_EXPIRED_CODE, type OperationName, type Operations } from './operations';
+import {
+  SESSION_EXPIRED_CODE,
+  type ErrorCode,
+  type OperationName,
+  type Operations,
+} from './operations.generated';
 
 export class BridgeError extends Error {
-  readonly code: string | undefined;
+  readonly code: ErrorCode | undefined;
   readonly details: unknown;
   readonly status: number;
 
-  constructor(message: string, status: number, code?: string, details?: unknown) {
+  constructor(message: string, status: number, code?: ErrorCode, details?: unknown) {
     super(message);
     this.name = code ? 'DomainError' : 'BridgeError';
     this.status = status;
@@ -17,7 +22,7 @@ export class BridgeError extends Error {
 }
 
 // A failure the user can act on: the host answered a domain error code.
-export function isDomainError(error: unknown): error is BridgeError & { code: string } {
+export function isDomainError(error: unknown): error is BridgeError & { code: ErrorCode } {
   return error instanceof BridgeError && typeof error.code === 'string';
 }
 
@@ -59,7 +64,7 @@ export async function call<N extends OperationName>(
     throw new BridgeError(text || response.statusText, response.status);
   }
   if (response.ok) return body as Operations[N]['result'];
-  const failure = (body ?? {}) as { code?: string; message?: string; details?: unknown };
+  const failure = (body ?? {}) as { code?: ErrorCode; message?: string; details?: unknown };
   const message = typeof body === 'string' ? body : (failure.message ?? response.statusText);
   if (failure.code === SESSION_EXPIRED_CODE && sentToken !== null && sentToken === sessionToken) {
     sessionToken = null;

@@ -1,9 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import { BridgeError } from '../bridge/client';
+import type { ErrorCode } from '../bridge/operations.generated';
 import { errorText } from './errors';
 import type { Language } from './languages';
 
-const domain = (code: string, message: string) => new BridgeError(message, 422, code);
+const domain = (code: ErrorCode, message: string) => new BridgeError(message, 422, code);
 
 describe('errorText', () => {
   it.each<[string, Language, unknown, string]>([
@@ -65,7 +66,7 @@ describe('errorText', () => {
     [
       'a code that is an Object member is not mistaken for a text',
       'en',
-      domain('toString', 'odd'),
+      domain('toString' as ErrorCode, 'odd'),
       'odd',
     ],
   ])('%s', (_, language, error, expected) => {

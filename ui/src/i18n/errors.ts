@@ -1,6 +1,7 @@
 // The error catalogue (texts for the domain error codes a user can act on) and the one rule
 // that turns any failure into the text a screen shows.
 import { isDomainError } from '../bridge/client';
+import type { ErrorCode } from '../bridge/operations.generated';
 import type { Language } from './languages';
 
 export const ERROR_CODES_WITH_TEXT = [
@@ -17,7 +18,7 @@ export const ERROR_CODES_WITH_TEXT = [
   'INVALID_CREDENTIALS',
   'DUPLICATE',
   'TENANT_MISMATCH',
-] as const;
+] as const satisfies readonly ErrorCode[];
 
 export type ErrorCodeWithText = (typeof ERROR_CODES_WITH_TEXT)[number];
 

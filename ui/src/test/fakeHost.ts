@@ -1,7 +1,7 @@
 // A stand-in for the host's service bridge in unit tests: answers /rpc calls from handlers
 // and records every call with its arguments and session token.
 import { vi } from 'vitest';
-import type { OperationName, Operations } from '../bridge/operations';
+import type { OperationName, Operations } from '../bridge/operations.generated';
 
 type Handler<N extends OperationName> = (
   args: Operations[N]['args'],

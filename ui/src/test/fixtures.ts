@@ -1,6 +1,11 @@
 // Small records shared by the unit tests: one business with its store and till, its owner's
 // session and the device users.
-import type { DeviceUser, Session, SignInResult, StoreContext } from '../bridge/operations';
+import type {
+  DeviceUser,
+  Session,
+  SignInResult,
+  StoreContext,
+} from '../bridge/operations.generated';
 
 export const STORE_CONTEXT: StoreContext = {
   organization: {

@@ -1,7 +1,7 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { App } from '../../App';
-import type { DeviceUser } from '../../bridge/operations';
+import type { DeviceUser } from '../../bridge/operations.generated';
 import { HostFailure, installFakeHost, type Handlers } from '../../test/fakeHost';
 import { DEVICE_USERS, OWNER_SIGN_IN, STORE_CONTEXT } from '../../test/fixtures';
 
@@ -10,6 +10,7 @@ function host(users: DeviceUser[], extra: Handlers = {}) {
     'app/boot': () => ({
       phase: 'ready',
       identity: { organizationId: 'org-1', storeId: 'store-1', deviceId: 'device-1' },
+      message: null,
     }),
     'app/info': () => ({ name: 'Quorvel Shops', version: '0.8.2' }),
     'auth/listDeviceUsers': () => users,

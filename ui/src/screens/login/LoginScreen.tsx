@@ -4,7 +4,7 @@ import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { useApp } from '../../app/appState';
 import { Redirect, navigate } from '../../app/router';
 import { call } from '../../bridge/client';
-import type { DeviceUser, SignInResult } from '../../bridge/operations';
+import type { DeviceUser, SignInResult } from '../../bridge/operations.generated';
 import { Alert } from '../../components/Alert';
 import { Button } from '../../components/Button';
 import { Field } from '../../components/Field';

@@ -1,12 +1,12 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { App } from '../../App';
-import type { SetupRequest } from '../../bridge/operations';
+import type { SetupRequest } from '../../bridge/operations.generated';
 import { HostFailure, installFakeHost, type Handlers } from '../../test/fakeHost';
 
 function host(extra: Handlers = {}) {
   return installFakeHost({
-    'app/boot': () => ({ phase: 'needs-setup', identity: null }),
+    'app/boot': () => ({ phase: 'needs-setup', identity: null, message: null }),
     'app/info': () => ({ name: 'Quorvel Shops', version: '0.8.2' }),
     'auth/listDeviceUsers': () => [],
     ...extra,

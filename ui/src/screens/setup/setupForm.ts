@@ -1,6 +1,6 @@
 // The setup form's values, the checks made before sending (the same rules and messages the
 // host applies), and the setup request built from the values.
-import type { SetupRequest } from '../../bridge/operations';
+import type { SetupRequest } from '../../bridge/operations.generated';
 import type { Language } from '../../i18n/languages';
 
 export interface SetupValues {

@@ -1,4 +1,4 @@
-#include "services/identity/demo_seed.hpp"
+#include "services/demo/demo_seed.hpp"
 
 #include <array>
 #include <cmath>

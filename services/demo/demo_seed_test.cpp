@@ -1,6 +1,6 @@
 // The demonstration business: who can sign in, the catalogue it starts with, and the audit
 // and outbox records the ordinary services left behind.
-#include "services/identity/demo_seed.hpp"
+#include "services/demo/demo_seed.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,47 @@
+// The services registry behind the bridge: one member per service area, named as the
+// "<service>" part of the operation names ("products", "auth", ...), over one database.
+#pragma once
+
+#include <functional>
+#include <mutex>
+
+#include "host/bridge/boot.hpp"
+#include "host/bridge/session_store.hpp"
+#include "services/catalog/product_service.hpp"
+#include "services/catalog/stock_card_service.hpp"
+#include "services/catalog/stock_view_service.hpp"
+#include "services/clock.hpp"
+#include "services/demo/demo_seed.hpp"
+#include "services/identity/auth_service.hpp"
+#include "services/identity/secret_hash.hpp"
+#include "services/identity/setup_service.hpp"
+#include "store/database.hpp"
+
+namespace quorvel {
+
+// What the services take besides the database; tests pass a fixed clock and fast hashing.
+struct BridgeOptions {
+  Clock clock = {};
+  SecretHashing hashing = {};
+  DemoSettings demo = {};
+  // app/boot: backs up, migrates and reads the identity; absent where no host database runs.
+  std::function<BootResult()> boot = {};
+};
+
+struct BridgeServices {
+  BridgeServices(StatementDriver& driver, SessionStore& sessions, BridgeOptions options = {});
+
+  Database db;
+  SessionStore& sessions;
+  BridgeOptions options;
+  SetupService setup;
+  AuthService auth;
+  ProductService products;
+  StockCardService stockCard;
+  StockViewService stockView;
+  // Concurrent boots and demo loads run one after the other.
+  std::mutex bootSerial;
+  std::mutex demoSerial;
+};
+
+}  // namespace quorvel

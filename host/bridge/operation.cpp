@@ -1,0 +1,22 @@
+#include "host/bridge/operation.hpp"
+
+namespace quorvel {
+
+OperationTable allOperations() {
+  OperationTable all;
+  for (OperationTable (*area)() : {appOperations, identityOperations, catalogOperations}) {
+    for (Operation& op : area()) all.push_back(std::move(op));
+  }
+  return all;
+}
+
+void registerOperations(RpcRouter& rpc, BridgeServices& services) {
+  for (Operation& op : allOperations()) {
+    rpc.add(op.name, [&services, run = std::move(op.run)](const nlohmann::json& args,
+                                                          const RpcContext& ctx) {
+      return run(services, args, ctx);
+    });
+  }
+}
+
+}  // namespace quorvel

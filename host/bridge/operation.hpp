@@ -1,0 +1,116 @@
+// One bridge operation as its area's table declares it: the name, the argument record, the
+// service call and whether it acts for a signed-in session. JSON and TypeScript come from the
+// records' field lists, so a table line is all an operation needs.
+//   withSession<CodeArgs>("products/findByCode", [](BridgeServices& s, const Session& u,
+//                                                   const CodeArgs& a) {
+//     return s.products.findByCode(u, a.code);
+//   })
+#pragma once
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "host/bridge/bridge_services.hpp"
+#include "host/bridge/json_codec.hpp"
+#include "host/bridge/ts_types.hpp"
+#include "host/channel/rpc_router.hpp"
+
+namespace quorvel {
+
+// The argument record of an operation that takes none.
+struct NoArgs {
+  static constexpr std::string_view kName = "NoArgs";
+  static constexpr auto fields() { return std::tuple{}; }
+};
+
+struct Operation {
+  std::string name;
+  bool needsSession = true;
+  std::function<nlohmann::json(BridgeServices&, const nlohmann::json& args, const RpcContext&)> run;
+  // The TypeScript types of the argument object and of the result.
+  std::function<std::pair<std::string, std::string>(bridge::TsRegistry&)> types;
+};
+
+using OperationTable = std::vector<Operation>;
+
+namespace detail {
+
+template <typename Args, typename R>
+std::pair<std::string, std::string> typesOf(bridge::TsRegistry& ts) {
+  return {bridge::tsType<Args>(ts, bridge::TsUse::Argument),
+          bridge::tsType<R>(ts, bridge::TsUse::Result)};
+}
+
+template <typename F, typename... In>
+nlohmann::json resultJson(F& fn, In&&... in) {
+  using R = std::invoke_result_t<F&, In...>;
+  if constexpr (std::is_void_v<R>) {
+    fn(std::forward<In>(in)...);
+    return nullptr;
+  } else {
+    return bridge::writeJson(fn(std::forward<In>(in)...));
+  }
+}
+
+}  // namespace detail
+
+// An operation for the session behind the x-session token: the token is resolved first (an
+// unknown one answers UNAUTHENTICATED whatever the arguments), then the arguments are read.
+// fn(BridgeServices&, const Session&, const Args&).
+template <typename Args, typename F>
+Operation withSession(std::string name, F fn) {
+  using R = std::invoke_result_t<F&, BridgeServices&, const Session&, const Args&>;
+  return {name, true,
+          [name, fn](BridgeServices& s, const nlohmann::json& body,
+                     const RpcContext& ctx) mutable -> nlohmann::json {
+            Session session = s.sessions.resolve(ctx.sessionToken);
+            Args args = bridge::readArguments<Args>(name, body);
+            return detail::resultJson(fn, s, std::as_const(session), std::as_const(args));
+          },
+          detail::typesOf<Args, R>};
+}
+
+// The same, for an operation that also needs the token itself (signing out ends it).
+// fn(BridgeServices&, const Session&, const std::string& token, const Args&).
+template <typename Args, typename F>
+Operation withSessionToken(std::string name, F fn) {
+  using R =
+      std::invoke_result_t<F&, BridgeServices&, const Session&, const std::string&, const Args&>;
+  return {name, true,
+          [name, fn](BridgeServices& s, const nlohmann::json& body,
+                     const RpcContext& ctx) mutable -> nlohmann::json {
+            Session session = s.sessions.resolve(ctx.sessionToken);
+            Args args = bridge::readArguments<Args>(name, body);
+            return detail::resultJson(fn, s, std::as_const(session), *ctx.sessionToken,
+                                      std::as_const(args));
+          },
+          detail::typesOf<Args, R>};
+}
+
+// An operation open before sign-in (setup, sign-in itself, the boot).
+// fn(BridgeServices&, const Args&).
+template <typename Args, typename F>
+Operation withoutSession(std::string name, F fn) {
+  using R = std::invoke_result_t<F&, BridgeServices&, const Args&>;
+  return {name, false,
+          [name, fn](BridgeServices& s, const nlohmann::json& body,
+                     const RpcContext&) mutable -> nlohmann::json {
+            Args args = bridge::readArguments<Args>(name, body);
+            return detail::resultJson(fn, s, std::as_const(args));
+          },
+          detail::typesOf<Args, R>};
+}
+
+// Every area's table, in the order the generated TypeScript lists them.
+OperationTable appOperations();
+OperationTable identityOperations();
+OperationTable catalogOperations();
+OperationTable allOperations();
+
+// Registers every operation of allOperations() on the router, bound to the services.
+void registerOperations(RpcRouter& rpc, BridgeServices& services);
+
+}  // namespace quorvel

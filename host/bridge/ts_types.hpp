@@ -1,0 +1,162 @@
+// TypeScript types of bridge records and enums, from the same field lists the JSON codec
+// reads: the generator of ui/src/bridge/operations.generated.ts collects them here.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "host/bridge/json_codec.hpp"
+
+namespace quorvel::bridge {
+
+// An argument record's optional members may be left out; a result always carries them.
+enum class TsUse { Argument, Result };
+
+// The named declarations (interfaces and unions) reached so far, in the order first reached.
+class TsRegistry {
+ public:
+  using Render = std::function<std::string(TsRegistry&, TsUse)>;
+
+  // Records a declaration; answers true the first time a name is seen in this use, so its
+  // members are walked once per use.
+  bool reach(const std::string& name, TsUse use, Render render);
+  // Every declaration, each rendered for the widest use it was reached in.
+  std::string declarations();
+
+ private:
+  struct Entry {
+    Render render;
+    bool asArgument = false;
+  };
+  std::vector<std::string> order_;
+  std::map<std::string, Entry> entries_;
+};
+
+template <typename T>
+std::string tsType(TsRegistry& ts, TsUse use);
+
+template <typename T>
+std::string tsArrayOf(TsRegistry& ts, TsUse use) {
+  std::string inner = tsType<T>(ts, use);
+  return inner.find(' ') == std::string::npos ? inner + "[]" : "(" + inner + ")[]";
+}
+
+template <typename R, typename T>
+std::string tsMember(TsRegistry& ts, TsUse use, const Field<R, T>& f) {
+  const std::string name(f.name);
+  if constexpr (IsPatch<T>::value) {
+    return "  " + name + "?: " + tsType<typename T::value_type::value_type>(ts, use) + " | null;\n";
+  } else if constexpr (IsOptional<T>::value) {
+    const std::string type = tsType<typename T::value_type>(ts, use) + " | null";
+    return "  " + name + (use == TsUse::Argument ? "?: " : ": ") + type + ";\n";
+  } else {
+    const bool mayOmit = use == TsUse::Argument && f.presence != FieldPresence::Required;
+    return "  " + name + (mayOmit ? "?: " : ": ") + tsType<T>(ts, use) + ";\n";
+  }
+}
+
+template <typename R, typename T>
+std::string tsMember(TsRegistry& ts, TsUse use, const Spread<R, T>&) {
+  tsType<T>(ts, use);
+  return "";
+}
+
+template <typename R, typename T>
+std::string tsBase(TsRegistry&, const Field<R, T>&) {
+  return "";
+}
+template <typename R, typename T>
+std::string tsBase(TsRegistry&, const Spread<R, T>&) {
+  return std::string(T::kName);
+}
+
+template <FieldRecord R>
+std::string renderRecord(TsRegistry& ts, TsUse use) {
+  std::vector<std::string> bases;
+  std::string body;
+  std::apply(
+      [&](const auto&... f) {
+        ((body += tsMember(ts, use, f)), ...);
+        (
+            [&] {
+              std::string base = tsBase(ts, f);
+              if (!base.empty()) bases.push_back(base);
+            }(),
+            ...);
+      },
+      R::fields());
+  std::string head = "export interface " + std::string(R::kName);
+  for (std::size_t i = 0; i < bases.size(); ++i) head += (i ? ", " : " extends ") + bases[i];
+  if (body.empty() && bases.empty()) {
+    return "export type " + std::string(R::kName) + " = Record<string, never>;\n";
+  }
+  return head + " {\n" + body + "}\n";
+}
+
+template <TableRecord R>
+std::string renderTable(TsRegistry& ts) {
+  std::string body;
+  std::apply(
+      [&](const auto&... col) {
+        ((body += "  " + camelCase(col.name) + ": " +
+                  tsType<typename std::decay_t<decltype(col)>::Type>(ts, TsUse::Result) + ";\n"),
+         ...);
+      },
+      R::columns());
+  return "export interface " + std::string(R::kName) + " {\n" + body + "}\n";
+}
+
+template <NamedEnum E>
+std::string renderEnum() {
+  std::string values;
+  for (const auto& [value, name] : EnumNames<E>::kValues) {
+    values += (values.empty() ? "'" : " | '") + std::string(name) + "'";
+  }
+  return "export type " + std::string(EnumNames<E>::kName) + " = " + values + ";\n";
+}
+
+template <typename T>
+std::string tsType(TsRegistry& ts, TsUse use) {
+  if constexpr (std::is_void_v<T>) {
+    return "null";
+  } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, JsonText>) {
+    return "string";
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return "boolean";
+  } else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, double>) {
+    return "number";
+  } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+    return "unknown";
+  } else if constexpr (NamedEnum<T>) {
+    const std::string name(EnumNames<T>::kName);
+    ts.reach(name, TsUse::Result, [](TsRegistry&, TsUse) { return renderEnum<T>(); });
+    return name;
+  } else if constexpr (IsOptional<T>::value) {
+    return tsType<typename T::value_type>(ts, use) + " | null";
+  } else if constexpr (IsVector<T>::value) {
+    return tsArrayOf<typename T::value_type>(ts, use);
+  } else if constexpr (IsStringMap<T>::value) {
+    return "Record<string, " + tsType<typename T::mapped_type>(ts, use) + ">";
+  } else if constexpr (FieldRecord<T>) {
+    const std::string name(T::kName);
+    if (ts.reach(name, use, [](TsRegistry& r, TsUse u) { return renderRecord<T>(r, u); })) {
+      renderRecord<T>(ts, use);  // reaches the member types in this use
+    }
+    return name;
+  } else if constexpr (TableRecord<T>) {
+    const std::string name(T::kName);
+    if (ts.reach(name, TsUse::Result, [](TsRegistry& r, TsUse) { return renderTable<T>(r); })) {
+      renderTable<T>(ts);
+    }
+    return name;
+  } else {
+    static_assert(FieldRecord<T>, "no TypeScript type for this member type");
+  }
+}
+
+}  // namespace quorvel::bridge
