@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "hardware/labels/label_geometry.hpp"
+#include "hardware/raster/html_text.hpp"
 #include "hardware/symbols/barcode_svg.hpp"
 
 namespace quorvel {
@@ -15,30 +16,6 @@ std::string millimetres(double value) {
 }
 
 }  // namespace
-
-std::string escapeHtml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::string labelSheetHtml(const std::vector<LabelJob>& jobs,
                            const LabelPrinterSettings& settings) {

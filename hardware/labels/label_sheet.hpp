@@ -16,7 +16,4 @@ namespace quorvel {
 // settings' symbology cannot carry (the whole sheet fails).
 std::string labelSheetHtml(const std::vector<LabelJob>& jobs, const LabelPrinterSettings& settings);
 
-// Text safe inside HTML elements and double-quoted attributes: & < > " become references.
-std::string escapeHtml(std::string_view text);
-
 }  // namespace quorvel
