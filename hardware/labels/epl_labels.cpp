@@ -58,10 +58,12 @@ std::string renderEpl(const std::vector<LabelJob>& jobs, const LabelPrinterSetti
              quoted(cleanLabelText(*job.price)) + "\n";
     }
     if (settings.showSku && job.sku) {
-      out += "A" + std::to_string(nearestLabelDot(g.width / 2.0)) + "," +
-             std::to_string(g.bottomY) + ",0,2,1,1,N," + quoted(cleanLabelText(*job.sku)) + "\n";
+      out += 'A';
+      out += std::to_string(nearestLabelDot(g.width / 2.0)) + "," + std::to_string(g.bottomY) +
+             ",0,2,1,1,N," + quoted(cleanLabelText(*job.sku)) + "\n";
     }
-    out += "P" + std::to_string(copies);
+    out += 'P';
+    out += std::to_string(copies);
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #include "hardware/raster/graphics_receipt_stream.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace quorvel {
@@ -8,6 +9,10 @@ namespace {
 
 constexpr std::uint8_t ESC = 27;
 constexpr std::uint8_t GS = 29;
+
+void append(std::vector<std::uint8_t>& out, std::initializer_list<std::uint8_t> bytes) {
+  for (std::uint8_t b : bytes) out.push_back(b);
+}
 
 void appendWord(std::vector<std::uint8_t>& out, int value) {
   out.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -24,7 +29,7 @@ void appendRasterBands(std::vector<std::uint8_t>& out, const BitImage& image, in
   const auto rowBytes = static_cast<std::size_t>(image.bytesPerRow);
   for (int top = 0; top < image.height; top += bandRows) {
     const int rows = std::min(bandRows, image.height - top);
-    out.insert(out.end(), {GS, 118, 48, 0});
+    append(out, {GS, 118, 48, 0});
     appendWord(out, image.bytesPerRow);
     appendWord(out, rows);
     const std::size_t begin = static_cast<std::size_t>(top) * rowBytes;
@@ -41,11 +46,11 @@ std::vector<std::uint8_t> graphicsReceiptStream(const BitImage& image,
                                                 const GraphicsReceiptOptions& options) {
   std::vector<std::uint8_t> out;
   out.reserve(image.data.size() + image.data.size() / 1000 + 32);
-  out.insert(out.end(), {ESC, 64, ESC, 116, static_cast<std::uint8_t>(options.codePage & 0xFF)});
-  if (options.openDrawer) out.insert(out.end(), {ESC, 112, 0, 25, 250});
+  append(out, {ESC, 64, ESC, 116, static_cast<std::uint8_t>(options.codePage & 0xFF)});
+  if (options.openDrawer) append(out, {ESC, 112, 0, 25, 250});
   appendRasterBands(out, image, 128);
-  out.insert(out.end(), {ESC, 100, 4});
-  if (options.cutPaper) out.insert(out.end(), {GS, 86, 66, 3});
+  append(out, {ESC, 100, 4});
+  if (options.cutPaper) append(out, {GS, 86, 66, 3});
   return out;
 }
 
