@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include "hardware/raster/dot_threshold.hpp"
+#include "hardware/raster/png_image.hpp"
 #include "hardware/raster/symbol_drawing.hpp"
 
 namespace quorvel {
@@ -44,6 +45,11 @@ BitImage rasterizeReceipt(const RasterReceipt& receipt, int widthDots,
   const TextShaper shaper(settings.fontFamilies, receipt.direction);
   return drawReceipt(layoutReceipt(receipt, receiptMetrics(widthDots, receipt.direction), shaper),
                      shaper);
+}
+
+std::string receiptPreviewDataUrl(const RasterReceipt& receipt, int widthDots,
+                                  const RasterSettings& settings) {
+  return pngDataUrl(rasterizeReceipt(receipt, widthDots, settings));
 }
 
 BitImage drawReceipt(const ReceiptLayout& layout, const TextShaper& shaper) {

@@ -2,6 +2,8 @@
 // joined and ordered right to left), rules, the barcode and the QR code, at the paper's dots.
 #pragma once
 
+#include <string>
+
 #include "hardware/raster/bit_image.hpp"
 #include "hardware/raster/raster_receipt.hpp"
 #include "hardware/raster/raster_settings.hpp"
@@ -15,6 +17,11 @@ namespace quorvel {
 // std::invalid_argument for a width outside 64-4096 dots.
 BitImage rasterizeReceipt(const RasterReceipt& receipt, int widthDots,
                           const RasterSettings& settings = {});
+
+// The receipt drawn at widthDots as a PNG data URL (black dots on white), for previews and
+// diagnostics in the screens. Same failures as rasterizeReceipt.
+std::string receiptPreviewDataUrl(const RasterReceipt& receipt, int widthDots = 576,
+                                  const RasterSettings& settings = {});
 
 // Draws a laid-out receipt: text through the shaper, reduced to dots pixel by pixel; rules and
 // symbols straight as dots.

@@ -187,6 +187,16 @@ TEST(RasterizeReceipt, EmptyReceiptIsAShortBlankishImage) {
   EXPECT_GT(blackCount(image), 0);  // the rules
 }
 
+TEST(RasterizeReceipt, PreviewIsAPngDataUrl) {
+  const std::string url = receiptPreviewDataUrl(arabicSale(), 384);
+  // "iVBORw0KGgo" is the PNG signature in base64.
+  EXPECT_EQ(url.rfind("data:image/png;base64,iVBORw0KGgo", 0), 0u);
+  EXPECT_EQ(url.find_first_not_of(
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=", 22),
+            std::string::npos);
+  EXPECT_EQ((url.size() - 22) % 4, 0u);
+}
+
 TEST(RasterizeReceipt, FailuresAreClearErrors) {
   RasterReceipt r = arabicSale();
   EXPECT_EQ(testing::domainError([&] {

@@ -1,4 +1,5 @@
-// The reading direction of a receipt: "ltr" for French and English, "rtl" for Arabic.
+// The reading direction of a receipt: "ltr" for French and English, "rtl" for Arabic; it decides
+// which edge lines start from and where amounts go.
 #pragma once
 
 #include <array>
