@@ -26,6 +26,7 @@ PACKAGES=(
   libcpp-httplib-dev libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.1-dev
   libpango1.0-dev libcairo2-dev libcups2-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libqrencode-dev zbar-tools
   brotli xdg-user-dirs xdg-utils nodejs npm chromium fonts-dejavu-core fonts-noto-core
 )
 
