@@ -6,11 +6,13 @@
 #include "host/bridge/boot.hpp"
 #include "host/bridge/demo_bridge.hpp"
 #include "host/platform/build_config.hpp"
+#include "host/printing/printing_commands.hpp"
 
 namespace quorvel {
 
 Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) {
   registerDatabaseCommands(commands_, *db_, unixSecondsNow);
+  registerPrintingCommands(commands_);
   rpc_.add("app/info", [](const nlohmann::json&, const RpcContext&) {
     return nlohmann::json{{"name", kProductName}, {"version", kVersion}};
   });
