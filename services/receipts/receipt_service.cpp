@@ -1,0 +1,120 @@
+#include "services/receipts/receipt_service.hpp"
+
+#include <exception>
+
+#include "core/permissions.hpp"
+#include "hardware/drivers/hardware_service.hpp"
+#include "services/hardware/device_hardware_service.hpp"
+#include "services/identity/setup_service.hpp"
+#include "services/receipts/print_log.hpp"
+#include "services/receipts/receipt_reads.hpp"
+
+namespace quorvel {
+
+std::string printFailureMessage(const PrintResult& result) {
+  const PrintErrorCode code = result.code.value_or(PrintErrorCode::Failed);
+  std::string text;
+  switch (code) {
+    case PrintErrorCode::NotConfigured:
+      return "No receipt printer is configured on this till (Hardware).";
+    case PrintErrorCode::Unavailable:
+      text = "Printer unreachable: check it is on, connected and has paper.";
+      break;
+    case PrintErrorCode::Timeout:
+      text = "The printer is not responding (timeout).";
+      break;
+    case PrintErrorCode::Unsupported:
+      text = "Not available with the current printer configuration.";
+      break;
+    case PrintErrorCode::Failed:
+      text = "Printing failed.";
+      break;
+  }
+  return text + " (" + result.error.value_or("") + ")";
+}
+
+ReceiptService::ReceiptService(Database& db, PrintHost host, Clock clock)
+    : db_(db), host_(std::move(host)), clock_(orSystemClock(std::move(clock))) {}
+
+ReceiptDocument ReceiptService::saleReceipt(const Session& session, const std::string& saleId,
+                                            ReceiptLanguage language, Reprint reprint) {
+  const StoreContext context = loadStoreContext(db_, session);
+  return saleReceiptDocument(readSaleReceipt(db_, session, saleId, receiptBusiness(context)),
+                             language, reprint);
+}
+
+ReceiptDocument ReceiptService::returnReceipt(const Session& session, const std::string& returnId,
+                                              ReceiptLanguage language, Reprint reprint) {
+  const StoreContext context = loadStoreContext(db_, session);
+  return returnReceiptDocument(readReturnReceipt(db_, session, returnId, receiptBusiness(context)),
+                               language, reprint);
+}
+
+ReceiptLanguage ReceiptService::receiptLanguage(const Session& session,
+                                                std::optional<ReceiptLanguage> asked,
+                                                const HardwareProfile& profile) {
+  ReceiptLanguage language = ReceiptLanguage::Fr;
+  if (asked) {
+    language = *asked;
+  } else if (auto stored = enumFromName<ReceiptLanguage>(
+                 loadStoreContext(db_, session).organization.locale)) {
+    language = *stored;
+  }
+  // A text-mode ESC/POS printer cannot print Arabic; until the graphics path is there the
+  // receipt is made in French.
+  if (language == ReceiptLanguage::Ar && profile.receiptPrinter &&
+      profile.receiptPrinter->protocol == ReceiptProtocol::EscPos) {
+    return ReceiptLanguage::Fr;
+  }
+  return language;
+}
+
+PrintOutcome ReceiptService::print(const Session& session, PrintedDocument type,
+                                   const std::string& id, bool reprint,
+                                   const ReceiptDocument& document, bool openDrawer,
+                                   const HardwareProfile& profile) {
+  HardwareService hardware(host_, profile, clock_,
+                           loadStoreContext(db_, session).organization.timezone);
+  const PrintResult result = hardware.printReceipt(document, {openDrawer});
+  PrintRecordRequest record{
+      type,
+      id,
+      result.ok,
+      reprint,
+      result.printerName.empty() ? std::nullopt : std::optional(result.printerName),
+      result.ok ? std::nullopt : result.error};
+  recordPrint(db_, session, record, clock_());
+  if (result.ok) return {true, std::nullopt, std::nullopt};
+  return {false, printFailureMessage(result), result.code};
+}
+
+PrintOutcome ReceiptService::printSale(const Session& session, const PrintSaleRequest& request) {
+  try {
+    if (request.options.reprint) assertCan(session, "sale.reprint");
+    const HardwareProfile profile = loadHardwareProfile(db_, session);
+    const ReceiptLanguage language = receiptLanguage(session, request.options.language, profile);
+    const ReceiptDocument document = saleReceipt(
+        session, request.saleId, language, request.options.reprint ? Reprint::Yes : Reprint::No);
+    return print(session, PrintedDocument::Sale, request.saleId, request.options.reprint, document,
+                 request.options.openDrawer, profile);
+  } catch (const std::exception& e) {
+    return {false, std::string(e.what()), std::nullopt};
+  }
+}
+
+PrintOutcome ReceiptService::printReturn(const Session& session,
+                                         const PrintReturnRequest& request) {
+  try {
+    if (request.reprint) assertCan(session, "sale.reprint");
+    const HardwareProfile profile = loadHardwareProfile(db_, session);
+    const ReceiptLanguage language = receiptLanguage(session, request.language, profile);
+    const ReceiptDocument document = returnReceipt(session, request.returnId, language,
+                                                   request.reprint ? Reprint::Yes : Reprint::No);
+    return print(session, PrintedDocument::Return, request.returnId, request.reprint, document,
+                 false, profile);
+  } catch (const std::exception& e) {
+    return {false, std::string(e.what()), std::nullopt};
+  }
+}
+
+}  // namespace quorvel
