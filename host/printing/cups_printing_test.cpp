@@ -106,6 +106,11 @@ TEST_F(CupsPrinting, RawJobReachesTheDeviceUnchanged) {
   EXPECT_TRUE(command("print_raw_windows", {{"printerName", name}, {"data", data}}).is_null());
   ASSERT_TRUE(printer_.waitForJobs(1, 20s)) << cups_->errorLog();
   EXPECT_EQ(printer_.jobs()[0], expected);
+  // Nothing to print: no job, no failure.
+  EXPECT_TRUE(
+      command("print_raw_windows", {{"printerName", name}, {"data", json::array()}}).is_null());
+  EXPECT_EQ(cups_->activeJobs(name), 0);
+  EXPECT_FALSE(printer_.waitForJobs(2, 300ms));
   cups_->deleteQueue(name);
 }
 

@@ -172,6 +172,12 @@ void CupsSpooler::submit(const std::string& name, const std::string& title, cons
     throw std::runtime_error("printer '" + name + "' refused the job (offline?)");
   }
 
+  if (document.empty()) {
+    // The queue exists and takes jobs, and there is nothing to print: the scheduler refuses
+    // an empty document, so the job is withdrawn instead of failing.
+    ::cupsCancelJob2(http.get(), name.c_str(), job, 1);
+    return;
+  }
   const std::string total = std::to_string(document.size());
   const auto writeFailed = [&](std::size_t written) {
     // Leave no job waiting for a document that will never come.

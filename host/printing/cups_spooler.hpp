@@ -37,6 +37,7 @@ class CupsSpooler {
   //   "cannot open printer '<name>': <reason>"           no such queue, or no scheduler
   //   "printer '<name>' refused the job (offline?)"      the queue does not accept jobs
   //   "write to '<name>' failed (<written>/<total> bytes)"
+  // Empty data prints nothing once the queue is known to take jobs.
   void printRaw(const std::string& printerName, const Bytes& data,
                 const std::string& docName = "POS") const;
 

@@ -73,7 +73,10 @@ std::unique_ptr<Socket> connectWithTimeout(const std::string& host, std::int64_t
   if (sock->fd() < 0) throw unreachable(errnoText(errno));
   if (::connect(sock->fd(), found->ai_addr, found->ai_addrlen) != 0) {
     if (errno != EINPROGRESS) throw unreachable(errnoText(errno));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Beyond about 24 days a wait is as good as endless; the cap keeps the clock arithmetic
+    // in range.
+    const std::int64_t waitMs = std::min<std::int64_t>(timeoutMs, INT_MAX);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                             deadline - std::chrono::steady_clock::now())

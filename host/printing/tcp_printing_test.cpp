@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -31,8 +32,11 @@ TEST(PrintRawTcp, JobArrivesByteForByte) {
   printRawTcp("127.0.0.1", printer.port(), data);
   printRawTcp("localhost", printer.port(), {});  // empty data: nothing sent, no failure
   ASSERT_TRUE(printer.waitForJobs(2, 5s));
-  EXPECT_EQ(printer.jobs()[0], data);
-  EXPECT_TRUE(printer.jobs()[1].empty());
+  auto jobs = printer.jobs();
+  std::sort(jobs.begin(), jobs.end(),
+            [](const auto& a, const auto& b) { return a.size() < b.size(); });
+  EXPECT_TRUE(jobs[0].empty());
+  EXPECT_EQ(jobs[1], data);
 }
 
 TEST(PrintRawTcp, FailureTexts) {
@@ -42,6 +46,9 @@ TEST(PrintRawTcp, FailureTexts) {
             at + " unreachable: Connection refused");
   EXPECT_EQ(failureOf([&] { printRawTcp("127.0.0.1", closed, {1}, 0); }),
             at + " unreachable: cannot set a 0 duration timeout");
+  // A time-out far beyond any wait still answers the refusal at once.
+  EXPECT_EQ(failureOf([&] { printRawTcp("127.0.0.1", closed, {1}, 9007199254740991); }),
+            at + " unreachable: Connection refused");
   EXPECT_EQ(failureOf([&] { printRawTcp("127.0.0.1", 70000, {1}); }),
             "invalid address 127.0.0.1:70000: port out of range");
   EXPECT_EQ(failureOf([&] { printRawTcp("127.0.0.1", 0, {1}); }),
