@@ -54,7 +54,7 @@ PrintResult HardwareService::printReceipt(const ReceiptDocument& document,
   const bool drawer = options.openDrawer && profile_.cashDrawer.enabled;
   return outsideStep(settings.name, [&] {
     auto printer = chooseReceiptPrinter(settings, host_);
-    if (dynamic_cast<EscPosReceiptPrinter*>(printer.get())) {
+    if (printer->pulsesDrawerWithReceipt()) {
       return printer->print(document, drawer ? DrawerPulse::Yes : DrawerPulse::No);
     }
     PrintResult result = printer->print(document, DrawerPulse::No);

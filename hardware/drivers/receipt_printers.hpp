@@ -18,6 +18,9 @@ class ReceiptPrinter {
  public:
   virtual ~ReceiptPrinter() = default;
   virtual std::string name() const = 0;
+  // True when print() puts the drawer pulse into the receipt's own stream; otherwise the
+  // drawer is opened separately after the receipt.
+  virtual bool pulsesDrawerWithReceipt() const = 0;
   virtual PrintResult print(const ReceiptDocument& document, DrawerPulse drawer) = 0;
   virtual PrintResult openCashDrawer() = 0;
 };
@@ -31,6 +34,7 @@ class EscPosReceiptPrinter : public ReceiptPrinter {
   EscPosReceiptPrinter(ReceiptPrinterSettings settings, std::unique_ptr<Transport> transport,
                        const PrintHost& host);
   std::string name() const override;
+  bool pulsesDrawerWithReceipt() const override { return true; }
   // One stream: the drawer pulse (when asked) before the receipt.
   PrintResult print(const ReceiptDocument& document, DrawerPulse drawer) override;
   PrintResult openCashDrawer() override;
@@ -47,6 +51,7 @@ class DriverReceiptPrinter : public ReceiptPrinter {
   DriverReceiptPrinter(ReceiptPrinterSettings settings, std::unique_ptr<Transport> transport,
                        const PrintHost& host);
   std::string name() const override { return settings_.name; }
+  bool pulsesDrawerWithReceipt() const override { return false; }
   // A bitmap job when the host rasterises and prints bitmaps, the queue is named and graphics
   // is not "never"; else page printing. The drawer is opened separately by the caller.
   PrintResult print(const ReceiptDocument& document, DrawerPulse drawer) override;
