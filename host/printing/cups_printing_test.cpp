@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 #include <chrono>
+#include <thread>
 
 #include "host/printing/cups_spooler.hpp"
 #include "host/printing/mono_png.hpp"
@@ -106,7 +107,9 @@ TEST_F(CupsPrinting, RawJobReachesTheDeviceUnchanged) {
   EXPECT_TRUE(command("print_raw_windows", {{"printerName", name}, {"data", data}}).is_null());
   ASSERT_TRUE(printer_.waitForJobs(1, 20s)) << cups_->errorLog();
   EXPECT_EQ(printer_.jobs()[0], expected);
-  // Nothing to print: no job, no failure.
+  // Nothing to print: no job, no failure. (The first job first leaves the queue: the backend
+  // reports it done a moment after the device has it.)
+  for (int i = 0; i < 100 && cups_->activeJobs(name) > 0; ++i) std::this_thread::sleep_for(50ms);
   EXPECT_TRUE(
       command("print_raw_windows", {{"printerName", name}, {"data", json::array()}}).is_null());
   EXPECT_EQ(cups_->activeJobs(name), 0);
