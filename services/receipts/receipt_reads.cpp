@@ -94,13 +94,13 @@ SaleReceiptInput readSaleReceipt(Database& db, const Session& session, const std
       for (const auto& e : entries) {
         if (e.kind != "RETURN") loyalty.netPoints += e.points;
       }
-      loyalty.balance =
-          valueAt<std::int64_t>(db.first({"SELECT COALESCE(SUM(points), 0) FROM loyalty_entries "
-                                          "WHERE organization_id = ? AND customer_id = ?",
-                                          {session.organizationId, *sale.customerId},
-                                          Method::Get})
-                                    .value(),
-                                0);
+      // The balance is the sum of every entry of the customer, read as it is now.
+      const Row balance = db.first({"SELECT COALESCE(SUM(points), 0) FROM loyalty_entries "
+                                    "WHERE organization_id = ? AND customer_id = ?",
+                                    {session.organizationId, *sale.customerId},
+                                    Method::Get})
+                              .value();
+      loyalty.balance = std::get<std::int64_t>(balance.at(0));
       in.loyalty = loyalty;
     }
   }
