@@ -50,31 +50,27 @@ ReceiptDocument ReceiptService::returnReceipt(const Session& session, const std:
                                language, reprint);
 }
 
-ReceiptLanguage ReceiptService::receiptLanguage(const Session& session,
-                                                std::optional<ReceiptLanguage> asked,
-                                                const HardwareProfile& profile) {
-  ReceiptLanguage language = ReceiptLanguage::Fr;
-  if (asked) {
-    language = *asked;
-  } else if (auto stored = enumFromName<ReceiptLanguage>(
-                 loadStoreContext(db_, session).organization.locale)) {
-    language = *stored;
-  }
-  // A text-mode ESC/POS printer cannot print Arabic; until the graphics path is there the
-  // receipt is made in French.
-  if (language == ReceiptLanguage::Ar && profile.receiptPrinter &&
-      profile.receiptPrinter->protocol == ReceiptProtocol::EscPos) {
+ReceiptService::PrintSetting ReceiptService::printSetting(const Session& session) {
+  return {loadStoreContext(db_, session), loadHardwareProfile(db_, session)};
+}
+
+ReceiptLanguage ReceiptService::receiptLanguage(std::optional<ReceiptLanguage> asked,
+                                                const PrintSetting& setting) {
+  ReceiptLanguage language =
+      asked.value_or(enumFromName<ReceiptLanguage>(setting.context.organization.locale)
+                         .value_or(ReceiptLanguage::Fr));
+  // Arabic is printed in French on a text-mode ESC/POS printer.
+  const auto& printer = setting.profile.receiptPrinter;
+  if (language == ReceiptLanguage::Ar && printer && printer->protocol == ReceiptProtocol::EscPos) {
     return ReceiptLanguage::Fr;
   }
   return language;
 }
 
-PrintOutcome ReceiptService::print(const Session& session, PrintedDocument type,
-                                   const std::string& id, bool reprint,
-                                   const ReceiptDocument& document, bool openDrawer,
-                                   const HardwareProfile& profile) {
-  HardwareService hardware(host_, profile, clock_,
-                           loadStoreContext(db_, session).organization.timezone);
+PrintOutcome ReceiptService::print(const Session& session, const PrintSetting& setting,
+                                   PrintedDocument type, const std::string& id, bool reprint,
+                                   const ReceiptDocument& document, bool openDrawer) {
+  HardwareService hardware(host_, setting.profile, clock_, setting.context.organization.timezone);
   const PrintResult result = hardware.printReceipt(document, {openDrawer});
   PrintRecordRequest record{
       type,
@@ -90,13 +86,14 @@ PrintOutcome ReceiptService::print(const Session& session, PrintedDocument type,
 
 PrintOutcome ReceiptService::printSale(const Session& session, const PrintSaleRequest& request) {
   try {
-    if (request.options.reprint) assertCan(session, "sale.reprint");
-    const HardwareProfile profile = loadHardwareProfile(db_, session);
-    const ReceiptLanguage language = receiptLanguage(session, request.options.language, profile);
-    const ReceiptDocument document = saleReceipt(
-        session, request.saleId, language, request.options.reprint ? Reprint::Yes : Reprint::No);
-    return print(session, PrintedDocument::Sale, request.saleId, request.options.reprint, document,
-                 request.options.openDrawer, profile);
+    const bool reprint = request.options.reprint;
+    if (reprint) assertCan(session, "sale.reprint");
+    const PrintSetting setting = printSetting(session);
+    const ReceiptDocument document = saleReceiptDocument(
+        readSaleReceipt(db_, session, request.saleId, receiptBusiness(setting.context)),
+        receiptLanguage(request.options.language, setting), reprint ? Reprint::Yes : Reprint::No);
+    return print(session, setting, PrintedDocument::Sale, request.saleId, reprint, document,
+                 request.options.openDrawer);
   } catch (const std::exception& e) {
     return {false, std::string(e.what()), std::nullopt};
   }
@@ -106,12 +103,12 @@ PrintOutcome ReceiptService::printReturn(const Session& session,
                                          const PrintReturnRequest& request) {
   try {
     if (request.reprint) assertCan(session, "sale.reprint");
-    const HardwareProfile profile = loadHardwareProfile(db_, session);
-    const ReceiptLanguage language = receiptLanguage(session, request.language, profile);
-    const ReceiptDocument document = returnReceipt(session, request.returnId, language,
-                                                   request.reprint ? Reprint::Yes : Reprint::No);
-    return print(session, PrintedDocument::Return, request.returnId, request.reprint, document,
-                 false, profile);
+    const PrintSetting setting = printSetting(session);
+    const ReceiptDocument document = returnReceiptDocument(
+        readReturnReceipt(db_, session, request.returnId, receiptBusiness(setting.context)),
+        receiptLanguage(request.language, setting), request.reprint ? Reprint::Yes : Reprint::No);
+    return print(session, setting, PrintedDocument::Return, request.returnId, request.reprint,
+                 document, false);
   } catch (const std::exception& e) {
     return {false, std::string(e.what()), std::nullopt};
   }

@@ -10,6 +10,7 @@
 #include "hardware/drivers/print_host.hpp"
 #include "hardware/receipt/receipt_builders.hpp"
 #include "services/clock.hpp"
+#include "services/identity/identity_records.hpp"
 #include "services/receipts/receipt_records.hpp"
 #include "store/database.hpp"
 
@@ -34,13 +35,19 @@ class ReceiptService {
   PrintOutcome printReturn(const Session& session, const PrintReturnRequest& request);
 
  private:
+  // What one print reads before printing: the store context and this device's profile.
+  struct PrintSetting {
+    StoreContext context;
+    HardwareProfile profile;
+  };
+  PrintSetting printSetting(const Session& session);
   // The language asked for (else the organization's), with Arabic printed in French on an
   // ESC/POS printer.
-  ReceiptLanguage receiptLanguage(const Session& session, std::optional<ReceiptLanguage> asked,
-                                  const HardwareProfile& profile);
-  PrintOutcome print(const Session& session, PrintedDocument type, const std::string& id,
-                     bool reprint, const ReceiptDocument& document, bool openDrawer,
-                     const HardwareProfile& profile);
+  static ReceiptLanguage receiptLanguage(std::optional<ReceiptLanguage> asked,
+                                         const PrintSetting& setting);
+  PrintOutcome print(const Session& session, const PrintSetting& setting, PrintedDocument type,
+                     const std::string& id, bool reprint, const ReceiptDocument& document,
+                     bool openDrawer);
 
   Database& db_;
   PrintHost host_;
