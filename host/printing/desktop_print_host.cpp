@@ -3,6 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "host/printing/printing_slots.hpp"
 #include "host/printing/tcp_printing.hpp"
 
 namespace quorvel {
@@ -13,9 +14,13 @@ class TcpTransport : public Transport {
  public:
   TcpTransport(std::string host, std::int64_t port) : host_(std::move(host)), port_(port) {}
   std::string description() const override { return host_ + ":" + std::to_string(port_); }
-  void send(const Bytes& bytes) override { printRawTcp(host_, port_, bytes, kRawTcpTimeoutMs); }
+  void send(const Bytes& bytes) override {
+    inPrintingSlot([&] { printRawTcp(host_, port_, bytes, kRawTcpTimeoutMs); });
+  }
   bool canProbe() const override { return true; }
-  ProbeResult probe() override { return tcpProbe(host_, port_, kProbeTimeoutMs); }
+  ProbeResult probe() override {
+    return inPrintingSlot([&] { return tcpProbe(host_, port_, kProbeTimeoutMs); });
+  }
 
  private:
   std::string host_;
@@ -27,7 +32,9 @@ class SpoolerTransport : public Transport {
   SpoolerTransport(CupsSpooler spooler, std::string name)
       : spooler_(std::move(spooler)), name_(std::move(name)) {}
   std::string description() const override { return name_; }
-  void send(const Bytes& bytes) override { spooler_.printRaw(name_, bytes, "POS"); }
+  void send(const Bytes& bytes) override {
+    inPrintingSlot([&] { spooler_.printRaw(name_, bytes, "POS"); });
+  }
 
  private:
   CupsSpooler spooler_;
@@ -38,7 +45,7 @@ class SpoolerTransport : public Transport {
 
 PrintHost desktopPrintHost(CupsSpooler spooler) {
   PrintHost host;
-  host.listPrinters = [spooler] { return spooler.listPrinters(); };
+  host.listPrinters = [spooler] { return inPrintingSlot([&] { return spooler.listPrinters(); }); };
   host.tcpTransport = [](const std::string& address, std::int64_t port) {
     return std::make_unique<TcpTransport>(address, port);
   };
@@ -50,7 +57,7 @@ PrintHost desktopPrintHost(CupsSpooler spooler) {
     if (widthMm < 0 || widthMm > std::numeric_limits<std::uint32_t>::max()) {
       throw std::invalid_argument("bitmap width in millimetres out of range");
     }
-    spooler.printBitmap(name, image, static_cast<std::uint32_t>(widthMm));
+    inPrintingSlot([&] { spooler.printBitmap(name, image, static_cast<std::uint32_t>(widthMm)); });
   };
   return host;
 }

@@ -9,6 +9,7 @@
 
 #include "host/channel/loopback_server.hpp"
 #include "host/printing/printing_commands.hpp"
+#include "host/printing/printing_slots.hpp"
 #include "host/testing/test_printer.hpp"
 
 namespace quorvel {
@@ -86,7 +87,7 @@ TEST(PrintingChannel, APrinterThatDoesNotAnswerCostsOnlyItsCaller) {
   testing::BlackholePort blackhole;
   testing::TestPrinter printer;
   std::vector<std::future<httplib::Result>> stuck;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kPrintingSlots - 1; ++i) {
     stuck.push_back(std::async(std::launch::async, [&] {
       return channel.post(
           "print_raw_tcp",
@@ -104,6 +105,33 @@ TEST(PrintingChannel, APrinterThatDoesNotAnswerCostsOnlyItsCaller) {
     EXPECT_EQ(r->status, 500);
     EXPECT_NE(r->body.find("connection timed out"), std::string::npos);
   }
+}
+
+TEST(PrintingChannel, PrintsBeyondTheBoundAreRefusedAtOnce) {
+  Channel channel;
+  testing::BlackholePort blackhole;
+  testing::TestPrinter printer;
+  const json stalled = {
+      {"host", "127.0.0.1"}, {"port", blackhole.port()}, {"data", {1}}, {"timeoutMs", 1500}};
+  std::vector<std::future<httplib::Result>> stuck;
+  for (int i = 0; i < kPrintingSlots; ++i) {
+    stuck.push_back(
+        std::async(std::launch::async, [&] { return channel.post("print_raw_tcp", stalled); }));
+  }
+  std::this_thread::sleep_for(300ms);
+  const json good = {{"host", "127.0.0.1"}, {"port", printer.port()}, {"data", {7}}};
+  const auto start = std::chrono::steady_clock::now();
+  auto refused = channel.post("print_raw_tcp", good);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+  EXPECT_EQ(refused->status, 500);
+  EXPECT_EQ(json::parse(refused->body),
+            "too many prints are waiting for their printers (4): try again when one has finished");
+  auto probe = json::parse(
+      channel.post("tcp_probe", {{"host", "127.0.0.1"}, {"port", printer.port()}})->body);
+  EXPECT_EQ(probe["ok"], false);
+  for (auto& f : stuck) EXPECT_EQ(f.get()->status, 500);
+  // The slots are free again.
+  EXPECT_EQ(channel.post("print_raw_tcp", good)->status, 200);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "host/printing/printing_slots.hpp"
 #include "host/printing/tcp_printing.hpp"
 
 namespace quorvel {
@@ -74,7 +75,9 @@ void registerPrintingCommands(CommandTable& table, CupsSpooler spooler) {
   table.addJson("printer_list", [spooler](const CommandArgs&) {
     json out = json::array();
     try {
-      for (const PrinterInfo& p : spooler.listPrinters()) out.push_back(printerJson(p));
+      for (const PrinterInfo& p : inPrintingSlot([&] { return spooler.listPrinters(); })) {
+        out.push_back(printerJson(p));
+      }
     } catch (const std::runtime_error& e) {
       throw CommandError(e.what());
     }
@@ -88,7 +91,7 @@ void registerPrintingCommands(CommandTable& table, CupsSpooler spooler) {
     const std::int64_t timeout =
         args.optionalInteger("timeoutMs", 0, kMaxTimeoutMs).value_or(kRawTcpTimeoutMs);
     try {
-      printRawTcp(host, port, data, timeout);
+      inPrintingSlot([&] { printRawTcp(host, port, data, timeout); });
     } catch (const std::runtime_error& e) {
       throw CommandError(e.what());
     }
@@ -100,7 +103,7 @@ void registerPrintingCommands(CommandTable& table, CupsSpooler spooler) {
     const Bytes data = dataBytes(args);
     const std::string docName = args.optionalText("docName").value_or("POS");
     try {
-      spooler.printRaw(name, data, docName);
+      inPrintingSlot([&] { spooler.printRaw(name, data, docName); });
     } catch (const std::runtime_error& e) {
       throw CommandError(e.what());
     }
@@ -122,7 +125,7 @@ void registerPrintingCommands(CommandTable& table, CupsSpooler spooler) {
         ReceiptImage image{width, height, perRow,
                            std::vector<std::uint8_t>(request.body.begin(), request.body.end())};
         try {
-          spooler.printBitmap(*printer, image, widthMm);
+          inPrintingSlot([&] { spooler.printBitmap(*printer, image, widthMm); });
         } catch (const std::exception& e) {
           throw CommandError(e.what());
         }
@@ -134,7 +137,11 @@ void registerPrintingCommands(CommandTable& table, CupsSpooler spooler) {
     const std::int64_t port = args.integer("port", 1, 65535);
     const std::int64_t timeout =
         args.optionalInteger("timeoutMs", 0, kMaxTimeoutMs).value_or(kProbeTimeoutMs);
-    return probeJson(tcpProbe(host, port, timeout));
+    try {
+      return probeJson(inPrintingSlot([&] { return tcpProbe(host, port, timeout); }));
+    } catch (const std::runtime_error& e) {
+      return probeJson({false, std::nullopt, e.what()});
+    }
   });
 }
 
