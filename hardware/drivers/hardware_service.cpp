@@ -87,12 +87,9 @@ PrintResult HardwareService::testReceiptPrinter(
 }
 
 ProbeResult HardwareService::probeNetwork(const std::string& host, std::int64_t port) const {
+  if (!host_.tcpTransport) return {false, std::nullopt, "Requires the desktop application"};
   try {
-    ReceiptPrinterSettings settings;
-    settings.connection = PrinterConnection::Network;
-    settings.host = host;
-    settings.port = port;
-    auto transport = chooseReceiptTransport(settings, host_);
+    auto transport = host_.tcpTransport(host, port);
     if (!transport || !transport->canProbe()) return {false, std::nullopt, "Probe not supported"};
     return transport->probe();
   } catch (const std::exception& e) {

@@ -44,6 +44,8 @@ TEST(ReceiptPrinting, StoredSaleOnANetworkPrinter) {
             textReceiptStream(receipts.saleReceipt(f.owner, f.saleId, ReceiptLanguage::Fr),
                               *profile.receiptPrinter, DrawerPulse::Yes));
   EXPECT_EQ(f.prints().at(0).printerName, "127.0.0.1:" + std::to_string(printer.port()));
+  EXPECT_TRUE(hardware.probe(f.owner, {"127.0.0.1", printer.port()}).ok);
+  EXPECT_EQ(hardware.probe(f.owner, {"", 9100}).error, "invalid address :9100: empty host name");
 
   // The printer gone: a refused connection, recorded, answered with the cashier's text.
   profile.receiptPrinter->port = testing::closedPort();

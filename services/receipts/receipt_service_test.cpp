@@ -289,6 +289,7 @@ TEST_F(ReceiptServiceTest, DeviceOperationsUseTheStoredProfile) {
   EXPECT_EQ(testing::domainError([&] { hardware.testReceiptPrinter(f.cashier, {}); }).code(),
             "FORBIDDEN");
   EXPECT_EQ(hardware.probe(f.owner, {"10.0.0.9", 9100}).error, "Probe not supported");
+  EXPECT_EQ(hardware.probe(f.owner, {"", 9100}).error, "Probe not supported");
   EXPECT_EQ(hardware.probe(f.owner, {"10.0.0.9", 0}).error, "port must be 1 to 65535");
   EXPECT_TRUE(hardware.listPrinters(f.cashier).printers.empty());
 }
