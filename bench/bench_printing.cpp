@@ -4,6 +4,8 @@
 
 #include "hardware/escpos/receipt_streams.hpp"
 #include "hardware/receipt/receipt_builders.hpp"
+#include "services/receipts/receipt_service.hpp"
+#include "services/receipts/testing/receipt_fixture.hpp"
 
 namespace {
 
@@ -49,5 +51,24 @@ void BM_ReceiptStream(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReceiptStream)->Unit(benchmark::kMicrosecond);
+
+// The same from the stored rows: the sale, its 40 lines, payment, customer and loyalty read
+// from the encrypted database, then the document and the stream.
+void BM_ReceiptStream_StoredSale(benchmark::State& state) {
+  testing::ReceiptFixture f;
+  std::vector<Stmt> lines;
+  for (int i = 3; i <= 40; ++i) {
+    lines.push_back(insert(f.line("line-" + std::to_string(i), i, "Article " + std::to_string(i),
+                                  2000, 1250, 0, 2500, std::nullopt)));
+  }
+  f.db.executeBatch(lines);
+  ReceiptService receipts(f.db, PrintHost{}, f.clock);
+  ReceiptPrinterSettings printer;
+  for (auto _ : state) {
+    ReceiptDocument document = receipts.saleReceipt(f.owner, f.saleId, ReceiptLanguage::Fr);
+    benchmark::DoNotOptimize(textReceiptStream(document, printer, DrawerPulse::Yes));
+  }
+}
+BENCHMARK(BM_ReceiptStream_StoredSale)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
