@@ -97,12 +97,25 @@ PrivateCups::PrivateCups() {
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  // A constructor that throws runs no destructor: stop the scheduler and remove the directory
+  // here before the failure goes up.
+  const auto fail = [this](const std::string& what) {
+    std::runtime_error error(what + errorLog());
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+    return error;
+  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   for (;;) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      throw std::runtime_error("cupsd exited at start: " + errorLog());
+      throw fail("cupsd exited at start: ");
     }
     http_t* http = ::httpConnect2("127.0.0.1", port_, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1,
                                   200, nullptr);
@@ -111,8 +124,7 @@ PrivateCups::PrivateCups() {
       return;
     }
     if (std::chrono::steady_clock::now() > deadline) {
-      throw std::runtime_error("cupsd does not answer on port " + std::to_string(port_) + ": " +
-                               errorLog());
+      throw fail("cupsd does not answer on port " + std::to_string(port_) + ": ");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
