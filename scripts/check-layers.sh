@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own or of another service
-# area it does not declare. Layers: core <- store <- services <- host; hardware uses core.
+# area it does not declare. Layers: core <- store <- services <- host; hardware uses core and
+# services may use hardware.
 # A service area may use another one only when its folder's USES file names it (one area a
 # line), and declared uses may not form a cycle. Tests and test support may also reach the
 # test databases of the host (host/testing/).
@@ -28,7 +29,7 @@ allowed_for() {
     services/*/*)
       local area=${file#services/}
       area=${area%%/*}
-      allowed="core/ store/ services/$area/ services/[^/]*\\.hpp"
+      allowed="core/ store/ hardware/ services/$area/ services/[^/]*\\.hpp"
       for dep in $(uses_of "$area"); do allowed="$allowed services/$dep/"; done
       ;;
     *) allowed="" ;;  # host, bench and tools sit on top

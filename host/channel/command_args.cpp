@@ -60,8 +60,11 @@ std::optional<std::string> CommandArgs::optionalText(const char* name) const {
 std::int64_t CommandArgs::integer(const char* name, std::int64_t min, std::int64_t max) const {
   const auto& j = required(name);
   if (!j.is_number_integer()) fail(name, "invalid type: " + typeName(j) + ", expected an integer");
+  // Non-negative JSON integers parse as unsigned: they are compared as unsigned against both
+  // bounds, so a value above the int64 range cannot wrap into it.
   bool inRange = j.is_number_unsigned()
-                     ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
+                     ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
+                           (min <= 0 || j.get<std::uint64_t>() >= static_cast<std::uint64_t>(min))
                      : j.get<std::int64_t>() >= min && j.get<std::int64_t>() <= max;
   if (!inRange) {
     fail(name, "invalid value: " + j.dump() + ", expected an integer from " + std::to_string(min) +

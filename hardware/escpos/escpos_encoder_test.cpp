@@ -1,0 +1,109 @@
+#include "hardware/escpos/escpos_encoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include "hardware/escpos/cp1252.hpp"
+
+namespace quorvel {
+namespace {
+
+Bytes b(std::initializer_list<int> values) {
+  Bytes out;
+  for (int v : values) out.push_back(static_cast<std::uint8_t>(v));
+  return out;
+}
+
+TEST(EscPosEncoder, CommandBytes) {
+  struct Case {
+    const char* what;
+    Bytes actual;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {"initialize with table 16", EscPosEncoder().initialize().encode(), b({27, 64, 27, 116, 16})},
+      {"code page beyond a byte", EscPosEncoder(300).initialize().encode(),
+       b({27, 64, 27, 116, 44})},
+      {"align",
+       EscPosEncoder().align(Align::Left).align(Align::Center).align(Align::Right).encode(),
+       b({27, 97, 0, 27, 97, 1, 27, 97, 2})},
+      {"bold", EscPosEncoder().bold(true).bold(false).encode(), b({27, 69, 1, 27, 69, 0})},
+      {"size clamped", EscPosEncoder().size(0, 9).encode(), b({29, 33, 7})},
+      {"size 2x2", EscPosEncoder().size(2, 2).encode(), b({29, 33, 17})},
+      {"feed capped", EscPosEncoder().feed(300).encode(), b({27, 100, 255})},
+      {"line", EscPosEncoder().line("é").encode(), b({233, 10})},
+      {"barcode", EscPosEncoder().barcode128("ABC").encode(),
+       b({29, 104, 60, 29, 119, 2, 29, 72, 2, 29, 107, 73, 5, 123, 66, 65, 66, 67, 10})},
+      {"cut", EscPosEncoder().cut().encode(), b({29, 86, 66, 3})},
+      {"drawer pin 2", EscPosEncoder().openDrawer().encode(), b({27, 112, 0, 25, 250})},
+      {"drawer pin 5", EscPosEncoder().openDrawer(5).encode(), b({27, 112, 1, 25, 250})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.actual, c.expected);
+  }
+}
+
+TEST(EscPosEncoder, QrAnnouncesPayloadLength) {
+  Bytes out = EscPosEncoder().qr("0123456789").encode();
+  Bytes expected = b({29, 40, 107, 4, 0, 49, 65, 50, 0,  29, 40,  107, 3, 0,  49, 67, 6,
+                      29, 40, 107, 3, 0, 49, 69, 49, 29, 40, 107, 13,  0, 49, 80, 48});
+  for (char c : std::string("0123456789")) expected.push_back(static_cast<std::uint8_t>(c));
+  for (int v : {29, 40, 107, 3, 0, 49, 81, 48}) expected.push_back(static_cast<std::uint8_t>(v));
+  EXPECT_EQ(out, expected);
+  // 300 characters: k = 303 = 47 + 1 * 256.
+  Bytes big = EscPosEncoder().qr(std::string(300, 'x')).encode();
+  EXPECT_EQ(big[28], 47);
+  EXPECT_EQ(big[29], 1);
+}
+
+TEST(EscPosEncoder, RasterBandsAndMissingBytes) {
+  ReceiptImage image{16, 300, 2, {}};
+  image.data.assign(2 * 300 - 10, 0xAB);  // the last five rows are missing
+  Bytes out = EscPosEncoder().raster(image).encode();
+  ASSERT_EQ(out.size(), 3 * 8 + 600u);
+  const std::size_t bandStarts[] = {0, 8 + 256, 2 * 8 + 512};
+  const int rows[] = {128, 128, 44};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    std::size_t at = bandStarts[i];
+    EXPECT_EQ(Bytes(out.begin() + at, out.begin() + at + 8), b({29, 118, 48, 0, 2, 0, rows[i], 0}));
+  }
+  EXPECT_EQ(out[bandStarts[2] + 8], 0xAB);
+  EXPECT_EQ(out.back(), 0);
+  EXPECT_EQ(out[out.size() - 11], 0xAB);
+  EXPECT_EQ(out[out.size() - 10], 0);
+  EXPECT_THROW(EscPosEncoder().raster(image, 0), std::invalid_argument);
+  EXPECT_TRUE(EscPosEncoder().raster(ReceiptImage{576, 0, 72, {}}).encode().empty());
+}
+
+TEST(Cp1252, EncodesPerCodePoint) {
+  struct Case {
+    const char* in;
+    Bytes out;
+    bool printable;
+  };
+  const Case cases[] = {
+      {"abc?", b({97, 98, 99, 63}), true},
+      {"é", b({233}), true},
+      {"ą", b({97}), true},
+      {"ő", b({111}), true},
+      {"ش", b({63}), false},
+      {"\xF0\x9F\x98\x80", b({63}), false},  // one emoji, one "?"
+      {"1\u00a0000,00\u00a0€", b({49, 32, 48, 48, 48, 44, 48, 48, 32, 128}), true},
+      {"1\u202f000", b({49, 32, 48, 48, 48}), true},
+      {"«Œuvre» – “ok” …",
+       b({171, 140, 117, 118, 114, 101, 187, 32, 150, 32, 147, 111, 107, 148, 32, 133}), true},
+      {"e\u0301", b({101}), true},  // already decomposed: the mark adds nothing
+      {"\x80", b({63}), false},     // invalid UTF-8
+      {"\u0085", b({63}), false},   // a C1 control is not in the table
+      {"", b({}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(encodeCp1252(c.in), c.out);
+    EXPECT_EQ(isCp1252Printable(c.in), c.printable);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

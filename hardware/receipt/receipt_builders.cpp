@@ -1,0 +1,142 @@
+#include "hardware/receipt/receipt_builders.hpp"
+
+#include <string>
+
+#include "core/date_format.hpp"
+#include "core/money_format.hpp"
+
+namespace quorvel {
+
+namespace {
+
+bool present(const std::optional<std::string>& text) {
+  return text && !text->empty();
+}
+
+TextDirection directionOf(ReceiptLanguage language) {
+  return language == ReceiptLanguage::Ar ? TextDirection::Rtl : TextDirection::Ltr;
+}
+
+std::string labelled(std::string_view label, std::string_view value) {
+  return std::string(label) + ": " + std::string(value);
+}
+
+std::string points(std::int64_t n) {
+  return (n >= 0 ? "+" : "") + std::to_string(n);
+}
+
+}  // namespace
+
+ReceiptHeader receiptHeader(const ReceiptBusiness& b, ReceiptLanguage language) {
+  const ReceiptLabels& l = receiptLabels(language);
+  ReceiptHeader header;
+  header.businessName = present(b.legalName) ? *b.legalName : b.name;
+  if (!b.storeName.empty() && b.storeName != b.name) header.lines.push_back(b.storeName);
+  if (present(b.storeAddress)) header.lines.push_back(*b.storeAddress);
+  if (present(b.storePhone)) header.lines.push_back(*b.storePhone);
+  if (present(b.taxId)) header.lines.push_back(labelled(l.taxId, *b.taxId));
+  if (present(b.tradeRegister)) header.lines.push_back(labelled(l.tradeRegister, *b.tradeRegister));
+  if (present(b.receiptHeader)) header.lines.push_back(*b.receiptHeader);
+  return header;
+}
+
+ReceiptDocument saleReceiptDocument(const SaleReceiptInput& s, ReceiptLanguage language,
+                                    Reprint reprint) {
+  const ReceiptLabels& l = receiptLabels(language);
+  const std::string_view locale = receiptLocale(language);
+  const auto amount = [&](Money m) { return formatAmount(m, s.currency, locale); };
+  const auto label = [](std::string_view text) { return std::string(text); };
+
+  ReceiptDocument d;
+  d.kind = ReceiptKind::Sale;
+  d.direction = directionOf(language);
+  d.header = receiptHeader(s.business, language);
+  d.title = l.receipt;
+
+  d.meta.push_back({std::string(kNumberLabel), s.receiptNumber});
+  d.meta.push_back({label(l.date), formatShortDateTime(s.createdAt, s.business.timeZone, locale)});
+  d.meta.push_back({label(l.cashier), s.cashierName});
+  d.meta.push_back({label(l.till), s.business.deviceCode});
+  if (s.customerName) d.meta.push_back({label(l.customer), *s.customerName});
+
+  for (const SaleReceiptLine& line : s.lines) {
+    ReceiptItem item{line.productName,
+                     formatQty(line.quantity, locale) + " x " + amount(line.unitPrice),
+                     amount(line.total), std::nullopt};
+    if (line.discount > 0) {
+      const std::string source =
+          present(line.promotionName) ? *line.promotionName : std::string(l.discount);
+      item.note = source + " -" + amount(line.discount);
+    }
+    d.items.push_back(std::move(item));
+  }
+
+  if (s.discount > 0) {
+    d.totals.push_back({label(l.subtotal), amount(s.subtotal), false});
+    d.totals.push_back({label(l.discount), "-" + amount(s.discount), false});
+  }
+  if (!s.pricesIncludeTax) d.totals.push_back({label(l.vatRate), amount(s.tax), false});
+  d.totals.push_back({label(l.total), amount(s.total) + " " + s.currency, true});
+  if (s.pricesIncludeTax && s.tax > 0) d.totals.push_back({label(l.tax), amount(s.tax), false});
+
+  for (const Payment& p : s.payments) {
+    switch (p.method) {
+      case PaymentMethod::Cash:
+        d.payments.push_back({std::string(l.cash) + " - " + label(l.tendered), amount(p.tendered)});
+        d.payments.push_back({label(l.change), amount(p.change)});
+        break;
+      case PaymentMethod::Card:
+        d.payments.push_back({label(l.card), amount(p.amount)});
+        break;
+      case PaymentMethod::Credit:
+        d.payments.push_back({label(l.credit), amount(p.amount)});
+        break;
+    }
+  }
+  if (s.customerName && s.loyalty) {
+    d.payments.push_back({label(l.loyaltyPoints), points(s.loyalty->netPoints) + " (" +
+                                                      label(l.loyaltyBalance) + " " +
+                                                      std::to_string(s.loyalty->balance) + ")"});
+  }
+
+  d.footer.push_back(present(s.business.receiptFooter) ? *s.business.receiptFooter
+                                                       : label(l.thanks));
+  d.barcodeData = s.receiptNumber;
+  d.isReprint = reprint == Reprint::Yes;
+  return d;
+}
+
+ReceiptDocument returnReceiptDocument(const ReturnReceiptInput& r, ReceiptLanguage language,
+                                      Reprint reprint) {
+  const ReceiptLabels& l = receiptLabels(language);
+  const std::string_view locale = receiptLocale(language);
+  const auto amount = [&](Money m) { return formatAmount(m, r.currency, locale); };
+
+  ReceiptDocument d;
+  d.kind = ReceiptKind::Return;
+  d.direction = directionOf(language);
+  d.header = receiptHeader(r.business, language);
+  d.title = l.returnReceipt;
+
+  d.meta.push_back({std::string(kNumberLabel), r.returnNumber});
+  d.meta.push_back(
+      {std::string(l.date), formatShortDateTime(r.createdAt, r.business.timeZone, locale)});
+  d.meta.push_back({std::string(l.originalReceipt), r.originalReceiptNumber});
+  d.meta.push_back({std::string(l.reason), r.reason});
+
+  for (const ReturnReceiptLine& line : r.lines) {
+    d.items.push_back(
+        {line.productName, formatQty(line.quantity, locale), "-" + amount(line.refund), {}});
+  }
+  d.totals.push_back({std::string(l.refund), amount(r.totalRefund) + " " + r.currency, true});
+
+  std::string_view method = r.refundMethod == PaymentMethod::Cash   ? l.cash
+                            : r.refundMethod == PaymentMethod::Card ? l.card
+                                                                    : l.credit;
+  d.payments.push_back({std::string(method), amount(r.totalRefund)});
+  d.barcodeData = r.returnNumber;
+  d.isReprint = reprint == Reprint::Yes;
+  return d;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,13 @@
+// Registers the printing commands of the channel: printer_list, print_raw_tcp,
+// print_raw_windows (a raw CUPS job), print_bitmap_windows (a CUPS job through the queue's
+// driver) and tcp_probe. Each answers its result or one error text.
+#pragma once
+
+#include "host/channel/command_table.hpp"
+#include "host/printing/cups_spooler.hpp"
+
+namespace quorvel {
+
+void registerPrintingCommands(CommandTable& table, CupsSpooler spooler = CupsSpooler());
+
+}  // namespace quorvel

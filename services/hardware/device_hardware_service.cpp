@@ -1,0 +1,94 @@
+#include "services/hardware/device_hardware_service.hpp"
+
+#include "core/domain_error.hpp"
+#include "core/permissions.hpp"
+#include "hardware/drivers/hardware_profile_json.hpp"
+#include "services/identity/setup_service.hpp"
+#include "services/settings/settings_service.hpp"
+
+namespace quorvel {
+
+namespace {
+
+void validatePrinterAddress(const std::optional<std::string>& host, std::int64_t port,
+                            const char* what) {
+  if (port < 1 || port > 65535) {
+    throw DomainError(ErrorCode::Validation, std::string(what) + " port must be 1 to 65535",
+                      {{"port", port}});
+  }
+  if (host && host->find_first_of(std::string("\0 \t\r\n", 5)) != std::string::npos) {
+    throw DomainError(ErrorCode::Validation, std::string(what) + " host is not an address",
+                      {{"host", *host}});
+  }
+}
+
+void validateProfile(const HardwareProfile& p) {
+  if (const auto& r = p.receiptPrinter) {
+    validatePrinterAddress(r->host, r->port, "Receipt printer");
+    if (r->paperWidth != 80 && r->paperWidth != 58) {
+      throw DomainError(ErrorCode::Validation, "Paper width must be 80 or 58 mm",
+                        {{"paperWidth", r->paperWidth}});
+    }
+    if (r->codePage < 0 || r->codePage > 255) {
+      throw DomainError(ErrorCode::Validation, "Code page must be 0 to 255",
+                        {{"codePage", r->codePage}});
+    }
+  }
+  if (const auto& l = p.labelPrinter) validatePrinterAddress(l->host, l->port, "Label printer");
+}
+
+}  // namespace
+
+HardwareProfile loadHardwareProfile(Database& db, const Session& session) {
+  SettingsService settings(db);
+  return hardwareProfileFromJson(settings.get(session, SettingScope::Device, kHardwareSettingKey,
+                                              hardwareProfileJson(HardwareProfile{})));
+}
+
+DeviceHardwareService::DeviceHardwareService(Database& db, PrintHost host, Clock clock)
+    : db_(db), host_(std::move(host)), clock_(orSystemClock(std::move(clock))) {}
+
+HardwareProfile DeviceHardwareService::getProfile(const Session& session) {
+  return loadHardwareProfile(db_, session);
+}
+
+HardwareProfile DeviceHardwareService::setProfile(const Session& session,
+                                                  const SetProfileRequest& request) {
+  assertCan(session, "hardware.manage");
+  validateProfile(request.profile);
+  SettingsService(db_, clock_)
+      .set(session, SettingScope::Device, kHardwareSettingKey,
+           hardwareProfileJson(request.profile));
+  return request.profile;
+}
+
+HardwareService DeviceHardwareService::facade(const Session& session) {
+  return HardwareService(host_, loadHardwareProfile(db_, session), clock_,
+                         loadStoreContext(db_, session).organization.timezone);
+}
+
+PrinterList DeviceHardwareService::listPrinters(const Session& session) {
+  return {facade(session).listPrinters()};
+}
+
+PrintResult DeviceHardwareService::openCashDrawer(const Session& session) {
+  return facade(session).openCashDrawer();
+}
+
+PrintResult DeviceHardwareService::testReceiptPrinter(const Session& session,
+                                                      const TestReceiptPrinterRequest& request) {
+  assertCan(session, "hardware.manage");
+  HardwareService hardware = facade(session);
+  return request.settings ? hardware.testReceiptPrinter(request.settings)
+                          : hardware.testReceiptPrinter();
+}
+
+ProbeResult DeviceHardwareService::probe(const Session& session, const ProbeRequest& request) {
+  assertCan(session, "hardware.manage");
+  if (request.port < 1 || request.port > 65535) {
+    return {false, std::nullopt, "port must be 1 to 65535"};
+  }
+  return facade(session).probeNetwork(request.host, request.port);
+}
+
+}  // namespace quorvel

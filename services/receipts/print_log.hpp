@@ -1,0 +1,16 @@
+// The record of a print attempt: one receipt_prints row (PRINTED or FAILED), and for a reprint
+// the audit record RECEIPT_REPRINTED, in one batch.
+#pragma once
+
+#include <cstdint>
+
+#include "core/session.hpp"
+#include "services/receipts/receipt_records.hpp"
+#include "store/database.hpp"
+
+namespace quorvel {
+
+void recordPrint(Database& db, const Session& session, const PrintRecordRequest& request,
+                 std::int64_t now);
+
+}  // namespace quorvel

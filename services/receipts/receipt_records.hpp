@@ -1,0 +1,99 @@
+// Requests and answers of receipt printing: print a sale or a return (options, language), the
+// outcome shown to the cashier, and the record of each print attempt.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "core/enum_names.hpp"
+#include "core/record_fields.hpp"
+#include "hardware/drivers/print_result.hpp"
+#include "hardware/receipt/receipt_labels.hpp"
+
+namespace quorvel {
+
+struct PrintSaleOptions {
+  static constexpr std::string_view kName = "PrintSaleOptions";
+  bool reprint = false;
+  bool openDrawer = false;
+  // The interface language; absent: the organization's language.
+  std::optional<ReceiptLanguage> language;
+  static constexpr auto fields() {
+    return std::tuple{field("reprint", &PrintSaleOptions::reprint),
+                      field("openDrawer", &PrintSaleOptions::openDrawer),
+                      field("language", &PrintSaleOptions::language)};
+  }
+};
+
+struct PrintSaleRequest {
+  static constexpr std::string_view kName = "PrintSaleRequest";
+  std::string saleId;
+  PrintSaleOptions options;
+  static constexpr auto fields() {
+    return std::tuple{field("saleId", &PrintSaleRequest::saleId),
+                      field("options", &PrintSaleRequest::options)};
+  }
+};
+
+struct PrintReturnRequest {
+  static constexpr std::string_view kName = "PrintReturnRequest";
+  std::string returnId;
+  bool reprint = false;
+  std::optional<ReceiptLanguage> language;
+  static constexpr auto fields() {
+    return std::tuple{field("returnId", &PrintReturnRequest::returnId),
+                      field("reprint", &PrintReturnRequest::reprint),
+                      field("language", &PrintReturnRequest::language)};
+  }
+};
+
+// ok, or the failure's message; code is the print failure's code when the printer failed (the
+// screen may word it in its own language), absent when building or recording failed.
+struct PrintOutcome {
+  static constexpr std::string_view kName = "PrintOutcome";
+  bool ok = false;
+  std::optional<std::string> error;
+  std::optional<PrintErrorCode> code;
+
+  bool operator==(const PrintOutcome&) const = default;
+  static constexpr auto fields() {
+    return std::tuple{field("ok", &PrintOutcome::ok), field("error", &PrintOutcome::error),
+                      field("code", &PrintOutcome::code)};
+  }
+};
+
+enum class PrintedDocument { Sale, Return, RegisterClose };
+
+template <>
+struct EnumNames<PrintedDocument> {
+  static constexpr std::string_view kName = "PrintedDocument";
+  static constexpr std::array<std::pair<PrintedDocument, std::string_view>, 3> kValues = {{
+      {PrintedDocument::Sale, "SALE"},
+      {PrintedDocument::Return, "RETURN"},
+      {PrintedDocument::RegisterClose, "REGISTER_CLOSE"},
+  }};
+};
+
+struct PrintRecordRequest {
+  static constexpr std::string_view kName = "PrintRecordRequest";
+  PrintedDocument documentType = PrintedDocument::Sale;
+  std::string documentId;
+  bool ok = false;
+  bool isReprint = false;
+  std::optional<std::string> printerName;
+  std::optional<std::string> error;
+  static constexpr auto fields() {
+    return std::tuple{field("documentType", &PrintRecordRequest::documentType),
+                      field("documentId", &PrintRecordRequest::documentId),
+                      field("ok", &PrintRecordRequest::ok),
+                      field("isReprint", &PrintRecordRequest::isReprint),
+                      field("printerName", &PrintRecordRequest::printerName),
+                      field("error", &PrintRecordRequest::error)};
+  }
+};
+
+}  // namespace quorvel

@@ -1,0 +1,117 @@
+#include "services/receipts/receipt_service.hpp"
+
+#include <exception>
+
+#include "core/permissions.hpp"
+#include "hardware/drivers/hardware_service.hpp"
+#include "services/hardware/device_hardware_service.hpp"
+#include "services/identity/setup_service.hpp"
+#include "services/receipts/print_log.hpp"
+#include "services/receipts/receipt_reads.hpp"
+
+namespace quorvel {
+
+std::string printFailureMessage(const PrintResult& result) {
+  const PrintErrorCode code = result.code.value_or(PrintErrorCode::Failed);
+  std::string text;
+  switch (code) {
+    case PrintErrorCode::NotConfigured:
+      return "No receipt printer is configured on this till (Hardware).";
+    case PrintErrorCode::Unavailable:
+      text = "Printer unreachable: check it is on, connected and has paper.";
+      break;
+    case PrintErrorCode::Timeout:
+      text = "The printer is not responding (timeout).";
+      break;
+    case PrintErrorCode::Unsupported:
+      text = "Not available with the current printer configuration.";
+      break;
+    case PrintErrorCode::Failed:
+      text = "Printing failed.";
+      break;
+  }
+  return text + " (" + result.error.value_or("") + ")";
+}
+
+ReceiptService::ReceiptService(Database& db, PrintHost host, Clock clock)
+    : db_(db), host_(std::move(host)), clock_(orSystemClock(std::move(clock))) {}
+
+ReceiptDocument ReceiptService::saleReceipt(const Session& session, const std::string& saleId,
+                                            ReceiptLanguage language, Reprint reprint) {
+  const StoreContext context = loadStoreContext(db_, session);
+  return saleReceiptDocument(readSaleReceipt(db_, session, saleId, receiptBusiness(context)),
+                             language, reprint);
+}
+
+ReceiptDocument ReceiptService::returnReceipt(const Session& session, const std::string& returnId,
+                                              ReceiptLanguage language, Reprint reprint) {
+  const StoreContext context = loadStoreContext(db_, session);
+  return returnReceiptDocument(readReturnReceipt(db_, session, returnId, receiptBusiness(context)),
+                               language, reprint);
+}
+
+ReceiptService::PrintSetting ReceiptService::printSetting(const Session& session) {
+  return {loadStoreContext(db_, session), loadHardwareProfile(db_, session)};
+}
+
+ReceiptLanguage ReceiptService::receiptLanguage(std::optional<ReceiptLanguage> asked,
+                                                const PrintSetting& setting) {
+  ReceiptLanguage language =
+      asked.value_or(enumFromName<ReceiptLanguage>(setting.context.organization.locale)
+                         .value_or(ReceiptLanguage::Fr));
+  // Arabic is printed in French on a text-mode ESC/POS printer.
+  const auto& printer = setting.profile.receiptPrinter;
+  if (language == ReceiptLanguage::Ar && printer && printer->protocol == ReceiptProtocol::EscPos) {
+    return ReceiptLanguage::Fr;
+  }
+  return language;
+}
+
+PrintOutcome ReceiptService::print(const Session& session, const PrintSetting& setting,
+                                   PrintedDocument type, const std::string& id, bool reprint,
+                                   const ReceiptDocument& document, bool openDrawer) {
+  HardwareService hardware(host_, setting.profile, clock_, setting.context.organization.timezone);
+  const PrintResult result = hardware.printReceipt(document, {openDrawer});
+  PrintRecordRequest record{
+      type,
+      id,
+      result.ok,
+      reprint,
+      result.printerName.empty() ? std::nullopt : std::optional(result.printerName),
+      result.ok ? std::nullopt : result.error};
+  recordPrint(db_, session, record, clock_());
+  if (result.ok) return {true, std::nullopt, std::nullopt};
+  return {false, printFailureMessage(result), result.code};
+}
+
+PrintOutcome ReceiptService::printSale(const Session& session, const PrintSaleRequest& request) {
+  try {
+    const bool reprint = request.options.reprint;
+    if (reprint) assertCan(session, "sale.reprint");
+    const PrintSetting setting = printSetting(session);
+    const ReceiptDocument document = saleReceiptDocument(
+        readSaleReceipt(db_, session, request.saleId, receiptBusiness(setting.context)),
+        receiptLanguage(request.options.language, setting), reprint ? Reprint::Yes : Reprint::No);
+    return print(session, setting, PrintedDocument::Sale, request.saleId, reprint, document,
+                 request.options.openDrawer);
+  } catch (const std::exception& e) {
+    return {false, std::string(e.what()), std::nullopt};
+  }
+}
+
+PrintOutcome ReceiptService::printReturn(const Session& session,
+                                         const PrintReturnRequest& request) {
+  try {
+    if (request.reprint) assertCan(session, "sale.reprint");
+    const PrintSetting setting = printSetting(session);
+    const ReceiptDocument document = returnReceiptDocument(
+        readReturnReceipt(db_, session, request.returnId, receiptBusiness(setting.context)),
+        receiptLanguage(request.language, setting), request.reprint ? Reprint::Yes : Reprint::No);
+    return print(session, setting, PrintedDocument::Return, request.returnId, request.reprint,
+                 document, false);
+  } catch (const std::exception& e) {
+    return {false, std::string(e.what()), std::nullopt};
+  }
+}
+
+}  // namespace quorvel
