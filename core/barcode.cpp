@@ -181,8 +181,10 @@ Symbology detectSymbologyForLabel(std::string_view code, std::optional<Symbology
 std::string generateInternalEan13(std::int64_t deviceNumber, std::int64_t sequence) {
   if (deviceNumber < 0 || deviceNumber > 99) throw std::range_error("deviceNumber must be 0-99");
   if (sequence < 0 || sequence > 999999999) throw std::range_error("sequence out of range");
-  std::string data = "2" + padLeft(std::to_string(deviceNumber), 2, '0') +
-                     padLeft(std::to_string(sequence), 9, '0');
+  // Appended piece by piece: GCC 12 misreads "literal" + string as an overlapping copy.
+  std::string data(1, '2');
+  data += padLeft(std::to_string(deviceNumber), 2, '0');
+  data += padLeft(std::to_string(sequence), 9, '0');
   data += static_cast<char>('0' + gtinCheckDigit(data));
   return data;
 }

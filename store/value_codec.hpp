@@ -108,8 +108,13 @@ Value toValue(const std::optional<T>& v) {
 //   auto note = valueAt<std::optional<std::string>>(row, 1);
 template <typename T>
 T valueAt(const Row& row, std::size_t i) {
-  if (i >= row.size()) throw std::invalid_argument("result row has no column " + std::to_string(i));
-  return Codec<T>::read(row[i], "#" + std::to_string(i));
+  // Labels appended to a string, not "literal" + string: GCC 12 misreads that as an
+  // overlapping copy once inlined here.
+  std::string label(1, '#');
+  label += std::to_string(i);
+  if (i >= row.size())
+    throw std::invalid_argument(std::string("result row has no column ") + std::to_string(i));
+  return Codec<T>::read(row[i], label);
 }
 
 }  // namespace quorvel

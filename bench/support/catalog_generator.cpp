@@ -133,7 +133,7 @@ GeneratedCatalog generateCatalog(Database& db, const CatalogSpec& spec) {
     rows::Product p;
     p.id = makeId("pr", static_cast<std::uint64_t>(i));
     p.organizationId = org.id;
-    p.sku = "GEN-" + std::to_string(100000 + i);
+    p.sku = std::string("GEN-") + std::to_string(100000 + i);
     p.barcode = ean13(i + 1);
     p.name = std::string(kKinds[static_cast<std::size_t>(below(kKinds.size()))]) + " " +
              kBrands[static_cast<std::size_t>(below(kBrands.size()))] + " " +
