@@ -10,7 +10,9 @@
 namespace quorvel {
 
 Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) {
-  registerDatabaseCommands(commands_, *db_, unixSecondsNow);
+  // The raw statement commands are deliberately not registered: the screens reach the
+  // database only through the services, behind host-held sessions.
+  registerDatabaseCommands(commands_, *db_, sessions_, unixSecondsNow);
   rpc_.add("app/info", [](const nlohmann::json&, const RpcContext&) {
     return nlohmann::json{{"name", kProductName}, {"version", kVersion}};
   });
@@ -21,6 +23,9 @@ Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) 
   catalog_ = std::make_unique<CatalogBridge>(*db_, sessions_);
   catalog_->registerOn(rpc_);
   server_ = std::make_unique<LoopbackServer>(commands_, rpc_, makeSecret());
+  // Operations that derive a scrypt hash (16 MiB, a noticeable fraction of a second each).
+  server_->setHashingOperations({"auth/login", "auth/loginWithPin", "auth/createUser",
+                                 "auth/setPin", "setup/createBusiness", "setup/seedDemo"});
 }
 
 }  // namespace quorvel

@@ -17,17 +17,24 @@ BootResult bootApplication(HostDatabase& db, const std::function<std::int64_t()>
     });
     Database handle(db);
     auto identity = getDeviceIdentity(handle);
-    return BootResult{identity ? "ready" : "needs-setup", identity, ""};
+    return BootResult{identity ? "ready" : "needs-setup", identity, "", db.notices()};
   } catch (const std::exception& e) {
-    return BootResult{"error", std::nullopt, e.what()};
+    return BootResult{"error", std::nullopt, e.what(), db.notices()};
   }
 }
 
 nlohmann::json bootResultJson(const BootResult& result) {
-  if (result.phase == "error") return {{"phase", result.phase}, {"message", result.message}};
-  return {{"phase", result.phase},
-          {"identity",
-           result.identity ? deviceIdentityJson(*result.identity) : nlohmann::json(nullptr)}};
+  nlohmann::json out =
+      result.phase == "error"
+          ? nlohmann::json{{"phase", result.phase}, {"message", result.message}}
+          : nlohmann::json{{"phase", result.phase},
+                           {"identity", result.identity ? deviceIdentityJson(*result.identity)
+                                                        : nlohmann::json(nullptr)}};
+  for (const StartupNotice& notice : result.notices) {
+    out["notices"].push_back(
+        {{"kind", notice.kind}, {"message", notice.message}, {"path", notice.path}});
+  }
+  return out;
 }
 
 void registerBootOperation(RpcRouter& rpc, HostDatabase& db,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,8 @@ struct BootResult {
   std::string phase;  // "needs-setup", "ready" or "error"
   std::optional<DeviceIdentity> identity;
   std::string message;  // the failure's text in phase "error"
+  // What start-up found that the user must be told (a set-aside or damaged database).
+  std::vector<StartupNotice> notices;
 };
 
 // Backs up (labelled "pre-migrate-" + the first pending tag) and migrates when migrations
@@ -29,7 +32,8 @@ struct BootResult {
 BootResult bootApplication(HostDatabase& db, const std::function<std::int64_t()>& nowSeconds);
 
 // {"phase": "ready", "identity": {...}}, {"phase": "needs-setup", "identity": null} or
-// {"phase": "error", "message": "..."}.
+// {"phase": "error", "message": "..."}, with "notices": [{"kind", "message", "path"}] added
+// when start-up found something to tell.
 nlohmann::json bootResultJson(const BootResult& result);
 
 // Registers "app/boot"; concurrent calls run one after the other.
