@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -100,6 +101,15 @@ MHD_Result collectHeader(void* cls, MHD_ValueKind, const char* key, const char* 
   // A repeated header keeps its first value (Host, Origin and the secret are read from it).
   headers.emplace(lowerAscii(key), value ? value : "");
   return MHD_YES;
+}
+
+// True when the client has closed its side: a read would end at once with no data. Unread
+// pipelined bytes (the next request) mean it is still there.
+bool peerHasClosed(int fd) {
+  if (fd < 0) return false;
+  char byte;
+  ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 MHD_Result queueReply(MHD_Connection* connection, const Reply& reply) {
@@ -301,6 +311,12 @@ struct LoopbackServer::Impl {
     return jsonReply(404, "not found");
   }
 
+  static int socketOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    return info ? info->connect_fd : -1;
+  }
+
   static ConnectionState* stateOf(MHD_Connection* connection) {
     const MHD_ConnectionInfo* info =
         MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
@@ -370,8 +386,10 @@ struct LoopbackServer::Impl {
         ex->stage = Exchange::Stage::Working;
         setWorking(connection, true);
         MHD_suspend_connection(connection);
-        work.pool->submit([ex, connection, run = std::move(work.run)] {
-          ex->reply = run();
+        work.pool->submit([ex, connection, fd = socketOf(connection), run = std::move(work.run)] {
+          // A client that gave up while its request waited in the queue (a time-out, a closed
+          // tab) costs no work: its answer would go nowhere.
+          ex->reply = peerHasClosed(fd) ? refusal(499, "client closed the connection") : run();
           ex->stage = Exchange::Stage::Ready;
           MHD_resume_connection(connection);
         });

@@ -51,6 +51,7 @@ struct Fixture {
   std::thread thread;
   std::string secret = "s3cr3t";
   std::string lastFileName;
+  std::atomic<int> hashesRun{0};
 
   explicit Fixture(ChannelLimits limits = {}) {
     // A client writing to a connection the server closed must see an error, not die.
@@ -74,7 +75,8 @@ struct Fixture {
     rpc.add("test/fault",
             [](const json&, const RpcContext&) -> json { throw std::runtime_error("boom"); });
     // Stands for a sign-in: it holds its thread like an scrypt derivation does.
-    rpc.add("test/hash", [](const json&, const RpcContext&) -> json {
+    rpc.add("test/hash", [this](const json&, const RpcContext&) -> json {
+      ++hashesRun;
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       return true;
     });
@@ -461,6 +463,28 @@ TEST(LoopbackServer, HashingWorkNeverQueuesLightRequestsAndNoConnectionIsReset) 
   for (auto& t : clients) t.join();
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(hashed.load(), 25);
+}
+
+TEST(LoopbackServer, WorkOfAClientThatGaveUpIsNotDone) {
+  Fixture f;
+  // Two sign-ins occupy the hashing threads...
+  std::vector<std::thread> busy;
+  for (int i = 0; i < 2; ++i) {
+    busy.emplace_back([&f] { f.post("/rpc/test/hash", "{}"); });
+  }
+  while (f.hashesRun < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // ...while five more are queued by clients that close at once.
+  std::string request = "POST /rpc/test/hash HTTP/1.1\r\nHost: " + f.host() +
+                        "\r\nx-quorvel-key: " + f.secret +
+                        "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+  for (int i = 0; i < 5; ++i) {
+    RawClient gone(f.server->port());
+    gone.send(request);
+  }
+  for (auto& t : busy) t.join();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(f.hashesRun.load(), 2);
+  EXPECT_EQ(f.post("/rpc/test/hash", "{}")->status, 200);
 }
 
 TEST(ProgramChannel, ServesNoRawSqlAndGivesTheRecoveryKeyToManagersOnly) {
