@@ -282,8 +282,8 @@ struct LoopbackServer::Impl {
     }
   }
 
-  // The work of a POST whose body has arrived, and the pool it runs on; nullopt when it is
-  // answered at once (unknown path or operation).
+  // The work of a POST whose body has arrived and the pool it runs on, or the answer itself
+  // when there is nothing to run (unknown path or operation).
   struct Work {
     std::function<Reply()> run;
     WorkPool* pool;
@@ -354,11 +354,8 @@ struct LoopbackServer::Impl {
         }
         // A body somewhat over the limit is read and dropped, so that the client, still
         // sending, gets to read its 413; anything larger is refused without reading.
-        if (n > kMaxBodyBytes) {
-          ex->tooLarge = true;
-        } else {
-          ex->body.reserve(static_cast<std::size_t>(n));
-        }
+        // The body grows as it arrives: an announced length reserves nothing.
+        if (n > kMaxBodyBytes) ex->tooLarge = true;
       }
       return MHD_YES;
     }
