@@ -48,7 +48,9 @@ std::string localRedirectPath(std::string_view path) {
   for (char c : rest) {
     if (!safePathChar(c)) return "/";
   }
-  return "/" + std::string(rest);
+  std::string out(1, '/');
+  out.append(rest);
+  return out;
 }
 
 std::string percentDecode(std::string_view text) {

@@ -207,7 +207,7 @@ OpenedDatabase openDatabase(const fs::path& dataDir, std::int64_t stamp,
     throw std::runtime_error("the database engine has no encryption (SQLCipher is not loaded)");
   }
   keyConnection(db, key);
-  return OpenedDatabase{std::move(key), std::move(db)};
+  return OpenedDatabase{std::move(key), std::move(db), std::nullopt};
 }
 
 OpenedDatabase openOrSetAside(const fs::path& dataDir, std::int64_t stamp,
