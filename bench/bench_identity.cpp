@@ -1,6 +1,6 @@
 // Speed of signing in through the real channel: a PIN sign-in end to end over loopback HTTP
-// (scrypt N 16384, r 8, p 1 plus the audit batch), and how long app/info takes to answer while
-// sign-ins are hashing on another channel thread.
+// (scrypt N 16384, r 8, p 1 plus the audit batch), how long app/info takes to answer while
+// sign-ins are hashing on another channel thread, and while 50 clients sign in and search.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -14,6 +14,7 @@
 
 #include "host/app/application.hpp"
 #include "host/testing/temp_database.hpp"
+#include "services/catalog/product_service.hpp"
 #include "services/identity/testing/identity_fixture.hpp"
 #include "store/migration_runner.hpp"
 
@@ -67,6 +68,7 @@ class RunningProgram {
   }
 
   const std::string& userId() const { return userId_; }
+  Application& app() { return *app_; }
 
  private:
   bool answers() {
@@ -150,5 +152,78 @@ BENCHMARK(BM_IsInitialized)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+// A light request's answer times while 50 clients work at once, each on its own keep-alive
+// connection: 25 sign in with a password without pause (scrypt on the hashing pool), 25 search
+// a catalogue of 500 products. p50_ms and p99_ms are app/info's; errors counts requests of any
+// client that failed to connect, were reset or answered anything but 200 (must stay 0).
+void BM_AppInfoUnder50Clients(benchmark::State& state) {
+  RunningProgram& p = program();
+  const auto& owner = testing::IdentityFixture::request().owner;
+  const json credentials = {{"email", owner.email}, {"password", owner.password}};
+  const std::string token = p.rpc("auth/login", credentials).at("token");
+  static bool seeded = false;
+  if (!seeded) {
+    Database db(p.app().database());
+    ProductService products(db);
+    Session session = p.app().sessions().resolve(token);
+    for (int i = 0; i < 500; ++i) {
+      ProductInput in;
+      in.name = (i % 2 ? "Eau minerale " : "Biscuits ") + std::to_string(i);
+      in.purchasePrice = 5000;
+      in.sellingPrice = 8000;
+      in.vatRateBp = 1900;
+      products.create(session, in);
+    }
+    seeded = true;
+  }
+  const std::string secret =
+      p.app().server().startUrl().substr(p.app().server().startUrl().find("?k=") + 3);
+  const int port = p.app().server().port();
+  std::atomic<bool> stop{false};
+  std::atomic<int> errors{0}, signIns{0}, searches{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 50; ++i) {
+    clients.emplace_back([&, i] {
+      httplib::Client c("127.0.0.1", port);
+      c.set_keep_alive(true);
+      c.set_default_headers({{"x-quorvel-key", secret}, {"x-session", token}});
+      const bool signingIn = i % 2 == 0;
+      const std::string path = signingIn ? "/rpc/auth/login" : "/rpc/products/search";
+      const std::string body =
+          signingIn ? credentials.dump() : json{{"term", "eau " + std::to_string(i)}}.dump();
+      while (!stop) {
+        auto res = c.Post(path, body, "application/json");
+        if (!res || res->status != 200) {
+          ++errors;
+        } else {
+          ++(signingIn ? signIns : searches);
+        }
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  httplib::Client light("127.0.0.1", port);
+  light.set_keep_alive(true);
+  light.set_default_headers({{"x-quorvel-key", secret}});
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    auto res = light.Post("/rpc/app/info", "{}", "application/json");
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+    if (!res || res->status != 200) ++errors;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  stop = true;
+  for (auto& t : clients) t.join();
+  std::sort(ms.begin(), ms.end());
+  state.counters["p50_ms"] = ms[ms.size() / 2];
+  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  state.counters["errors"] = errors.load();
+  state.counters["sign_ins"] = signIns.load();
+  state.counters["searches"] = searches.load();
+}
+BENCHMARK(BM_AppInfoUnder50Clients)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1000);
 
 }  // namespace

@@ -114,6 +114,25 @@ std::int64_t mulDivRound(std::int64_t a, std::int64_t b, std::int64_t d) {
   return detail::mulDivRoundWide(a, b, d);
 }
 
+std::int64_t mulDivRoundSaturated(std::int64_t a, std::int64_t b, std::int64_t d) {
+  if (d == 0) throw std::range_error("division by zero");
+  const UInt128 product = static_cast<UInt128>(magnitude(a)) * magnitude(b);
+  const UInt128 divisor = magnitude(d);
+  UInt128 rounded = product / divisor;
+  if ((product % divisor) * 2 >= divisor) rounded += 1;
+  const std::int64_t pinned = rounded > static_cast<UInt128>(MAX_SAFE_INTEGER)
+                                  ? MAX_SAFE_INTEGER
+                                  : static_cast<std::int64_t>(rounded);
+  return negativeQuotient(a, b, d) ? -pinned : pinned;
+}
+
+std::int64_t addSaturated(std::int64_t a, std::int64_t b) {
+  const Int128 sum = static_cast<Int128>(a) + b;
+  if (sum > MAX_SAFE_INTEGER) return MAX_SAFE_INTEGER;
+  if (sum < -MAX_SAFE_INTEGER) return -MAX_SAFE_INTEGER;
+  return static_cast<std::int64_t>(sum);
+}
+
 namespace detail {
 
 std::int64_t mulDivRoundWide(std::int64_t a, std::int64_t b, std::int64_t d) {

@@ -45,6 +45,14 @@ Qty assertQty(const nlohmann::json& value, std::string_view name = "quantity");
 //   mulDivRound(amount, 1900, BASIS_POINTS)      // 19 % of amount
 std::int64_t mulDivRound(std::int64_t a, std::int64_t b, std::int64_t d);
 
+// The same product and rounding for figures that sum up a whole store (stock values), which
+// must answer whatever one product holds: a result beyond the safe range is pinned to
+// +/-MAX_SAFE_INTEGER instead of failing. Exact whenever the result is in range.
+//   mulDivRoundSaturated(MAX_SAFE_INTEGER, MAX_SAFE_INTEGER, QTY_SCALE) == MAX_SAFE_INTEGER
+std::int64_t mulDivRoundSaturated(std::int64_t a, std::int64_t b, std::int64_t d);
+// a + b pinned to +/-MAX_SAFE_INTEGER (for adding up such figures).
+std::int64_t addSaturated(std::int64_t a, std::int64_t b);
+
 namespace detail {
 // mulDivRound always through the 128-bit product, without the 64-bit shortcut mulDivRound takes
 // when a * b fits; public only so the tests can hold the shortcut against it.

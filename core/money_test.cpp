@@ -46,6 +46,27 @@ TEST(MulDivRound, RoundsHalvesAwayFromZero) {
   }
 }
 
+TEST(MulDivRound, SaturatedFormPinsOnlyWhatDoesNotFit) {
+  struct Case {
+    std::int64_t a, b, d, expected;
+  } cases[] = {
+      {1999, 1500, QTY_SCALE, 2999},  // in range: exactly as mulDivRound
+      {-5, 1, 2, -3},
+      {MAX_SAFE_INTEGER, 1500, 1000, MAX_SAFE_INTEGER},  // 1.5 x the limit
+      {MAX_SAFE_INTEGER, MAX_SAFE_INTEGER, QTY_SCALE, MAX_SAFE_INTEGER},
+      {-MAX_SAFE_INTEGER, MAX_SAFE_INTEGER, QTY_SCALE, -MAX_SAFE_INTEGER},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " * " + std::to_string(c.b) + " / " + std::to_string(c.d));
+    EXPECT_EQ(mulDivRoundSaturated(c.a, c.b, c.d), c.expected);
+  }
+  EXPECT_THROW(mulDivRoundSaturated(1, 1, 0), std::range_error);
+  EXPECT_EQ(addSaturated(MAX_SAFE_INTEGER - 1, 1), MAX_SAFE_INTEGER);
+  EXPECT_EQ(addSaturated(MAX_SAFE_INTEGER, MAX_SAFE_INTEGER), MAX_SAFE_INTEGER);
+  EXPECT_EQ(addSaturated(-MAX_SAFE_INTEGER, -2), -MAX_SAFE_INTEGER);
+  EXPECT_EQ(addSaturated(40, -2), 38);
+}
+
 TEST(MulDivRound, MultipliesLargeAmountsExactly) {
   // Products far beyond 2^63 must not lose a unit: a double would already drift at 2^53.
   EXPECT_EQ(mulDivRound(MAX_SAFE_INTEGER, 1000, 1000), MAX_SAFE_INTEGER);

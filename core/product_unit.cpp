@@ -2,6 +2,10 @@
 
 namespace quorvel {
 
+bool isProductUnit(std::string_view unit) {
+  return unit == "PCS" || unit == "KG" || unit == "L" || unit == "M";
+}
+
 bool isCountedUnit(std::string_view unit) {
   return unit == kDefaultUnit;
 }

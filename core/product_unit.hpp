@@ -11,6 +11,9 @@ namespace quorvel {
 // The unit every product takes unless told otherwise.
 inline constexpr std::string_view kDefaultUnit = "PCS";
 
+// True for the units of the data model: PCS, KG, L and M.
+bool isProductUnit(std::string_view unit);
+
 // True for PCS, the unit counted in whole pieces (multiples of QTY_SCALE).
 bool isCountedUnit(std::string_view unit);
 

@@ -8,8 +8,9 @@ StockPosition stockPosition(const StockFacts& facts, std::int64_t now) {
   StockPosition out;
   const Qty onShelf = std::max<Qty>(0, facts.stock);
   out.unitCost = facts.averageCost != 0 ? facts.averageCost : facts.purchasePrice;
-  out.value = mulDivRound(onShelf, out.unitCost, QTY_SCALE);
-  out.retailValue = mulDivRound(onShelf, facts.sellingPrice, QTY_SCALE);
+  // Saturated: one product with absurd amounts must not stop the whole stock view answering.
+  out.value = mulDivRoundSaturated(onShelf, out.unitCost, QTY_SCALE);
+  out.retailValue = mulDivRoundSaturated(onShelf, facts.sellingPrice, QTY_SCALE);
   out.dailySales = mulDivRound(facts.soldLast30Days, 1, 30);
   if (facts.soldLast30Days > 0) {
     out.daysOfCover =

@@ -32,8 +32,8 @@ struct StockFacts {
 
 struct StockPosition {
   Money unitCost = 0;                 // average cost, or the purchase price while it is 0
-  Money value = 0;                    // max(0, stock) x unit cost
-  Money retailValue = 0;              // max(0, stock) x selling price
+  Money value = 0;                    // max(0, stock) x unit cost, at most MAX_SAFE_INTEGER
+  Money retailValue = 0;              // max(0, stock) x selling price, likewise
   Qty dailySales = 0;                 // 30-day quantity / 30, in whole thousandths
   std::optional<double> daysOfCover;  // max(0, stock) / daily rate; none without sales
   StockStatus status = StockStatus::Ok;

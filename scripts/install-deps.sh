@@ -23,7 +23,7 @@ fi
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   libssl-dev zlib1g-dev libbrotli-dev nlohmann-json3-dev libicu-dev
-  libcpp-httplib-dev libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.1-dev
+  libmicrohttpd-dev libcpp-httplib-dev libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.1-dev
   libpango1.0-dev libcairo2-dev libcups2-dev cups cups-daemon cups-client libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libqrencode-dev zbar-tools

@@ -79,6 +79,14 @@ std::string normalizeSearchParts(std::span<const std::optional<std::string_view>
 }
 
 std::string normalizeEmail(std::string_view text) {
+  auto address = normalizedEmailIfShaped(text);
+  if (!address) {
+    throw DomainError(ErrorCode::Validation, "Invalid e-mail address", {{"field", "email"}});
+  }
+  return *address;
+}
+
+std::optional<std::string> normalizedEmailIfShaped(std::string_view text) {
   icu::UnicodeString address = icu::UnicodeString::fromUTF8(text);
   address = trimmedUnicode(address);
   address.toLower(icu::Locale::getRoot());
@@ -99,9 +107,7 @@ std::string normalizeEmail(std::string_view text) {
   });
   // A dot after the "@" with at least one character between them and one after it.
   valid = valid && at > 0 && firstDotAfterText > 0 && firstDotAfterText + 1 < address.length();
-  if (!valid) {
-    throw DomainError(ErrorCode::Validation, "Invalid e-mail address", {{"field", "email"}});
-  }
+  if (!valid) return std::nullopt;
   return utf8(address);
 }
 

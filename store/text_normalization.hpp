@@ -26,4 +26,8 @@ std::string normalizeSearch(const Parts&... parts) {
 // DomainError VALIDATION "Invalid e-mail address" with details {"field": "email"}.
 std::string normalizeEmail(std::string_view text);
 
+// The same rule without the error: the normalized address, or nothing when the text does not
+// have the shape of one.
+std::optional<std::string> normalizedEmailIfShaped(std::string_view text);
+
 }  // namespace quorvel

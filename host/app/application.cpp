@@ -5,19 +5,24 @@
 #include "host/app/startup.hpp"
 #include "host/bridge/boot.hpp"
 #include "host/bridge/operation.hpp"
-#include "host/util/random_secret.hpp"
 #include "host/printing/printing_commands.hpp"
+#include "host/util/random_secret.hpp"
 
 namespace quorvel {
 
 Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) {
-  registerDatabaseCommands(commands_, *db_, unixSecondsNow);
-  registerPrintingCommands(commands_);
+  // The raw statement commands are deliberately not registered: the screens reach the
+  // database only through the services, behind host-held sessions.
+  registerDatabaseCommands(commands_, *db_, sessions_, unixSecondsNow);
+  registerPrintingCommands(commands_, sessions_);
   BridgeOptions options;
   options.boot = [db = db_.get()] { return bootApplication(*db, unixSecondsNow); };
   services_ = std::make_unique<BridgeServices>(*db_, sessions_, std::move(options));
   registerOperations(rpc_, *services_);
   server_ = std::make_unique<LoopbackServer>(commands_, rpc_, makeSecret());
+  // Operations that derive a scrypt hash (16 MiB, a noticeable fraction of a second each) run
+  // on their own small pool, so light requests never queue behind them.
+  server_->setHashingOperations(hashingOperationNames());
 }
 
 }  // namespace quorvel

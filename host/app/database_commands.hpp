@@ -1,17 +1,29 @@
-// Registers the database commands of the channel: db_execute, db_batch, db_backup and
-// db_recovery_key, over the program's one HostDatabase.
+// Registers the database commands of the channel: db_backup and db_recovery_key for a signed-in
+// owner or manager, and, for tests and developer tools only, the raw statement commands.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+#include "host/bridge/session_store.hpp"
 #include "host/channel/command_table.hpp"
 #include "host/database/host_database.hpp"
 
 namespace quorvel {
 
+// The permission a session needs for db_backup and db_recovery_key: owners and managers have
+// it, cashiers do not (the recovery key opens every backup of the shop).
+inline constexpr const char* kDatabaseCommandPermission = "settings.manage";
+
+// db_backup and db_recovery_key. Each resolves the caller's x-session token (UNAUTHENTICATED
+// when missing or dead) and requires kDatabaseCommandPermission (FORBIDDEN otherwise).
 // nowSeconds reads the current Unix time in whole seconds (names backups).
-void registerDatabaseCommands(CommandTable& table, HostDatabase& db,
+void registerDatabaseCommands(CommandTable& table, HostDatabase& db, SessionStore& sessions,
                               std::function<std::int64_t()> nowSeconds);
+
+// db_execute and db_batch: any SQL, no session. Never registered on the program's channel (a
+// page script could rewrite roles, delete the audit trail or export the database in the clear);
+// only tests and tools that own the database outright serve them.
+void registerStatementCommands(CommandTable& table, HostDatabase& db);
 
 }  // namespace quorvel

@@ -1,8 +1,8 @@
 // quorvel: the desktop program (window) or, with --serve, the loopback server alone.
 #include <dlfcn.h>
 #include <pthread.h>
-#include <unistd.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>

@@ -13,9 +13,13 @@ TEST(Options, ModesPortAndDataDir) {
   EXPECT_EQ(serve.dataDir, std::filesystem::path("/tmp/q"));
   EXPECT_EQ(parseOptions({}).mode, Options::Mode::Window);
   EXPECT_EQ(parseOptions({"--version"}).mode, Options::Mode::Version);
-  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-           {"--port", "80"}, {"--serve", "--port", "70000"}, {"--serve", "--port"}, {"--serve", "--port", "8x"},
-           {"--data-dir", ""}, {"--frobnicate"}}) {
+  for (std::vector<std::string> bad :
+       std::vector<std::vector<std::string>>{{"--port", "80"},
+                                             {"--serve", "--port", "70000"},
+                                             {"--serve", "--port"},
+                                             {"--serve", "--port", "8x"},
+                                             {"--data-dir", ""},
+                                             {"--frobnicate"}}) {
     EXPECT_THROW(parseOptions(bad), std::invalid_argument) << bad[0];
   }
 }

@@ -24,7 +24,12 @@ std::unique_ptr<HostDatabase> runStartupHook(const std::filesystem::path& dataDi
   std::int64_t stamp = unixSecondsNow();
   auto opened = openOrSetAside(dataDir, stamp, protector);
   applyConnectionSettings(opened.connection);
+  std::optional<SetAside> setAside = opened.setAside;
   auto db = std::make_unique<HostDatabase>(dataDir, std::move(opened));
+  if (setAside) {
+    db->addNotice({kNoticeDatabaseSetAside, setAsideMessage(*setAside), setAside->databasePath});
+  }
+  removePartialBackups(dataDir / kBackupsDir);
   try {
     dailyBackup(*db, unixSecondsNow());
   } catch (const std::exception& e) {

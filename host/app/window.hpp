@@ -12,7 +12,8 @@ struct WindowApi {
   bool (*init)(int& argc, char**& argv);
   // Shows the one main window on startUrl and runs the event loop until it closes. onReady
   // receives a function that brings the window to the front from any thread.
-  void (*run)(const std::string& startUrl, const std::function<void(std::function<void()>)>& onReady);
+  void (*run)(const std::string& startUrl,
+              const std::function<void(std::function<void()>)>& onReady);
 };
 
 inline constexpr const char* kWindowModule = "libquorvel_window.so";

@@ -14,9 +14,10 @@ BootResult bootApplication(HostDatabase& db, const std::function<std::int64_t()>
     });
     Database handle(db);
     auto identity = getDeviceIdentity(handle);
-    return BootResult{identity ? BootPhase::Ready : BootPhase::NeedsSetup, identity, std::nullopt};
+    return BootResult{identity ? BootPhase::Ready : BootPhase::NeedsSetup, identity, std::nullopt,
+                      db.notices()};
   } catch (const std::exception& e) {
-    return BootResult{BootPhase::Error, std::nullopt, e.what()};
+    return BootResult{BootPhase::Error, std::nullopt, e.what(), db.notices()};
   }
 }
 

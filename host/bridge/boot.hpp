@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <string_view>
 #include <tuple>
@@ -36,11 +37,14 @@ struct BootResult {
   BootPhase phase = BootPhase::NeedsSetup;
   std::optional<DeviceIdentity> identity;
   std::optional<std::string> message;  // the failure's text in phase "error"
+  // What start-up found that the user must be told (a set-aside or damaged database).
+  std::vector<StartupNotice> notices;
 
   static constexpr std::string_view kName = "BootResult";
   static constexpr auto fields() {
     return std::tuple{field("phase", &BootResult::phase), field("identity", &BootResult::identity),
-                      field("message", &BootResult::message)};
+                      field("message", &BootResult::message),
+                      field("notices", &BootResult::notices)};
   }
 };
 

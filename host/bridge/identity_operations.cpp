@@ -74,34 +74,36 @@ OperationTable identityOperations() {
   return {
       withoutSession<NoArgs>("setup/isInitialized",
                              [](S& s, const NoArgs&) { return s.setup.isInitialized(); }),
-      withoutSession<SetupRequest>(
+      hashing(withoutSession<SetupRequest>(
           "setup/createBusiness",
-          [](S& s, const SetupRequest& a) { return s.setup.createBusiness(a); }),
+          [](S& s, const SetupRequest& a) { return s.setup.createBusiness(a); })),
       withoutSession<NoArgs>("setup/getDeviceIdentity",
                              [](S& s, const NoArgs&) { return getDeviceIdentity(s.db); }),
       withSession<NoArgs>(
           "setup/loadStoreContext",
           [](S& s, const U& u, const NoArgs&) { return loadStoreContext(s.db, u); }),
       // Two clicks must not seed twice: the second waits and then finds the device set up.
-      withoutSession<NoArgs>("setup/seedDemo",
-                             [](S& s, const NoArgs&) {
-                               std::lock_guard lock(s.demoSerial);
-                               seedDemo(s.db, s.options.demo, s.options.clock, s.options.hashing);
-                             }),
-      withoutSession<LoginArgs>(
+      hashing(withoutSession<NoArgs>("setup/seedDemo",
+                                     [](S& s, const NoArgs&) {
+                                       std::lock_guard lock(s.demoSerial);
+                                       seedDemo(s.db, s.options.demo, s.options.clock,
+                                                s.options.hashing);
+                                     })),
+      hashing(withoutSession<LoginArgs>(
           "auth/login",
-          [](S& s, const LoginArgs& a) { return signedIn(s, s.auth.login(a.email, a.password)); }),
-      withoutSession<PinArgs>(
-          "auth/loginWithPin",
-          [](S& s, const PinArgs& a) { return signedIn(s, s.auth.loginWithPin(a.userId, a.pin)); }),
+          [](S& s, const LoginArgs& a) { return signedIn(s, s.auth.login(a.email, a.password)); })),
+      hashing(withoutSession<PinArgs>("auth/loginWithPin",
+                                      [](S& s, const PinArgs& a) {
+                                        return signedIn(s, s.auth.loginWithPin(a.userId, a.pin));
+                                      })),
       withoutSession<NoArgs>("auth/listDeviceUsers",
                              [](S& s, const NoArgs&) { return s.auth.listDeviceUsers(); }),
-      withSession<NewUser>(
+      hashing(withSession<NewUser>(
           "auth/createUser",
-          [](S& s, const U& u, const NewUser& a) { return s.auth.createUser(u, a); }),
-      withSession<PinArgs>(
+          [](S& s, const U& u, const NewUser& a) { return s.auth.createUser(u, a); })),
+      hashing(withSession<PinArgs>(
           "auth/setPin",
-          [](S& s, const U& u, const PinArgs& a) { s.auth.setPin(u, a.userId, a.pin); }),
+          [](S& s, const U& u, const PinArgs& a) { s.auth.setPin(u, a.userId, a.pin); })),
       withSessionToken<NoArgs>("auth/logout",
                                [](S& s, const U& u, const std::string& token, const NoArgs&) {
                                  // The token ends first, so a failed audit write never leaves the

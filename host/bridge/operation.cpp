@@ -10,6 +10,14 @@ OperationTable allOperations() {
   return all;
 }
 
+std::set<std::string> hashingOperationNames() {
+  std::set<std::string> names;
+  for (const Operation& op : allOperations()) {
+    if (op.hashesSecret) names.insert(op.name);
+  }
+  return names;
+}
+
 void registerOperations(RpcRouter& rpc, BridgeServices& services) {
   for (Operation& op : allOperations()) {
     rpc.add(op.name, [&services, run = std::move(op.run)](const nlohmann::json& args,

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -29,6 +30,8 @@ struct NoArgs {
 struct Operation {
   std::string name;
   bool needsSession = true;
+  // Derives a secret hash (sign-in, new user, PIN): served apart from the light requests.
+  bool hashesSecret = false;
   std::function<nlohmann::json(BridgeServices&, const nlohmann::json& args, const RpcContext&)> run;
   // The TypeScript types of the argument object and of the result.
   std::function<std::pair<std::string, std::string>(bridge::TsRegistry&)> types;
@@ -104,11 +107,20 @@ Operation withoutSession(std::string name, F fn) {
           detail::typesOf<Args, R>};
 }
 
+// The same operation, marked as deriving a secret hash.
+inline Operation hashing(Operation op) {
+  op.hashesSecret = true;
+  return op;
+}
+
 // Every area's table, in the order the generated TypeScript lists them.
 OperationTable appOperations();
 OperationTable identityOperations();
 OperationTable catalogOperations();
 OperationTable allOperations();
+
+// The names of the operations marked hashing().
+std::set<std::string> hashingOperationNames();
 
 // Registers every operation of allOperations() on the router, bound to the services.
 void registerOperations(RpcRouter& rpc, BridgeServices& services);

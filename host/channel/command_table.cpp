@@ -1,6 +1,7 @@
 // Command registration and header decoding.
 #include "host/channel/command_table.hpp"
 
+#include "host/channel/request_rules.hpp"
 #include "host/util/utf8.hpp"
 
 namespace quorvel {
@@ -18,7 +19,12 @@ const CommandTable::Entry* CommandTable::find(const std::string& name) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
-std::optional<std::string> headerText(const std::string& decodedValue) {
+std::optional<std::string> headerText(const std::string& value) {
+  for (char ch : value) {
+    auto c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 && c != '\t') || c >= 0x7F) return std::nullopt;
+  }
+  const std::string decodedValue = percentDecode(value);
   for (char ch : decodedValue) {
     auto c = static_cast<unsigned char>(ch);
     if ((c < 0x20 && c != '\t') || c == 0x7F) return std::nullopt;

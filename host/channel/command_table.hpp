@@ -14,11 +14,18 @@
 
 namespace quorvel {
 
+// Who sent a command: the x-session token when the request carried one. Commands that act for
+// a signed-in user resolve it through the host's session store.
+struct CommandCaller {
+  std::optional<std::string> sessionToken;
+};
+
 // A raw-body command's request: the bytes and the decoded header values it asked for.
 struct RawRequest {
   std::string body;
   // Header value decoded from percent-encoding; nullopt when absent or unusable.
   std::function<std::optional<std::string>(const std::string&)> header;
+  CommandCaller caller;
 };
 
 // A command failure answered with its one error text (status 500).
@@ -29,7 +36,7 @@ class CommandError : public std::runtime_error {
 
 class CommandTable {
  public:
-  using JsonHandler = std::function<nlohmann::json(const CommandArgs&)>;
+  using JsonHandler = std::function<nlohmann::json(const CommandArgs&, const CommandCaller&)>;
   using RawHandler = std::function<nlohmann::json(const RawRequest&)>;
 
   void addJson(const std::string& name, JsonHandler handler);
@@ -47,9 +54,9 @@ class CommandTable {
   std::map<std::string, Entry> entries_;
 };
 
-// Reads a raw-body command's text header. The HTTP layer has already percent-decoded the value
-// (cpp-httplib decodes every header value), so this only refuses control characters (the value
-// counts as missing) and replaces invalid UTF-8 with U+FFFD.
-std::optional<std::string> headerText(const std::string& decodedValue);
+// Reads a raw-body command's text header as sent: a value with anything but visible ASCII and
+// tabs counts as missing; it is percent-decoded once, a decoded control character makes it
+// missing too, and invalid UTF-8 becomes U+FFFD.
+std::optional<std::string> headerText(const std::string& value);
 
 }  // namespace quorvel

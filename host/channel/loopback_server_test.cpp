@@ -5,11 +5,22 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <regex>
 #include <thread>
 
 #include "core/domain_error.hpp"
+#include "core/permissions.hpp"
+#include "host/app/application.hpp"
 #include "host/app/database_commands.hpp"
 #include "host/channel/assets.hpp"
+#include "host/channel/json_body.hpp"
 #include "host/testing/temp_database.hpp"
 
 namespace quorvel {
@@ -31,6 +42,7 @@ struct Fixture {
   testing::TempDatabase t;
   CommandTable commands;
   RpcRouter rpc;
+  SessionStore sessions;
   std::string indexBr = brotli("<html>start</html>");
   std::string salesBr = brotli("<html>sales</html>");
   std::vector<Asset> assets = {{"index.html", "text/html", indexBr},
@@ -39,9 +51,15 @@ struct Fixture {
   std::thread thread;
   std::string secret = "s3cr3t";
   std::string lastFileName;
+  std::atomic<int> hashesRun{0};
 
-  Fixture() {
-    registerDatabaseCommands(commands, *t.db, [] { return std::int64_t{1700000000}; });
+  explicit Fixture(ChannelLimits limits = {}) {
+    // A client writing to a connection the server closed must see an error, not die.
+    signal(SIGPIPE, SIG_IGN);
+    // The statement commands serve the argument-reading cases below; the program never
+    // registers them on its channel (see ProgramChannel below).
+    registerStatementCommands(commands, *t.db);
+    registerDatabaseCommands(commands, *t.db, sessions, [] { return std::int64_t{1700000000}; });
     commands.addRaw("save_file", "expected raw bytes", [this](const RawRequest& r) {
       auto name = r.header("x-file-name");
       if (!name) throw CommandError("missing file name");
@@ -59,7 +77,14 @@ struct Fixture {
     rpc.add("test/badArgs", [](const json&, const RpcContext&) -> json {
       throw BridgeArgumentError("invalid args for `test/badArgs`: `pin` must be text");
     });
-    server = std::make_unique<LoopbackServer>(commands, rpc, secret, assets);
+    // Stands for a sign-in: it holds its thread like an scrypt derivation does.
+    rpc.add("test/hash", [this](const json&, const RpcContext&) -> json {
+      ++hashesRun;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      return true;
+    });
+    server = std::make_unique<LoopbackServer>(commands, rpc, secret, assets, limits);
+    server->setHashingOperations({"test/hash"});
     server->bind(0);
     thread = std::thread([this] { server->run(); });
     httplib::Client probe("127.0.0.1", server->port());
@@ -80,7 +105,65 @@ struct Fixture {
                        const char* type = "application/json") {
     return client().Post(path, body, type);
   }
+  std::string host() const { return "127.0.0.1:" + std::to_string(server->port()); }
+  // A session token for a user of the given role.
+  std::string signIn(const std::string& role) {
+    return sessions.open(
+        Session{"org", "store", "device", "user", "Amina", role, resolvePermissions(role, {})});
+  }
 };
+
+// A plain TCP client for what an HTTP library will not send: partial requests, floods,
+// pipelines and bodies that look like requests.
+class RawClient {
+ public:
+  explicit RawClient(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      throw std::runtime_error("connect failed");
+    }
+    timeval tv{10, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  }
+  ~RawClient() { ::close(fd_); }
+  // False once the peer has closed the connection.
+  bool send(const std::string& data) {
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+      ssize_t n = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  // Everything until the peer closes (or the 10 s receive time-out).
+  std::string readAll() {
+    std::string out;
+    char buf[65536];
+    for (;;) {
+      ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) return out;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+std::vector<std::string> statusLines(const std::string& stream) {
+  std::vector<std::string> lines;
+  std::regex status(R"(HTTP/1\.1 (\d{3}))");
+  for (auto it = std::sregex_iterator(stream.begin(), stream.end(), status);
+       it != std::sregex_iterator(); ++it) {
+    lines.push_back((*it)[1]);
+  }
+  return lines;
+}
 
 TEST(LoopbackServer, RefusesForeignHostOriginAndMissingSecret) {
   Fixture f;
@@ -153,6 +236,8 @@ TEST(LoopbackServer, CommandsAnswerResultsOrOneErrorText) {
        "invalid args `stmts` for command `db_batch`: command db_batch missing required key stmts"},
       {"/cmd/db_backup", R"({"label":7})", 400,
        "invalid args `label` for command `db_backup`: invalid type: number 7, expected a string"},
+      {"/cmd/db_backup", R"({"label":"x"})", 401, "Session expired; sign in again"},
+      {"/cmd/db_recovery_key", R"({})", 401, "Session expired; sign in again"},
       {"/cmd/db_execute", R"({"stmt":)", 400, ""},
       {"/cmd/print_raw_tcp", R"({})", 404, "Command print_raw_tcp not found"},
       {"/cmd/db_execute", R"({"stmt":{"sql":"SELECT nope","params":[],"method":"all"}})", 500,
@@ -171,7 +256,9 @@ TEST(LoopbackServer, CommandsAnswerResultsOrOneErrorText) {
     }
   }
   // A backup label full of slashes stays inside the backups folder.
-  auto backup = f.post("/cmd/db_backup", R"({"label":"../../x/y z.1"})");
+  auto manager = f.client();
+  manager.set_default_headers({{"x-quorvel-key", f.secret}, {"x-session", f.signIn("MANAGER")}});
+  auto backup = manager.Post("/cmd/db_backup", R"({"label":"../../x/y z.1"})", "application/json");
   ASSERT_EQ(backup->status, 200);
   EXPECT_EQ(json::parse(backup->body),
             (f.t.dir.path() / "backups" / "1700000000-xyz1.sqlite").string());
@@ -225,6 +312,224 @@ TEST(LoopbackServer, BridgeMapsDomainErrorsAndFaults) {
             (json{{"message", "invalid args for `test/badArgs`: `pin` must be text"}}));
   EXPECT_EQ(f.post("/rpc/test/none", "{}")->status, 404);
   EXPECT_EQ(f.post("/rpc/test/echo", "{not json")->status, 400);
+}
+
+TEST(LoopbackServer, DeeplyNestedBodiesAreRefusedNotParsed) {
+  Fixture f;
+  std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  auto rpc = f.post("/rpc/test/echo", deep);
+  ASSERT_TRUE(rpc);
+  EXPECT_EQ(rpc->status, 400);
+  auto cmd = f.post("/cmd/db_execute",
+                    R"({"stmt":{"sql":"SELECT ?","params":[)" + deep + R"(],"method":"all"}})");
+  ASSERT_TRUE(cmd);
+  EXPECT_EQ(cmd->status, 400);
+  // Brackets inside strings are text, and ordinary nesting passes.
+  std::string fine =
+      R"({"a":[[[{"b":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["}]]]})";
+  EXPECT_EQ(f.post("/rpc/test/echo", fine)->status, 200);
+  EXPECT_EQ(jsonNestingDepth(fine), 5u);
+}
+
+TEST(LoopbackServer, SlowClientsCostNoWorkerAndHeaderFloodsAreCutOff) {
+  Fixture f;
+  std::string start = "GET / HTTP/1.1\r\nHost: " + f.host() + "\r\n";
+  // More trickling clients than the pool has threads, each mid-way through its headers.
+  std::vector<std::unique_ptr<RawClient>> slow;
+  for (int i = 0; i < 24; ++i) {
+    slow.push_back(std::make_unique<RawClient>(f.server->port()));
+    ASSERT_TRUE(slow.back()->send(start + "X-Slow: 1\r\n"));
+  }
+  auto c = f.client();
+  c.set_read_timeout(3, 0);
+  auto light = c.Post("/rpc/test/echo", "{}", "application/json");
+  ASSERT_TRUE(light);
+  EXPECT_EQ(light->status, 200);
+
+  // 32 MB of header lines: the connection's header memory fills, the request is refused and
+  // the connection closed long before the flood is through.
+  RawClient flood(f.server->port());
+  ASSERT_TRUE(flood.send(start));
+  std::string lines;
+  for (int i = 0; i < 4096; ++i) lines += "X-Flood-" + std::to_string(i) + ": aaaaaaaa\r\n";
+  std::size_t sent = 0;
+  while (sent < (32u << 20) && flood.send(lines)) sent += lines.size();
+  EXPECT_LT(sent, 32u << 20);
+  EXPECT_EQ(c.Post("/rpc/test/echo", "{}", "application/json")->status, 200);
+}
+
+TEST(LoopbackServer, AnOverdueRequestIsClosedAtItsDeadline) {
+  ChannelLimits limits;
+  limits.requestDeadlineSeconds = 1;
+  Fixture f(limits);
+  RawClient slow(f.server->port());
+  ASSERT_TRUE(slow.send("GET / HTTP/1.1\r\nHost: " + f.host() + "\r\n"));
+  // A header line now and then keeps an idle time-out at bay, not the deadline.
+  auto begin = std::chrono::steady_clock::now();
+  bool open = true;
+  for (int i = 0; i < 10 && open; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    open = slow.send("X-Slow: " + std::to_string(i) + "\r\n");
+  }
+  if (open) {
+    EXPECT_EQ(slow.readAll(), "");  // the server hung up without answering
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+}
+
+TEST(LoopbackServer, ARefusedRequestClosesItsConnectionAndPipelinesAnswerInOrder) {
+  Fixture f;
+  // No secret: refused, and the body (shaped like a request of its own) is never read as one.
+  std::string smuggled = "GET /?k=x HTTP/1.1\r\nHost: " + f.host() + "\r\n\r\n";
+  RawClient refused(f.server->port());
+  refused.send("POST /rpc/test/echo HTTP/1.1\r\nHost: " + f.host() +
+               "\r\nContent-Type: application/json\r\nContent-Length: " +
+               std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled);
+  std::string answer = refused.readAll();
+  EXPECT_EQ(statusLines(answer), std::vector<std::string>{"403"});
+  EXPECT_NE(answer.find("X-Content-Type-Options: nosniff"), std::string::npos);
+
+  // Three requests in one write: three answers, in the order asked.
+  RawClient pipelined(f.server->port());
+  std::string h = " HTTP/1.1\r\nHost: " + f.host() + "\r\n";
+  pipelined.send("GET /sales" + h + "\r\nGET /missing" + h + "\r\nGET /" + h +
+                 "Connection: close\r\n\r\n");
+  std::string all = pipelined.readAll();
+  EXPECT_EQ(statusLines(all), (std::vector<std::string>{"200", "404", "200"})) << all;
+  auto sales = all.find("<html>sales</html>");
+  auto start = all.find("<html>start</html>");
+  ASSERT_NE(sales, std::string::npos);
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_LT(sales, start);
+}
+
+TEST(LoopbackServer, StartAddressRedirectsOnlyToAPathOfOurOwnOrigin) {
+  Fixture f;
+  struct Case {
+    std::string target, location;
+  };
+  std::vector<Case> cases = {
+      {"//evil.example/?k=x", "/evil.example/"},
+      {"/sales?k=" + f.secret, "/sales"},
+      {"/?k=x", "/"},
+      {"/%5C%5Cevil.example?k=x", "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    RawClient client(f.server->port());
+    client.send("GET " + c.target + " HTTP/1.1\r\nHost: " + f.host() +
+                "\r\nConnection: close\r\n\r\n");
+    std::string answer = client.readAll();
+    EXPECT_EQ(statusLines(answer), std::vector<std::string>{"302"});
+    EXPECT_NE(answer.find("Location: " + c.location + "\r\n"), std::string::npos) << answer;
+  }
+}
+
+TEST(LoopbackServer, ErrorAnswersCarryNosniff) {
+  Fixture f;
+  httplib::Client anonymous("127.0.0.1", f.server->port());
+  std::vector<std::function<httplib::Result()>> requests = {
+      [&] { return anonymous.Post("/rpc/test/echo", "{}", "application/json"); },
+      [&] { return anonymous.Get("/missing"); },
+      [&] { return f.post("/rpc/test/fault", "{}"); },
+      [&] { return f.post("/rpc/test/echo", "{bad"); },
+  };
+  for (const auto& request : requests) {
+    auto result = request();
+    ASSERT_TRUE(result);
+    EXPECT_GE(result->status, 400);
+    EXPECT_EQ(result->get_header_value("X-Content-Type-Options"), "nosniff");
+  }
+}
+
+TEST(LoopbackServer, HashingWorkNeverQueuesLightRequestsAndNoConnectionIsReset) {
+  Fixture f;
+  std::atomic<int> failures{0}, hashed{0};
+  std::vector<std::thread> clients;
+  // 50 clients at once: half sign in (300 ms of hashing each, on two threads: nearly four
+  // seconds of queued work), half make light requests.
+  for (int i = 0; i < 50; ++i) {
+    clients.emplace_back([&f, &failures, &hashed, i] {
+      auto c = f.client();
+      for (int k = 0; k < (i % 2 ? 1 : 3); ++k) {
+        auto r = c.Post(i % 2 ? "/rpc/test/hash" : "/rpc/test/echo", "{}", "application/json");
+        if (!r || r->status != 200) {
+          ++failures;
+        } else if (i % 2) {
+          ++hashed;
+        }
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  auto begin = std::chrono::steady_clock::now();
+  auto light = f.client().Post("/rpc/test/echo", "{}", "application/json");
+  auto waited = std::chrono::steady_clock::now() - begin;
+  ASSERT_TRUE(light);
+  EXPECT_EQ(light->status, 200);
+  EXPECT_LT(waited, std::chrono::seconds(2));
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(hashed.load(), 25);
+}
+
+TEST(LoopbackServer, WorkOfAClientThatGaveUpIsNotDone) {
+  Fixture f;
+  // Two sign-ins occupy the hashing threads...
+  std::vector<std::thread> busy;
+  for (int i = 0; i < 2; ++i) {
+    busy.emplace_back([&f] { f.post("/rpc/test/hash", "{}"); });
+  }
+  while (f.hashesRun < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // ...while five more are queued by clients that close at once.
+  std::string request = "POST /rpc/test/hash HTTP/1.1\r\nHost: " + f.host() +
+                        "\r\nx-quorvel-key: " + f.secret +
+                        "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+  for (int i = 0; i < 5; ++i) {
+    RawClient gone(f.server->port());
+    gone.send(request);
+  }
+  for (auto& t : busy) t.join();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(f.hashesRun.load(), 2);
+  EXPECT_EQ(f.post("/rpc/test/hash", "{}")->status, 200);
+}
+
+TEST(ProgramChannel, ServesNoRawSqlAndGivesTheRecoveryKeyToManagersOnly) {
+  testing::TempDatabase t;
+  Application app(std::move(t.db));
+  int port = app.server().bind(0);
+  std::thread serving([&app] { app.server().run(); });
+  std::string url = app.server().startUrl();
+  std::string secret = url.substr(url.find("k=") + 2);
+  auto call = [&](const std::string& path, const std::string& body,
+                  const std::optional<std::string>& session) {
+    httplib::Client c("127.0.0.1", port);
+    httplib::Headers headers{{"x-quorvel-key", secret}};
+    if (session) headers.emplace("x-session", *session);
+    return c.Post(path, headers, body, "application/json");
+  };
+  auto session = [&](const std::string& role) {
+    return app.sessions().open(
+        Session{"org", "store", "device", "user", "Amina", role, resolvePermissions(role, {})});
+  };
+  std::string owner = session("OWNER");
+  EXPECT_EQ(
+      call("/cmd/db_execute",
+           R"({"stmt":{"sql":"UPDATE users SET role='OWNER'","params":[],"method":"run"}})", owner)
+          ->status,
+      404);
+  EXPECT_EQ(call("/cmd/db_batch", R"({"stmts":[]})", owner)->status, 404);
+
+  EXPECT_EQ(call("/cmd/db_recovery_key", "{}", std::nullopt)->status, 401);
+  auto cashier = call("/cmd/db_recovery_key", "{}", session("CASHIER"));
+  EXPECT_EQ(cashier->status, 403);
+  EXPECT_EQ(call("/cmd/db_backup", R"({"label":"x"})", session("CASHIER"))->status, 403);
+  auto key = call("/cmd/db_recovery_key", "{}", session("MANAGER"));
+  ASSERT_EQ(key->status, 200);
+  EXPECT_EQ(json::parse(key->body).get<std::string>(), app.database().recoveryKey());
+  app.server().stop();
+  serving.join();
 }
 
 }  // namespace

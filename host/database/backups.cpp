@@ -25,6 +25,13 @@ bool leadingSeconds(const std::string& name, std::int64_t& out) {
   return ec == std::errc() && ptr == head.data() + head.size();
 }
 
+std::string damagedDatabaseMessage(const std::string& check) {
+  return "The shop's database is damaged (check: " + check +
+         "). Some records may be missing or unreadable. Stop selling on this till, copy the "
+         "\"backups\" folder to a USB stick, and have your technician restore the latest good "
+         "backup with your recovery key. Do not delete any file.";
+}
+
 }  // namespace
 
 std::string sanitizeLabel(const std::string& label) {
@@ -42,17 +49,46 @@ std::string sanitizeLabel(const std::string& label) {
 fs::path makeBackup(HostDatabase& db, const std::string& label, std::int64_t nowSeconds) {
   if (nowSeconds < 0) throw DbError("the system clock is set before 1970");
   fs::path dir = db.dataDir() / kBackupsDir;
-  fs::path target = dir / (std::to_string(nowSeconds) + "-" + sanitizeLabel(label) + ".sqlite");
-  db.exportTo(target);
+  std::string name = std::to_string(nowSeconds) + "-" + sanitizeLabel(label) + ".sqlite";
+  fs::path target = dir / name;
+  fs::path partial = dir / (kPartialBackupPrefix + name);
+  std::error_code ec;
+  fs::remove(partial, ec);
+  try {
+    db.exportTo(partial);
+    db.verifyCopy(partial);
+    fs::rename(partial, target, ec);
+    if (ec) throw DbError(ec.message());
+  } catch (...) {
+    fs::remove(partial, ec);
+    throw;
+  }
   applyRetention(dir);
   return target;
+}
+
+bool isOrdinaryBackup(const std::string& name) {
+  return !name.starts_with(kPartialBackupPrefix) && !name.ends_with("-locked.sqlite") &&
+         !name.ends_with("-locked.key") && !name.ends_with("-before-encryption.sqlite");
+}
+
+void removePartialBackups(const fs::path& backupsDir) {
+  std::error_code ec;
+  std::vector<fs::path> partial;
+  for (fs::directory_iterator it(backupsDir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().starts_with(kPartialBackupPrefix)) {
+      partial.push_back(it->path());
+    }
+  }
+  for (const auto& path : partial) fs::remove(path, ec);
 }
 
 void applyRetention(const fs::path& backupsDir) {
   std::error_code ec;
   std::vector<fs::path> entries;
   for (fs::directory_iterator it(backupsDir, ec), end; !ec && it != end; it.increment(ec)) {
-    entries.push_back(it->path());
+    // Evidence of a problem (set-aside and pre-encryption files) is never deleted by rotation.
+    if (isOrdinaryBackup(it->path().filename().string())) entries.push_back(it->path());
   }
   if (ec) return;
   if (entries.size() <= kBackupRetention) return;
@@ -72,8 +108,15 @@ bool dailyBackup(HostDatabase& db, std::int64_t nowSeconds) {
     if (ec) throw DbError(ec.message());
     std::string name = it->path().filename().string();
     if (!isValidUtf8(name) || name.find("daily") == std::string::npos) continue;
+    if (!isOrdinaryBackup(name)) continue;
     std::int64_t seconds = 0;
     if (leadingSeconds(name, seconds) && seconds / 86400 == today) return false;
+  }
+  std::string check = db.quickCheck();
+  if (check != "ok") {
+    db.addNotice({kNoticeDatabaseDamaged, damagedDatabaseMessage(check),
+                  (db.dataDir() / kDatabaseFile).string()});
+    throw DbError("the database failed its check: " + check);
   }
   makeBackup(db, "daily", nowSeconds);
   return true;

@@ -1,5 +1,7 @@
 // Backups of the encrypted database in the backups folder: named by creation seconds and a
-// sanitised label, retention of the 30 newest entries, and the once-a-day backup at start-up.
+// sanitised label, written under a temporary name and checked before they take their real name,
+// retention of the 30 newest ordinary backups, and the once-a-day backup (with a check of the
+// live database) at start-up.
 #pragma once
 
 #include <cstdint>
@@ -11,20 +13,34 @@
 namespace quorvel {
 
 inline constexpr std::size_t kBackupRetention = 30;
+// A backup being written: "partial-" + its final name. Never counted as a backup, never kept
+// past the next start.
+inline constexpr const char* kPartialBackupPrefix = "partial-";
 
 // Keeps ASCII letters, digits, '-' and '_' in order, at most 60 of them.
 std::string sanitizeLabel(const std::string& label);
 
-// Writes backups/<seconds>-<sanitised label>.sqlite and answers its full path.
+// Writes backups/<seconds>-<sanitised label>.sqlite and answers its full path: exported to the
+// partial name, opened and checked with the key, then renamed, so a file under a backup's name
+// is always complete. A failure removes the partial file and throws DbError.
 // nowSeconds is the current Unix time (negative fails, like a clock set before 1970).
 std::filesystem::path makeBackup(HostDatabase& db, const std::string& label,
                                  std::int64_t nowSeconds);
 
-// Deletes the oldest entries (by path) so at most kBackupRetention remain; never fails.
+// True for a file retention may count and delete: an ordinary backup. Set-aside databases and
+// keys ("-locked"), plaintext originals ("-before-encryption") and partial files are not.
+bool isOrdinaryBackup(const std::string& fileName);
+
+// Deletes the oldest ordinary backups (by path) so at most kBackupRetention remain; never fails.
 void applyRetention(const std::filesystem::path& backupsDir);
 
+// Removes the partial files a backup cut short (a crash, a kill) left behind; run at start-up.
+void removePartialBackups(const std::filesystem::path& backupsDir);
+
 // Makes a "daily" backup unless one of the current UTC day exists; answers whether it made one.
-// Throws DbError when the folder cannot be listed or the backup fails.
+// The live database is checked (quick_check) first, as the export reads every page anyway: a
+// damaged one gets a DATABASE_DAMAGED notice on db, makes no backup (the good ones stay) and
+// throws. Throws DbError when the folder cannot be listed or the backup fails.
 bool dailyBackup(HostDatabase& db, std::int64_t nowSeconds);
 
 }  // namespace quorvel

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "host/database/db_error.hpp"
@@ -15,7 +19,8 @@ namespace {
 
 std::vector<std::string> backupNames(const fs::path& dir) {
   std::vector<std::string> names;
-  for (auto& e : fs::directory_iterator(dir / "backups")) names.push_back(e.path().filename().string());
+  for (auto& e : fs::directory_iterator(dir / "backups"))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -53,28 +58,100 @@ TEST(Backups, ACopyOpensWithTheSameKeyAndHoldsTheData) {
   // The recovery key opens the copy.
   std::string hex = t.db->recoveryKey();
   Key key;
-  for (std::size_t i = 0; i < hex.size(); i += 2) key.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (std::size_t i = 0; i < hex.size(); i += 2)
+    key.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   Connection copy(first);
   keyConnection(copy, key);
   EXPECT_EQ(copy.queryInt("SELECT x FROM t"), 7);
 }
 
-TEST(Backups, RetentionKeepsTheThirtyNewestEntriesWhateverTheirKind) {
+TEST(Backups, RetentionKeepsTheThirtyNewestOrdinaryBackupsAndNeverTheEvidence) {
   testing::TempDatabase t;
   fs::path dir = t.dir.path() / "backups";
-  std::ofstream(dir / "1600000000-locked.key") << "k";
-  for (int i = 1; i <= 29; ++i) std::ofstream(dir / (std::to_string(1600000000 + i) + "-daily.sqlite")) << "x";
+  std::vector<std::string> evidence = {"1500000000-locked.sqlite", "1500000000-locked.key",
+                                       "1500000001-before-encryption.sqlite"};
+  for (const auto& name : evidence) std::ofstream(dir / name) << "k";
+  for (int i = 1; i <= 30; ++i)
+    std::ofstream(dir / (std::to_string(1600000000 + i) + "-daily.sqlite")) << "x";
   makeBackup(*t.db, "manual", 1700000000);
   auto names = backupNames(t.dir.path());
-  ASSERT_EQ(names.size(), 30u);
-  EXPECT_EQ(names.front(), "1600000001-daily.sqlite");
-  EXPECT_EQ(names.back(), "1700000000-manual.sqlite");
+  ASSERT_EQ(names.size(), 33u);
+  for (const auto& name : evidence) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_FALSE(fs::exists(dir / "1600000001-daily.sqlite"));
+  EXPECT_TRUE(fs::exists(dir / "1600000002-daily.sqlite"));
+  EXPECT_TRUE(fs::exists(dir / "1700000000-manual.sqlite"));
+}
+
+TEST(Backups, AKilledBackupLeavesNoFileUnderABackupsName) {
+  testing::TempDatabase t;
+  fs::path dir = t.dir.path() / "backups";
+  std::vector<Stmt> rows = {{"CREATE TABLE t(n INTEGER, pad TEXT)", {}, Method::Run}};
+  for (std::int64_t i = 0; i < 20000; ++i) {
+    rows.push_back(
+        {"INSERT INTO t VALUES (?, ?)", {Value(i), Value(std::string(400, 'p'))}, Method::Run});
+  }
+  t.db->executeBatch(rows);
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Child: back up over and over; the parent kills it in the middle of one.
+    close(ready[0]);
+    for (std::int64_t s = 1700000000;; ++s) {
+      makeBackup(*t.db, "daily", s);
+      if (s == 1700000001) (void)!write(ready[1], "r", 1);
+    }
+  }
+  close(ready[1]);
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  // Kill while a copy is being written.
+  bool partialSeen = false;
+  for (int i = 0; i < 20000 && !partialSeen; ++i) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+      partialSeen = partialSeen || e.path().filename().string().starts_with(kPartialBackupPrefix);
+    }
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(partialSeen);
+
+  // Every file under a backup's name is a whole, sound copy; a cut-short one is only ever partial.
+  std::size_t complete = 0;
+  for (const auto& name : backupNames(t.dir.path())) {
+    SCOPED_TRACE(name);
+    if (name.starts_with(kPartialBackupPrefix)) continue;
+    EXPECT_NO_THROW(t.db->verifyCopy(dir / name));
+    ++complete;
+  }
+  EXPECT_GE(complete, 2u);
+  removePartialBackups(dir);
+  for (const auto& name : backupNames(t.dir.path()))
+    EXPECT_FALSE(name.starts_with(kPartialBackupPrefix));
+}
+
+TEST(Backups, ACopyThatFailsItsCheckIsNeitherKeptNorRotatedIn) {
+  testing::TempDatabase t;
+  fs::path dir = t.dir.path() / "backups";
+  for (int i = 1; i <= 30; ++i)
+    std::ofstream(dir / (std::to_string(1600000000 + i) + "-daily.sqlite")) << "x";
+  // A directory in the way of the rename: the export succeeds, the final step fails.
+  fs::create_directory(dir / "1700000000-manual.sqlite");
+  std::ofstream(dir / "1700000000-manual.sqlite" / "inside") << "x";
+  EXPECT_THROW(makeBackup(*t.db, "manual", 1700000000), DbError);
+  auto names = backupNames(t.dir.path());
+  EXPECT_EQ(names.size(), 31u);  // the thirty old ones and the obstacle; no partial file left
+  EXPECT_TRUE(fs::exists(dir / "1600000001-daily.sqlite"));
 }
 
 TEST(Backups, DailyBackupOncePerUtcDay) {
   testing::TempDatabase t;
   const std::int64_t lateYesterday = 19999 * 86400LL + 23 * 3600 + 50 * 60;  // 23:50 UTC
-  const std::int64_t earlyToday = 20000 * 86400LL + 30 * 60;                  // 00:30 UTC next day
+  const std::int64_t earlyToday = 20000 * 86400LL + 30 * 60;                 // 00:30 UTC next day
   makeBackup(*t.db, "pre-migrate-0000_init", earlyToday - 60);  // does not count as a daily one
   EXPECT_TRUE(dailyBackup(*t.db, lateYesterday));
   EXPECT_TRUE(dailyBackup(*t.db, earlyToday));

@@ -21,7 +21,8 @@ std::unique_ptr<HostDatabase> open(const fs::path& dir) {
 TEST(CrashAtomicity, SigkillDuringBatchesLeavesOnlyWholeBatches) {
   testing::TempDir dir;
   fs::create_directories(dir.path() / "backups");
-  open(dir.path())->execute({"CREATE TABLE line(batch INTEGER, n INTEGER, pad TEXT)", {}, Method::Run});
+  open(dir.path())
+      ->execute({"CREATE TABLE line(batch INTEGER, n INTEGER, pad TEXT)", {}, Method::Run});
   constexpr int kRowsPerBatch = 50;
 
   int ready[2];
@@ -36,7 +37,9 @@ TEST(CrashAtomicity, SigkillDuringBatchesLeavesOnlyWholeBatches) {
     for (std::int64_t b = 0;; ++b) {
       batch.clear();
       for (int n = 0; n < kRowsPerBatch; ++n) {
-        batch.push_back({"INSERT INTO line VALUES (?, ?, ?)", {Value(b), Value(std::int64_t{n}), Value(std::string(200, 'p'))}, Method::Run});
+        batch.push_back({"INSERT INTO line VALUES (?, ?, ?)",
+                         {Value(b), Value(std::int64_t{n}), Value(std::string(200, 'p'))},
+                         Method::Run});
       }
       db->executeBatch(batch);
       if (b == 5) (void)!write(ready[1], "r", 1);
@@ -52,7 +55,8 @@ TEST(CrashAtomicity, SigkillDuringBatchesLeavesOnlyWholeBatches) {
   ASSERT_TRUE(WIFSIGNALED(status));
 
   auto db = open(dir.path());
-  auto rows = db->execute({"SELECT batch, count(*) FROM line GROUP BY batch ORDER BY batch", {}, Method::All});
+  auto rows = db->execute(
+      {"SELECT batch, count(*) FROM line GROUP BY batch ORDER BY batch", {}, Method::All});
   ASSERT_GE(rows.size(), 6u);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);

@@ -67,6 +67,43 @@ void HostDatabase::exportTo(const std::filesystem::path& target) {
   });
 }
 
+void HostDatabase::verifyCopy(const std::filesystem::path& copy) const {
+  std::string problem;
+  try {
+    Connection db(copy);
+    keyConnection(db, key_);
+    problem = db.queryText("PRAGMA quick_check");
+  } catch (const DbError& e) {
+    problem = e.what();
+  }
+  if (problem != "ok") throw DbError("backup copy failed its check: " + problem);
+}
+
+std::string HostDatabase::quickCheck() {
+  std::string found = locked([&]() -> std::string {
+    try {
+      return connection_.queryText("PRAGMA quick_check");
+    } catch (const DbError& e) {
+      return e.what();
+    }
+  });
+  // A badly damaged file lists every page it could not read; the first says enough.
+  if (auto newline = found.find('\n'); newline != std::string::npos) {
+    found = found.substr(0, newline) + " (and more)";
+  }
+  return found;
+}
+
+std::vector<StartupNotice> HostDatabase::notices() const {
+  std::lock_guard lock(noticesMutex_);
+  return notices_;
+}
+
+void HostDatabase::addNotice(StartupNotice notice) {
+  std::lock_guard lock(noticesMutex_);
+  notices_.push_back(std::move(notice));
+}
+
 std::string HostDatabase::recoveryKey() const {
   return toHex(key_);
 }

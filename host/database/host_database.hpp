@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "host/database/open_database.hpp"
+#include "host/database/startup_notice.hpp"
 #include "host/database/statement_runner.hpp"
 #include "store/statement.hpp"
 
@@ -26,6 +27,16 @@ class HostDatabase : public StatementDriver {
 
   // Exports the whole database, keyed with the same key, to target (under the lock).
   void exportTo(const std::filesystem::path& target);
+  // Opens a copy made by exportTo with our key and checks it (quick_check); throws DbError
+  // "backup copy failed its check: ..." when it does not open or is not sound.
+  void verifyCopy(const std::filesystem::path& copy) const;
+  // PRAGMA quick_check of the live database under the lock: "ok", or what it found (a page
+  // that cannot even be read answers the engine's error text).
+  std::string quickCheck();
+
+  // What start-up found that the user must be told (kept for the run).
+  std::vector<StartupNotice> notices() const;
+  void addNotice(StartupNotice notice);
 
   // The 64 lowercase hex digits of the key; takes no lock.
   std::string recoveryKey() const;
@@ -45,6 +56,8 @@ class HostDatabase : public StatementDriver {
   std::unique_ptr<StatementRunner> runner_;
   std::mutex mutex_;
   std::atomic<bool> poisoned_{false};
+  mutable std::mutex noticesMutex_;
+  std::vector<StartupNotice> notices_;
 
  protected:
   // Test seam: lets a test inject a fault while the lock is held.

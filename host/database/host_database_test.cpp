@@ -71,8 +71,11 @@ TEST(OpenDatabase, KeyFromAnotherAccountOrTruncatedIsSetAsideAndAFreshDatabaseSt
       {"other account", [](const fs::path&) {},
        KeyProtector("other-machine", "1000", "test-entropy"),
        "cannot read the database key for this Windows account: "},
+      // A cut-short key file is named as such, not as another account's or a mismatched key.
       {"truncated key", [](const fs::path& d) { fs::resize_file(d / "db.key", 10); },
-       testProtector(), "cannot read the database key for this Windows account: "},
+       testProtector(), "the database key file is damaged ("},
+      {"key cut to 60 bytes", [](const fs::path& d) { fs::resize_file(d / "db.key", 60); },
+       testProtector(), "holds 60 bytes; a key file holds 79)"},
       {"31-byte key",
        [](const fs::path& d) {
          auto blob = testProtector().protect(std::vector<std::uint8_t>(31, 7));

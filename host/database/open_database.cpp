@@ -62,14 +62,14 @@ Key createKey(const fs::path& keyFile, const KeyProtector& protector) {
   if (sqlite3_prepare_v2(mem.handle(), "SELECT randomblob(?1)", -1, &st, nullptr) != SQLITE_OK) {
     throw DbError(mem.lastError());
   }
-  sqlite3_bind_int(st, 1, 32);
+  sqlite3_bind_int(st, 1, static_cast<int>(kKeyBytes));
   Key key;
   if (sqlite3_step(st) == SQLITE_ROW) {
     auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(st, 0));
     key.assign(p, p + sqlite3_column_bytes(st, 0));
   }
   sqlite3_finalize(st);
-  if (key.size() != 32) throw DbError("could not generate a database key");
+  if (key.size() != kKeyBytes) throw DbError("could not generate a database key");
 
   std::vector<std::uint8_t> blob;
   try {
@@ -83,14 +83,22 @@ Key createKey(const fs::path& keyFile, const KeyProtector& protector) {
 
 Key readKey(const fs::path& keyFile, const KeyProtector& protector) {
   auto blob = readFile(keyFile);
+  // A key file of the wrong length or format that does not unprotect was cut short or
+  // overwritten: say so, rather than blame another account or a mismatched key.
+  const bool keyShaped = KeyProtector::looksProtected(blob, kKeyBytes);
   Key key;
   try {
     key = protector.unprotect(blob);
   } catch (const std::runtime_error& e) {
+    if (!keyShaped) {
+      throw DbError("the database key file is damaged (" + keyFile.string() + " holds " +
+                    std::to_string(blob.size()) + " bytes; a key file holds " +
+                    std::to_string(KeyProtector::protectedSize(kKeyBytes)) + ")");
+    }
     throw DbError(std::string("cannot read the database key for this Windows account: ") +
                   e.what());
   }
-  if (key.size() != 32) throw DbError("corrupted database key file");
+  if (key.size() != kKeyBytes) throw DbError("corrupted database key file");
   return key;
 }
 
@@ -199,25 +207,47 @@ OpenedDatabase openDatabase(const fs::path& dataDir, std::int64_t stamp,
     throw std::runtime_error("the database engine has no encryption (SQLCipher is not loaded)");
   }
   keyConnection(db, key);
-  return OpenedDatabase{std::move(key), std::move(db)};
+  return OpenedDatabase{std::move(key), std::move(db), std::nullopt};
 }
 
 OpenedDatabase openOrSetAside(const fs::path& dataDir, std::int64_t stamp,
                               const KeyProtector& protector) {
+  std::string reason;
   try {
     return openDatabase(dataDir, stamp, protector);
   } catch (const DbError& e) {
-    std::cerr << "database locked: " << e.what() << std::endl;
+    reason = e.what();
+    std::cerr << "database locked: " << reason << std::endl;
   }
   fs::path dbPath = dataDir / kDatabaseFile;
   fs::path backups = dataDir / kBackupsDir;
   std::string prefix = std::to_string(stamp);
-  if (fs::exists(dbPath)) renameOrThrow(dbPath, backups / (prefix + "-locked.sqlite"));
+  SetAside setAside{reason, "", ""};
+  if (fs::exists(dbPath)) {
+    fs::path kept = backups / (prefix + "-locked.sqlite");
+    renameOrThrow(dbPath, kept);
+    setAside.databasePath = kept.string();
+  }
   removeQuietly(withExtension(dbPath, ".sqlite-wal"));
   removeQuietly(withExtension(dbPath, ".sqlite-shm"));
   std::error_code ec;
-  fs::rename(dataDir / kKeyFile, backups / (prefix + "-locked.key"), ec);
-  return openDatabase(dataDir, stamp, protector);
+  fs::path keptKey = backups / (prefix + "-locked.key");
+  fs::rename(dataDir / kKeyFile, keptKey, ec);
+  if (!ec) setAside.keyPath = keptKey.string();
+  OpenedDatabase opened = openDatabase(dataDir, stamp, protector);
+  opened.setAside = std::move(setAside);
+  return opened;
+}
+
+std::string setAsideMessage(const SetAside& setAside) {
+  std::string message = "The shop's previous database could not be opened (" + setAside.reason +
+                        ") and this till started with an empty one. ";
+  if (setAside.databasePath.empty()) return message + "There was no database file to keep.";
+  return message + "Nothing was deleted: the old database was kept as " + setAside.databasePath +
+         (setAside.keyPath.empty() ? "" : " with its key file " + setAside.keyPath) +
+         ". If you need its data, do not set the business up again: the recovery key you wrote "
+         "down (64 characters) opens that file on this or any computer, and your technician "
+         "can restore it from there.";
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,9 +17,20 @@ namespace quorvel {
 using Key = std::vector<std::uint8_t>;
 using Census = std::vector<std::pair<std::string, std::int64_t>>;
 
+inline constexpr std::size_t kKeyBytes = 32;
+
+// Where a database that would not open was moved, and why.
+struct SetAside {
+  std::string reason;        // the opening's error text
+  std::string databasePath;  // backups/<stamp>-locked.sqlite, empty when there was no file
+  std::string keyPath;       // backups/<stamp>-locked.key, empty when it could not be moved
+};
+
 struct OpenedDatabase {
   Key key;
   Connection connection;
+  // Set when the database was set aside before this one was opened.
+  std::optional<SetAside> setAside;
 };
 
 inline constexpr const char* kDatabaseFile = "pos.sqlite";
@@ -31,9 +43,14 @@ OpenedDatabase openDatabase(const std::filesystem::path& dataDir, std::int64_t s
                             const KeyProtector& protector);
 
 // Opens, and when that fails writes "database locked: ..." to stderr, moves the database and
-// key into backups as the "-locked" pair and opens again once. The second failure propagates.
+// key into backups as the "-locked" pair and opens again once (recording where they went in
+// setAside). The second failure propagates.
 OpenedDatabase openOrSetAside(const std::filesystem::path& dataDir, std::int64_t stamp,
                               const KeyProtector& protector);
+
+// What the user is told about a set-aside database: that it was kept, where, and how the
+// recovery key opens it.
+std::string setAsideMessage(const SetAside& setAside);
 
 // Table names (not beginning with "sqlite_") and their row counts, ordered by name.
 Census tableCensus(Connection& db);

@@ -51,10 +51,16 @@ Value column(sqlite3_stmt* st, int i) {
   }
 }
 
-// Clears bindings and resets on every exit so a cached statement never holds a read open.
+// Clears bindings and resets on every exit so a cached statement never holds a read open; an
+// uncached one is finalized instead.
 struct ResetGuard {
   sqlite3_stmt* st;
+  bool finalize;
   ~ResetGuard() {
+    if (finalize) {
+      sqlite3_finalize(st);
+      return;
+    }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
   }
@@ -66,10 +72,10 @@ StatementRunner::~StatementRunner() {
   for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.stmt);
 }
 
-sqlite3_stmt* StatementRunner::prepared(const std::string& sql) {
+StatementRunner::Prepared StatementRunner::prepared(const std::string& sql) {
   if (auto it = cache_.find(sql); it != cache_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
-    return it->second.stmt;
+    return {it->second.stmt, false};
   }
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
@@ -90,20 +96,30 @@ sqlite3_stmt* StatementRunner::prepared(const std::string& sql) {
     }
   }
   if (!st) throw DbError("Empty statement");
-  if (cache_.size() >= capacity_) {
-    auto& oldest = lru_.back();
-    sqlite3_finalize(cache_.at(oldest).stmt);
-    cache_.erase(oldest);
+  std::size_t bytes =
+      sql.size() + static_cast<std::size_t>(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0));
+  if (bytes > maxStatementBytes_ || bytes > maxCachedBytes_) return {st, true};
+  evictUntilFits(bytes);
+  lru_.push_front(sql);
+  cache_.emplace(sql, Entry{st, bytes, lru_.begin()});
+  cachedBytes_ += bytes;
+  return {st, false};
+}
+
+void StatementRunner::evictUntilFits(std::size_t incoming) {
+  while (!lru_.empty() && cachedBytes_ + incoming > maxCachedBytes_) {
+    auto it = cache_.find(lru_.back());
+    sqlite3_finalize(it->second.stmt);
+    cachedBytes_ -= it->second.bytes;
+    cache_.erase(it);
     lru_.pop_back();
   }
-  lru_.push_front(sql);
-  cache_.emplace(sql, Entry{st, lru_.begin()});
-  return st;
 }
 
 Rows StatementRunner::run(const Stmt& stmt) {
-  sqlite3_stmt* st = prepared(stmt.sql);
-  ResetGuard guard{st};
+  Prepared compiled = prepared(stmt.sql);
+  sqlite3_stmt* st = compiled.stmt;
+  ResetGuard guard{st, compiled.owned};
   int expected = sqlite3_bind_parameter_count(st);
   if (static_cast<int>(stmt.params.size()) != expected) {
     throw DbError("Wrong number of parameters passed to query. Got " +

@@ -1,5 +1,7 @@
 // Runs one Stmt on a connection: compiled-statement cache keyed by SQL text, parameter binding
 // and result conversion. Not thread-safe by itself: the caller holds the connection lock.
+// The cache is bounded by the memory its entries hold, not by their number: the application's
+// statements are small and repeated, while one giant statement must not stay resident.
 #pragma once
 
 #include <list>
@@ -13,8 +15,11 @@ namespace quorvel {
 
 class StatementRunner {
  public:
-  explicit StatementRunner(sqlite3* db, std::size_t capacity = 256)
-      : db_(db), capacity_(capacity) {}
+  // maxCachedBytes bounds the SQL text plus compiled size of every cached statement together;
+  // a statement larger than maxStatementBytes is compiled, run and finalized without caching.
+  explicit StatementRunner(sqlite3* db, std::size_t maxCachedBytes = 4u << 20,
+                           std::size_t maxStatementBytes = 64u << 10)
+      : db_(db), maxCachedBytes_(maxCachedBytes), maxStatementBytes_(maxStatementBytes) {}
   ~StatementRunner();
   StatementRunner(const StatementRunner&) = delete;
   StatementRunner& operator=(const StatementRunner&) = delete;
@@ -24,15 +29,28 @@ class StatementRunner {
   // Runs SQL without parameters or rows (transaction control).
   void control(const char* sql);
 
+  // What the cache holds now, for tests and diagnostics.
+  std::size_t cachedStatements() const { return cache_.size(); }
+  std::size_t cachedBytes() const { return cachedBytes_; }
+
  private:
-  sqlite3_stmt* prepared(const std::string& sql);
+  // A compiled statement; owned ones are not in the cache and are finalized after the run.
+  struct Prepared {
+    sqlite3_stmt* stmt;
+    bool owned;
+  };
+  Prepared prepared(const std::string& sql);
+  void evictUntilFits(std::size_t incoming);
 
   struct Entry {
     sqlite3_stmt* stmt;
+    std::size_t bytes;
     std::list<std::string>::iterator lru;
   };
   sqlite3* db_;
-  std::size_t capacity_;
+  std::size_t maxCachedBytes_;
+  std::size_t maxStatementBytes_;
+  std::size_t cachedBytes_ = 0;
   std::list<std::string> lru_;  // most recently used first
   std::unordered_map<std::string, Entry> cache_;
 };

@@ -89,6 +89,15 @@ std::vector<std::uint8_t> KeyProtector::protect(const std::vector<std::uint8_t>&
   return blob;
 }
 
+std::size_t KeyProtector::protectedSize(std::size_t secretSize) {
+  return kHeaderLen + secretSize + kTagLen;
+}
+
+bool KeyProtector::looksProtected(const std::vector<std::uint8_t>& blob, std::size_t secretSize) {
+  return blob.size() == protectedSize(secretSize) &&
+         std::equal(std::begin(kMagic), std::end(kMagic), blob.begin());
+}
+
 std::vector<std::uint8_t> KeyProtector::unprotect(const std::vector<std::uint8_t>& blob) const {
   if (blob.size() < kHeaderLen + kTagLen ||
       !std::equal(std::begin(kMagic), std::end(kMagic), blob.begin())) {

@@ -21,6 +21,12 @@ class KeyProtector {
   // Answers the secret; throws std::runtime_error when the blob is damaged or from another scope.
   std::vector<std::uint8_t> unprotect(const std::vector<std::uint8_t>& blob) const;
 
+  // The size of the protected blob of a secret of secretSize bytes.
+  static std::size_t protectedSize(std::size_t secretSize);
+  // True when the blob has the shape of a protected secret of secretSize bytes (its format
+  // marker and its length); false means a cut-short or foreign file, not another user's key.
+  static bool looksProtected(const std::vector<std::uint8_t>& blob, std::size_t secretSize);
+
  private:
   std::vector<std::uint8_t> deriveKey(const std::uint8_t* salt, std::size_t saltLen) const;
   std::string machineId_;

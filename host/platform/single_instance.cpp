@@ -1,13 +1,16 @@
-// Lock file plus abstract Unix socket.
+// Lock file plus a Unix socket in the private runtime folder.
 #include "host/platform/single_instance.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -17,14 +20,34 @@ namespace fs = std::filesystem;
 namespace quorvel {
 namespace {
 
-sockaddr_un addressOf(const std::string& name, socklen_t& len) {
+sockaddr_un addressOf(const fs::path& path, socklen_t& len) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  addr.sun_path[0] = '\0';  // abstract namespace
-  std::size_t n = std::min(name.size(), sizeof(addr.sun_path) - 1);
-  std::memcpy(addr.sun_path + 1, name.data(), n);
-  len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+  const std::string& name = path.native();
+  if (name.size() >= sizeof(addr.sun_path)) {
+    throw std::runtime_error("the instance socket path is too long: " + name);
+  }
+  std::memcpy(addr.sun_path, name.data(), name.size());
+  len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() + 1);
   return addr;
+}
+
+bool peerIsSameUser(int fd) {
+  ucred cred{};
+  socklen_t credLen = sizeof cred;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 && cred.uid == getuid();
+}
+
+// A directory we created or found: it must be ours alone.
+void assertPrivateDir(const fs::path& dir) {
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) != 0) {
+    throw std::runtime_error("cannot read " + dir.string() + ": " + std::strerror(errno));
+  }
+  if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 0777) != 0700) {
+    throw std::runtime_error(dir.string() +
+                             " is not a private folder of this user (mode 0700); remove it");
+  }
 }
 
 std::string readLine(int fd) {
@@ -36,12 +59,27 @@ std::string readLine(int fd) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(const fs::path& dataDir) {
+fs::path privateRuntimeDir() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  fs::path dir = runtime && *runtime ? fs::path(runtime) / "quorvel"
+                                     : fs::path("/tmp") / ("quorvel-" + std::to_string(getuid()));
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    throw std::runtime_error("cannot create " + dir.string() + ": " + std::strerror(errno));
+  }
+  assertPrivateDir(dir);
+  return dir;
+}
+
+SingleInstance::SingleInstance(const fs::path& dataDir, fs::path runtimeDir) {
   std::error_code ec;
   fs::path canonical = fs::weakly_canonical(dataDir, ec);
   if (ec) canonical = dataDir;
-  socketName_ = "quorvel-" + std::to_string(getuid()) + "-" +
-                std::to_string(std::hash<std::string>{}(canonical.string()));
+  assertPrivateDir(runtimeDir);
+  // One socket per data directory; the hash keeps the name short whatever the directory.
+  char name[32];
+  std::snprintf(name, sizeof name, "instance-%016zx.sock",
+                std::hash<std::string>{}(canonical.string()));
+  socketPath_ = runtimeDir / name;
   fs::path lockPath = dataDir / "quorvel.lock";
   int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0)
@@ -57,6 +95,7 @@ SingleInstance::~SingleInstance() {
   if (listenFd_ >= 0) {
     shutdown(listenFd_, SHUT_RDWR);
     ::close(listenFd_);
+    unlink(socketPath_.c_str());
   }
   if (thread_.joinable()) thread_.join();
   if (lockFd_ >= 0) ::close(lockFd_);
@@ -65,7 +104,9 @@ SingleInstance::~SingleInstance() {
 void SingleInstance::listen(Handler handler) {
   listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   socklen_t len;
-  sockaddr_un addr = addressOf(socketName_, len);
+  sockaddr_un addr = addressOf(socketPath_, len);
+  // We hold the lock, so a socket file left here is a crashed run's: replace it.
+  unlink(socketPath_.c_str());
   if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
       ::listen(listenFd_, 4) != 0) {
     throw std::runtime_error(std::string("cannot open the instance socket: ") +
@@ -79,10 +120,7 @@ void SingleInstance::listen(Handler handler) {
         return;  // socket shut down
       }
       // Only the same user may signal us: the peer's uid must be ours.
-      ucred cred{};
-      socklen_t credLen = sizeof cred;
-      if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 &&
-          cred.uid == getuid()) {
+      if (peerIsSameUser(client)) {
         timeval tv{2, 0};
         setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         std::string reply = handler(readLine(client)) + "\n";
@@ -98,8 +136,14 @@ std::optional<std::string> SingleInstance::ask(const std::string& request) const
   while (std::chrono::steady_clock::now() < deadline) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     socklen_t len;
-    sockaddr_un addr = addressOf(socketName_, len);
+    sockaddr_un addr = addressOf(socketPath_, len);
     if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) {
+      // The folder is ours alone, but the answer (a URL with the secret) goes only to a
+      // listener of our own user all the same.
+      if (!peerIsSameUser(fd)) {
+        ::close(fd);
+        return std::nullopt;
+      }
       std::string line = request + "\n";
       (void)!write(fd, line.data(), line.size());
       timeval tv{5, 0};

@@ -1,5 +1,6 @@
 // One running program per data directory: an flock on a lock file decides who runs, and a Unix
-// socket lets a second start reach the running one (bring the window forward, or ask its URL).
+// socket in the user's private runtime folder lets a second start reach the running one (bring
+// the window forward, or ask its URL). Both ends check that the other is the same user.
 #pragma once
 
 #include <filesystem>
@@ -10,13 +11,21 @@
 
 namespace quorvel {
 
+// The user's private runtime folder for our sockets: $XDG_RUNTIME_DIR/quorvel, or
+// /tmp/quorvel-<uid> without one; created with mode 0700. Throws std::runtime_error when the
+// folder exists but is not a real directory owned by this user with mode 0700 (someone else
+// could otherwise place or replace our socket).
+std::filesystem::path privateRuntimeDir();
+
 class SingleInstance {
  public:
   // Answers the reply for one request line from a later start ("activate" or "url").
   using Handler = std::function<std::string(const std::string& request)>;
 
   // Takes the lock for dataDir; primary() tells whether this process is the one that runs.
-  explicit SingleInstance(const std::filesystem::path& dataDir);
+  // runtimeDir holds the socket (privateRuntimeDir() by default).
+  explicit SingleInstance(const std::filesystem::path& dataDir,
+                          std::filesystem::path runtimeDir = privateRuntimeDir());
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
@@ -27,12 +36,12 @@ class SingleInstance {
   void listen(Handler handler);
 
   // Secondary only: sends request to the running instance and answers its reply (waits a few
-  // seconds for a primary still starting up); nullopt when none answers.
+  // seconds for a primary still starting up); nullopt when none answers, or when the socket's
+  // owner is another user.
   std::optional<std::string> ask(const std::string& request) const;
 
  private:
-  std::string
-      socketName_;  // abstract-namespace name: no file to go stale, no length limit on the dir
+  std::filesystem::path socketPath_;
   int lockFd_ = -1;
   int listenFd_ = -1;
   std::thread thread_;

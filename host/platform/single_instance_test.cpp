@@ -2,11 +2,25 @@
 #include "host/platform/single_instance.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
 
 #include "host/testing/temp_database.hpp"
 
 namespace quorvel {
 namespace {
+
+namespace fs = std::filesystem;
+
+// A private runtime folder inside a temporary directory.
+fs::path runtimeIn(const testing::TempDir& dir) {
+  fs::path runtime = dir.path() / "run";
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  return runtime;
+}
 
 TEST(SingleInstance, TheSecondStartIsNotPrimaryAndGetsTheRunningInstancesAnswer) {
   testing::TempDir dir;
@@ -25,6 +39,52 @@ TEST(SingleInstance, TheSecondStartIsNotPrimaryAndGetsTheRunningInstancesAnswer)
   testing::TempDir other;
   SingleInstance elsewhere(other.path());
   EXPECT_TRUE(elsewhere.primary());
+}
+
+TEST(SingleInstance, TheSocketLivesInAPrivateFolderAndAStaleOneIsReplaced) {
+  testing::TempDir dir;
+  fs::path runtime = runtimeIn(dir);
+  // Whatever a crashed run (or anyone) left under our socket's name does not stop the start.
+  {
+    SingleInstance probe(dir.path(), runtime);
+    probe.listen([](const std::string&) { return std::string("old"); });
+  }
+  for (const auto& entry : fs::directory_iterator(runtime)) FAIL() << entry.path();
+  std::string name;
+  {
+    SingleInstance first(dir.path(), runtime);
+    first.listen([](const std::string&) { return std::string("x"); });
+    ASSERT_EQ(std::distance(fs::directory_iterator(runtime), fs::directory_iterator()), 1);
+    name = fs::directory_iterator(runtime)->path().filename().string();
+  }
+  std::ofstream(runtime / name) << "stale";
+  SingleInstance first(dir.path(), runtime);
+  ASSERT_TRUE(first.primary());
+  first.listen([](const std::string&) { return std::string("fresh"); });
+  EXPECT_EQ(SingleInstance(dir.path(), runtime).ask("url"), "fresh");
+  EXPECT_TRUE(fs::is_socket(runtime / name));
+
+  // A folder others may enter or write is refused rather than trusted.
+  fs::permissions(runtime, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_THROW(SingleInstance(dir.path(), runtime), std::runtime_error);
+}
+
+TEST(SingleInstance, ThePrivateRuntimeFolderIsMadeOwnerOnly) {
+  testing::TempDir dir;
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  std::string restore = saved ? saved : "";
+  setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+  fs::path runtime = privateRuntimeDir();
+  if (saved) {
+    setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+  EXPECT_EQ(runtime, dir.path() / "quorvel");
+  struct stat st {};
+  ASSERT_EQ(stat(runtime.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 }  // namespace

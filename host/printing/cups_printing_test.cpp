@@ -37,7 +37,7 @@ class CupsPrinting : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(cups_, nullptr) << "the private cupsd did not start: " << startFailure_;
-    registerPrintingCommands(commands_, cups_->spooler());
+    registerPrintingCommands(commands_, sessions_, cups_->spooler());
   }
 
   std::string queue(const std::string& name) {
@@ -46,7 +46,7 @@ class CupsPrinting : public ::testing::Test {
   }
 
   json command(const std::string& name, const json& args) {
-    return commands_.find(name)->json(CommandArgs(name, args));
+    return commands_.find(name)->json(CommandArgs(name, args), CommandCaller{token_});
   }
   std::string commandError(const std::string& name, const json& args) {
     try {
@@ -67,6 +67,8 @@ class CupsPrinting : public ::testing::Test {
   static PrivateCups* cups_;
   static std::string startFailure_;
   TestPrinter printer_;
+  SessionStore sessions_;
+  std::string token_ = sessions_.open(Session{});
   CommandTable commands_;
 };
 
@@ -133,9 +135,11 @@ TEST_F(CupsPrinting, FailureTexts) {
 
   // A scheduler that does not run.
   CommandTable offline;
-  registerPrintingCommands(offline, CupsSpooler(CupsEndpoint{"127.0.0.1", testing::closedPort()}));
+  registerPrintingCommands(offline, sessions_,
+                           CupsSpooler(CupsEndpoint{"127.0.0.1", testing::closedPort()}));
   try {
-    offline.find("printer_list")->json(CommandArgs("printer_list", json::object()));
+    offline.find("printer_list")
+        ->json(CommandArgs("printer_list", json::object()), CommandCaller{token_});
     ADD_FAILURE() << "printer_list without a scheduler answered";
   } catch (const CommandError& e) {
     EXPECT_TRUE(std::string(e.what()).starts_with("cannot list printers: ")) << e.what();
@@ -186,14 +190,16 @@ TEST_F(CupsPrinting, BitmapJobCarriesTheImageAtItsWidthOnPaper) {
   std::string body(72 * 3, '\0');
   body[0] = '\x80';            // top-left pixel black
   body[72 * 2 + 71] = '\x01';  // bottom-right pixel black
-  RawRequest request{body, [&](const std::string& header) -> std::optional<std::string> {
+  RawRequest request{body,
+                     [&](const std::string& header) -> std::optional<std::string> {
                        if (header == "x-printer") return name;
                        if (header == "x-width") return "576";
                        if (header == "x-height") return "3";
                        if (header == "x-bytes-per-row") return "+72";
                        if (header == "x-width-mm") return "72";
                        return std::nullopt;
-                     }};
+                     },
+                     CommandCaller{token_}};
   EXPECT_TRUE(commands_.find("print_bitmap_windows")->raw(request).is_null());
   ASSERT_TRUE(printer_.waitForJobs(1, 20s)) << cups_->errorLog();
   DecodedPng png = decodePng(printer_.jobs()[0]);
@@ -208,11 +214,13 @@ TEST_F(CupsPrinting, BitmapJobCarriesTheImageAtItsWidthOnPaper) {
 
 TEST_F(CupsPrinting, BitmapRequestChecks) {
   const auto run = [&](std::string body, std::map<std::string, std::string> headers) {
-    RawRequest request{std::move(body), [&](const std::string& h) -> std::optional<std::string> {
+    RawRequest request{std::move(body),
+                       [&](const std::string& h) -> std::optional<std::string> {
                          auto it = headers.find(h);
                          if (it == headers.end()) return std::nullopt;
                          return it->second;
-                       }};
+                       },
+                       CommandCaller{token_}};
     try {
       commands_.find("print_bitmap_windows")->raw(request);
     } catch (const CommandError& e) {

@@ -19,6 +19,8 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 struct Channel {
+  SessionStore sessions;
+  std::string token = sessions.open(Session{});
   CommandTable commands;
   RpcRouter rpc;
   std::unique_ptr<LoopbackServer> server;
@@ -26,7 +28,7 @@ struct Channel {
   std::string secret = "k";
 
   Channel() {
-    registerPrintingCommands(commands,
+    registerPrintingCommands(commands, sessions,
                              CupsSpooler(CupsEndpoint{"127.0.0.1", testing::closedPort()}));
     server = std::make_unique<LoopbackServer>(commands, rpc, secret, std::span<const Asset>{});
     server->bind(0);
@@ -38,7 +40,7 @@ struct Channel {
   }
   httplib::Result post(const std::string& command, const json& args) {
     httplib::Client c("127.0.0.1", server->port());
-    c.set_default_headers({{"x-quorvel-key", secret}});
+    c.set_default_headers({{"x-quorvel-key", secret}, {"x-session", token}});
     c.set_read_timeout(30, 0);
     return c.Post("/cmd/" + command, args.dump(), "application/json");
   }
@@ -47,6 +49,18 @@ struct Channel {
 TEST(PrintingChannel, AnswersAndErrorTexts) {
   Channel channel;
   testing::TestPrinter printer;
+  // A page without a signed-in session sends nothing anywhere.
+  httplib::Client anonymous("127.0.0.1", channel.server->port());
+  anonymous.set_default_headers({{"x-quorvel-key", channel.secret}});
+  for (const char* command : {"print_raw_tcp", "tcp_probe", "printer_list"}) {
+    auto refused = anonymous.Post(
+        std::string("/cmd/") + command,
+        json{{"host", "127.0.0.1"}, {"port", printer.port()}, {"data", {27, 64}}}.dump(),
+        "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 401) << command;
+  }
+  EXPECT_TRUE(printer.jobs().empty());
   auto ok = channel.post("print_raw_tcp",
                          {{"host", "127.0.0.1"}, {"port", printer.port()}, {"data", {27, 64, 10}}});
   ASSERT_TRUE(ok);

@@ -71,20 +71,23 @@ std::uint32_t u32Header(const RawRequest& request, const std::string& name) {
 
 }  // namespace
 
-void registerPrintingCommands(CommandTable& table, CupsSpooler spooler) {
-  table.addJson("printer_list", [spooler](const CommandArgs&) {
-    json out = json::array();
-    try {
-      for (const PrinterInfo& p : inPrintingSlot([&] { return spooler.listPrinters(); })) {
-        out.push_back(printerJson(p));
-      }
-    } catch (const std::runtime_error& e) {
-      throw CommandError(e.what());
-    }
-    return out;
-  });
+void registerPrintingCommands(CommandTable& table, SessionStore& sessions, CupsSpooler spooler) {
+  table.addJson(
+      "printer_list", [spooler, &sessions](const CommandArgs&, const CommandCaller& caller) {
+        sessions.resolve(caller.sessionToken);
+        json out = json::array();
+        try {
+          for (const PrinterInfo& p : inPrintingSlot([&] { return spooler.listPrinters(); })) {
+            out.push_back(printerJson(p));
+          }
+        } catch (const std::runtime_error& e) {
+          throw CommandError(e.what());
+        }
+        return out;
+      });
 
-  table.addJson("print_raw_tcp", [](const CommandArgs& args) {
+  table.addJson("print_raw_tcp", [&sessions](const CommandArgs& args, const CommandCaller& caller) {
+    sessions.resolve(caller.sessionToken);
     const std::string host = args.text("host");
     const std::int64_t port = args.integer("port", 1, 65535);
     const Bytes data = dataBytes(args);
@@ -98,41 +101,46 @@ void registerPrintingCommands(CommandTable& table, CupsSpooler spooler) {
     return json(nullptr);
   });
 
-  table.addJson("print_raw_windows", [spooler](const CommandArgs& args) {
-    const std::string name = args.text("printerName");
-    const Bytes data = dataBytes(args);
-    const std::string docName = args.optionalText("docName").value_or("POS");
-    try {
-      inPrintingSlot([&] { spooler.printRaw(name, data, docName); });
-    } catch (const std::runtime_error& e) {
-      throw CommandError(e.what());
-    }
-    return json(nullptr);
-  });
+  table.addJson("print_raw_windows",
+                [spooler, &sessions](const CommandArgs& args, const CommandCaller& caller) {
+                  sessions.resolve(caller.sessionToken);
+                  const std::string name = args.text("printerName");
+                  const Bytes data = dataBytes(args);
+                  const std::string docName = args.optionalText("docName").value_or("POS");
+                  try {
+                    inPrintingSlot([&] { spooler.printRaw(name, data, docName); });
+                  } catch (const std::runtime_error& e) {
+                    throw CommandError(e.what());
+                  }
+                  return json(nullptr);
+                });
 
-  table.addRaw(
-      "print_bitmap_windows", "expected raw bitmap bytes", [spooler](const RawRequest& request) {
-        auto printer = request.header("x-printer");
-        if (!printer || printer->empty()) throw CommandError(missingHeader("x-printer"));
-        const std::uint32_t width = u32Header(request, "x-width");
-        const std::uint32_t height = u32Header(request, "x-height");
-        const std::uint32_t perRow = u32Header(request, "x-bytes-per-row");
-        const std::uint32_t widthMm = u32Header(request, "x-width-mm");
-        if (std::uint64_t{perRow} * 8 < width ||
-            request.body.size() < std::uint64_t{height} * perRow) {
-          throw CommandError("bitmap size mismatch");
-        }
-        ReceiptImage image{width, height, perRow,
-                           std::vector<std::uint8_t>(request.body.begin(), request.body.end())};
-        try {
-          inPrintingSlot([&] { spooler.printBitmap(*printer, image, widthMm); });
-        } catch (const std::exception& e) {
-          throw CommandError(e.what());
-        }
-        return json(nullptr);
-      });
+  table.addRaw("print_bitmap_windows", "expected raw bitmap bytes",
+               [spooler, &sessions](const RawRequest& request) {
+                 sessions.resolve(request.caller.sessionToken);
+                 auto printer = request.header("x-printer");
+                 if (!printer || printer->empty()) throw CommandError(missingHeader("x-printer"));
+                 const std::uint32_t width = u32Header(request, "x-width");
+                 const std::uint32_t height = u32Header(request, "x-height");
+                 const std::uint32_t perRow = u32Header(request, "x-bytes-per-row");
+                 const std::uint32_t widthMm = u32Header(request, "x-width-mm");
+                 if (std::uint64_t{perRow} * 8 < width ||
+                     request.body.size() < std::uint64_t{height} * perRow) {
+                   throw CommandError("bitmap size mismatch");
+                 }
+                 ReceiptImage image{
+                     width, height, perRow,
+                     std::vector<std::uint8_t>(request.body.begin(), request.body.end())};
+                 try {
+                   inPrintingSlot([&] { spooler.printBitmap(*printer, image, widthMm); });
+                 } catch (const std::exception& e) {
+                   throw CommandError(e.what());
+                 }
+                 return json(nullptr);
+               });
 
-  table.addJson("tcp_probe", [](const CommandArgs& args) {
+  table.addJson("tcp_probe", [&sessions](const CommandArgs& args, const CommandCaller& caller) {
+    sessions.resolve(caller.sessionToken);
     const std::string host = args.text("host");
     const std::int64_t port = args.integer("port", 1, 65535);
     const std::int64_t timeout =

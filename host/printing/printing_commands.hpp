@@ -3,11 +3,15 @@
 // driver) and tcp_probe. Each answers its result or one error text.
 #pragma once
 
+#include "host/bridge/session_store.hpp"
 #include "host/channel/command_table.hpp"
 #include "host/printing/cups_spooler.hpp"
 
 namespace quorvel {
 
-void registerPrintingCommands(CommandTable& table, CupsSpooler spooler = CupsSpooler());
+// Every command acts for a signed-in user (x-session): a page without a session cannot send
+// bytes to a printer or a network address.
+void registerPrintingCommands(CommandTable& table, SessionStore& sessions,
+                              CupsSpooler spooler = CupsSpooler());
 
 }  // namespace quorvel

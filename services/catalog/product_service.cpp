@@ -36,12 +36,12 @@ DomainError productNotFound() {
   return DomainError(ErrorCode::NotFound, "Product not found");
 }
 
-// The stored form of a typed barcode: its scan form, or none when nothing is left.
+// The stored form of a typed barcode: its scan form, or none when nothing is left. A wrong
+// check digit is stored too: the product must be found under the code the scanner reads.
 std::optional<std::string> storedBarcode(const std::optional<std::string>& typed) {
   if (!typed) return std::nullopt;
   std::string code = normalizeScan(*typed);
   if (code.empty()) return std::nullopt;
-  assertBarcodeAcceptable(code);
   return code;
 }
 
@@ -121,13 +121,13 @@ rows::Product ProductService::create(const Session& session, const ProductInput&
   assertCan(session, kManage);
   validate(input);
   const std::string unit = input.unit.value_or(std::string(kDefaultUnit));
+  assertProductUnit(unit);
   if (input.initialStock) assertQuantityFitsUnit(*input.initialStock, unit, "initialStock");
   const std::int64_t device = deviceNumber(session);
   const std::int64_t now = clock_();
 
   Product row;
   row.name = trimmed(input.name);
-  // The barcode is checked before a SKU number is taken, so a refused code consumes none.
   row.barcode = storedBarcode(input.barcode);
   row.sku = trimmed(input.sku.value_or(""));
   if (row.sku.empty()) {
@@ -191,6 +191,7 @@ rows::Product ProductService::update(const Session& session, std::string_view pr
   overlay(row.purchasePrice, patch.purchasePrice);
   overlay(row.sellingPrice, patch.sellingPrice);
   overlay(row.vatRateBp, patch.vatRateBp);
+  if (patch.unit) assertProductUnit(*patch.unit);
   overlay(row.unit, patch.unit);
   overlay(row.minimumStock, patch.minimumStock);
   overlay(row.trackStock, patch.trackStock);

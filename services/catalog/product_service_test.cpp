@@ -104,10 +104,10 @@ TEST_F(ProductServiceTest, RefusedInputWritesNothing) {
        "vatRateBp must be a positive amount"},
       {"rate above 100 %", with([](ProductInput& in) { in.vatRateBp = 10001; }),
        "VAT rate is too high"},
-      {"EAN-13 with a wrong check digit",
-       with([](ProductInput& in) { in.barcode = "6130000000017"; }), "Invalid barcode"},
-      {"UPC-A with a wrong check digit",
-       with([](ProductInput& in) { in.barcode = "036000291453"; }), "Invalid barcode"},
+      {"a unit outside the data model", with([](ProductInput& in) { in.unit = "BANANA"; }),
+       "Unit must be PCS, KG, L or M"},
+      {"a unit in lower case", with([](ProductInput& in) { in.unit = "kg"; }),
+       "Unit must be PCS, KG, L or M"},
       {"half a piece of opening stock", with([](ProductInput& in) { in.initialStock = 1500; }),
        "Quantity must be a whole number of pieces"},
   };
@@ -127,6 +127,24 @@ TEST_F(ProductServiceTest, RefusedInputWritesNothing) {
   fine.initialStock = 1250;
   EXPECT_NO_THROW(products.create(owner, fine));
   EXPECT_NO_THROW(products.create(owner, input("Lait UPC-E", "U1", "01234565")));
+
+  // Codes with a wrong check digit, and 8 digits that are neither EAN-8 nor UPC-E, are stored
+  // as scanned and found again by the same scan.
+  for (const char* code : {"6130000000017", "036000291453", "12345678"}) {
+    SCOPED_TRACE(code);
+    auto stored = products.create(owner, input(std::string("Article ") + code, code, code));
+    EXPECT_EQ(stored.barcode, code);
+    auto found = products.findByCode(owner, code);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->product.id, stored.id);
+  }
+  // An update checks a new unit the same way.
+  auto dattes = products.findByCode(owner, "D1");
+  ASSERT_TRUE(dattes);
+  ProductPatch banana;
+  banana.unit = "BANANA";
+  EXPECT_EQ(domainError([&] { products.update(owner, dattes->product.id, banana); }).message(),
+            "Unit must be PCS, KG, L or M");
 }
 
 TEST_F(ProductServiceTest, WritesNeedProductManage) {

@@ -1,11 +1,9 @@
 #include "services/catalog/product_validation.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "core/barcode.hpp"
 #include "core/domain_error.hpp"
 #include "core/product_unit.hpp"
 #include "core/text_trim.hpp"
@@ -35,24 +33,10 @@ void rejectAmount(std::string_view field) {
   throw validation(std::string(field) + " must be a positive amount");
 }
 
-void assertBarcodeAcceptable(std::string_view barcode) {
-  const bool numeric = !barcode.empty() && std::all_of(barcode.begin(), barcode.end(),
-                                                       [](char c) { return c >= '0' && c <= '9'; });
-  if (!numeric) return;
-  bool valid = true;
-  switch (barcode.size()) {
-    case 8:
-      valid = isValidGtin(barcode) || upceToUpca(barcode).has_value();
-      break;
-    case 12:
-    case 13:
-    case 14:
-      valid = isValidGtin(barcode);
-      break;
-    default:
-      break;
+void assertProductUnit(std::string_view unit) {
+  if (!isProductUnit(unit)) {
+    throw validation("Unit must be PCS, KG, L or M", {{"field", "unit"}});
   }
-  if (!valid) throw validation("Invalid barcode", {{"field", "barcode"}});
 }
 
 void assertQuantityFitsUnit(Qty quantity, std::string_view unit, std::string_view field) {

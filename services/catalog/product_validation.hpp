@@ -1,5 +1,6 @@
-// The input rules of products: the name and amounts of a product, the barcodes the shop can
-// print and scan, and quantities no more precise than the product's unit.
+// The input rules of products: the name and amounts of a product, its unit, and quantities no
+// more precise than the product's unit. Barcodes are stored as scanned, check digit or not: a
+// shop registers a product under whatever code its scanner reads.
 #pragma once
 
 #include <string_view>
@@ -15,11 +16,10 @@ namespace quorvel {
 // high". Unit, minimum stock and the stock flag are not checked.
 void validateProduct(const ProductInput& input);
 
-// A barcode (in scan form) that is a GS1 number must carry its check digit: numeric codes of
-// 12, 13 or 14 digits, and of 8 digits unless they are a valid UPC-E, fail with VALIDATION
-// "Invalid barcode" and details {"field": "barcode"}. Shorter or other codes (in-store codes
-// such as 12567, letters) pass.
-void assertBarcodeAcceptable(std::string_view barcode);
+// The units of the data model: PCS (counted in whole pieces), KG, L and M (measured); any other
+// text is VALIDATION "Unit must be PCS, KG, L or M" with details {"field": "unit"}, since an
+// unknown unit would escape the whole-piece rule.
+void assertProductUnit(std::string_view unit);
 
 // VALIDATION "Quantity must be a whole number of pieces" (details {"field": field}) for a
 // quantity with thousandths in a unit counted in whole pieces.

@@ -306,13 +306,15 @@ StockSummary StockViewService::summary(const Session& session) {
   StockSummary summary;
   std::map<std::string, CategoryStock> categories;
   const CategoryNames names = readCategoryNames(db_, session);
+  // Sums pinned to the largest safe amount: a store-wide figure answers whatever one product
+  // holds.
   for (const ProductFacts& f : readFacts(db_, session, {}, names, now)) {
     const Qty units = std::max<Qty>(0, f.facts.stock);
     StockTotals& t = summary.totals;
     ++t.items;
-    t.units += units;
-    t.value += f.position.value;
-    t.retailValue += f.position.retailValue;
+    t.units = addSaturated(t.units, units);
+    t.value = addSaturated(t.value, f.position.value);
+    t.retailValue = addSaturated(t.retailValue, f.position.retailValue);
     switch (f.position.status) {
       case StockStatus::Out:
         ++t.out;
@@ -322,7 +324,7 @@ StockSummary StockViewService::summary(const Session& session) {
         break;
       case StockStatus::Dormant:
         ++t.dormant;
-        t.dormantValue += f.position.value;
+        t.dormantValue = addSaturated(t.dormantValue, f.position.value);
         break;
       case StockStatus::Ok:
         break;
@@ -331,8 +333,8 @@ StockSummary StockViewService::summary(const Session& session) {
     const std::string name = category.empty() ? kNoCategory : category;
     CategoryStock& c = categories[name];
     c.name = name;
-    c.value += f.position.value;
-    c.units += units;
+    c.value = addSaturated(c.value, f.position.value);
+    c.units = addSaturated(c.units, units);
     ++c.items;
   }
   for (auto& [name, category] : categories) summary.byCategory.push_back(std::move(category));

@@ -129,6 +129,7 @@ struct StockViewPage {
   }
 };
 
+// Totals are exact sums, pinned to MAX_SAFE_INTEGER should they ever exceed it.
 struct StockTotals {
   std::int64_t items = 0;
   Qty units = 0;  // sum of max(0, stock)

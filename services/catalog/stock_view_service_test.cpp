@@ -169,6 +169,28 @@ TEST_F(StockViewTest, SummaryTotalsTheWholeStore) {
                                                             {kNoCategory, 0, 0, 1}}));
 }
 
+TEST_F(StockViewTest, OneProductWithExtremeAmountsNeverStopsTheStoreWideFigures) {
+  ProductInput huge = input("Lingot");
+  huge.unit = "KG";
+  huge.purchasePrice = MAX_SAFE_INTEGER;
+  huge.sellingPrice = MAX_SAFE_INTEGER;
+  huge.initialStock = MAX_SAFE_INTEGER - 1;
+  products.create(owner, huge);
+
+  StockSummary summary = view.summary(owner);
+  EXPECT_EQ(summary.totals.items, 5);
+  EXPECT_EQ(summary.totals.value, MAX_SAFE_INTEGER);
+  EXPECT_EQ(summary.totals.retailValue, MAX_SAFE_INTEGER);
+  EXPECT_EQ(summary.byCategory.front().value, MAX_SAFE_INTEGER);
+  // The others keep their exact figures.
+  EXPECT_EQ(summary.byCategory.at(1), (CategoryStock{"Boissons", 115000, 30000, 2}));
+
+  StockViewPage page = view.overview(owner, {.sort = StockViewSort::Value, .descending = true});
+  ASSERT_EQ(page.total, 5);
+  EXPECT_EQ(page.rows.front().name, "Lingot");
+  EXPECT_EQ(page.rows.front().position.value, MAX_SAFE_INTEGER);
+}
+
 TEST_F(StockViewTest, NeedsInventoryView) {
   Session none = owner;
   none.permissions.clear();

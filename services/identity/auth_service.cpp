@@ -28,6 +28,8 @@ struct AuthService::Attempt {
   std::optional<rows::User> user;
   bool credentialsGood = false;
   std::string action;  // LOGIN or LOGIN_PIN
+  // The identifier as a failure's audit entry keeps it: never a secret typed by mistake.
+  std::string auditIdentifier;
 };
 
 namespace {
@@ -43,6 +45,20 @@ DomainError duplicateEmail() {
 Actor deviceActor(const DeviceIdentity& identity) {
   return {identity.organizationId, identity.storeId, identity.deviceId, std::nullopt};
 }
+
+// Verified against when there is no stored secret to verify (unknown e-mail, inactive user, no
+// PIN), so that every refused sign-in costs one derivation, like a wrong password: the time
+// of an answer must not tell which addresses or users exist. It matches no secret.
+constexpr std::string_view kNoSecret =
+    "scrypt$16384$8$1$00000000000000000000000000000000$"
+    "0000000000000000000000000000000000000000000000000000000000000000";
+
+// What the audit log keeps of a failed password sign-in's identifier: the address when the text
+// has the shape of one, else a marker, because a password typed into the e-mail field must not
+// be stored.
+constexpr const char* kNotAnEmailMarker = "(not an e-mail address)";
+// For a PIN sign-in, the id of a user of the business; anything else is a marker.
+constexpr const char* kUnknownUserMarker = "(unknown user)";
 
 }  // namespace
 
@@ -85,26 +101,29 @@ bool AuthService::hasStoreAccess(std::string_view userId, std::string_view store
 
 Session AuthService::login(std::string_view email, std::string_view password) {
   std::lock_guard serial(signInMutex_);
-  Attempt attempt{requireIdentity(), emailIdentifier(email), std::nullopt, false, "LOGIN"};
+  Attempt attempt{requireIdentity(), emailIdentifier(email), std::nullopt, false, "LOGIN", ""};
   assertNotLocked(attempt.identifier);
   attempt.user = db_.get(
       select<rows::User>().where(eq(&rows::User::organizationId, attempt.identity.organizationId) &&
                                  eq(&rows::User::email, attempt.identifier)));
-  // An unknown or inactive user is not hashed against.
-  attempt.credentialsGood =
-      attempt.user && attempt.user->active && hashing_.verify(password, attempt.user->passwordHash);
+  const bool usable = attempt.user && attempt.user->active;
+  const bool verified = hashing_.verify(password, usable ? attempt.user->passwordHash : kNoSecret);
+  attempt.credentialsGood = usable && verified;
+  attempt.auditIdentifier = normalizedEmailIfShaped(attempt.identifier).value_or(kNotAnEmailMarker);
   return finishSignIn(attempt);
 }
 
 Session AuthService::loginWithPin(std::string_view userId, std::string_view pin) {
   std::lock_guard serial(signInMutex_);
-  Attempt attempt{requireIdentity(), std::string(userId), std::nullopt, false, "LOGIN_PIN"};
+  Attempt attempt{requireIdentity(), std::string(userId), std::nullopt, false, "LOGIN_PIN", ""};
   assertNotLocked(attempt.identifier);
   attempt.user = db_.get(
       select<rows::User>().where(eq(&rows::User::organizationId, attempt.identity.organizationId) &&
                                  eq(&rows::User::id, attempt.identifier)));
-  attempt.credentialsGood = attempt.user && attempt.user->active && attempt.user->pinHash &&
-                            hashing_.verify(pin, *attempt.user->pinHash);
+  const bool usable = attempt.user && attempt.user->active && attempt.user->pinHash;
+  const bool verified = hashing_.verify(pin, usable ? *attempt.user->pinHash : kNoSecret);
+  attempt.credentialsGood = usable && verified;
+  attempt.auditIdentifier = attempt.user ? attempt.identifier : kUnknownUserMarker;
   return finishSignIn(attempt);
 }
 
@@ -116,7 +135,7 @@ Session AuthService::finishSignIn(const Attempt& attempt) {
     runAtomic(db_, {auditEntry(deviceActor(identity),
                                {.action = attempt.action + "_FAILED",
                                 .entityType = "user",
-                                .newValue = nlohmann::json{{"identifier", attempt.identifier}},
+                                .newValue = nlohmann::json{{"identifier", attempt.auditIdentifier}},
                                 .now = now})});
     throw invalidCredentials();
   }

@@ -147,7 +147,7 @@ TEST_F(AuthTest, ASuccessForgetsEarlierFailures) {
   EXPECT_EQ(auth.loginWithPin(ownerId, kOwnerPin).userId, ownerId);
 }
 
-TEST_F(AuthTest, RefusedUsersAreNotHashedAgainstAndCountAsFailures) {
+TEST_F(AuthTest, RefusedUsersCostOneDerivationLikeAWrongPasswordAndCountAsFailures) {
   std::string inactive = addUser("karim", "CASHIER", false, "1111");
   std::string noPin = addUser("lina", "CASHIER", true, std::nullopt);
   hashes = 0;
@@ -172,7 +172,37 @@ TEST_F(AuthTest, RefusedUsersAreNotHashedAgainstAndCountAsFailures) {
     EXPECT_EQ(e.message(), "Invalid credentials");
     EXPECT_EQ(auditCount(c.failedAction), before + 1);
   }
-  EXPECT_EQ(verifications, 0);
+  // One derivation each, as for a known user: the answer's time tells nothing about who exists.
+  EXPECT_EQ(verifications, 5);
+}
+
+TEST_F(AuthTest, AFailedSignInAuditsTheAddressTriedButNeverATextThatIsNotOne) {
+  struct Case {
+    std::string typed, kept;
+  } cases[] = {
+      {"  Nobody@Example.DZ ", "nobody@example.dz"},
+      {"Tr0ub4dor&3 horse", "(not an e-mail address)"},
+      {"s3cret-owner", "(not an e-mail address)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_THROW(auth.login(c.typed, "wrong-password"), DomainError);
+    auto rows =
+        db.execute({"SELECT new_value FROM audit_logs WHERE action = 'LOGIN_FAILED' "
+                    "ORDER BY rowid DESC LIMIT 1",
+                    {},
+                    Method::Get});
+    EXPECT_EQ(nlohmann::json::parse(std::get<std::string>(rows.at(0).at(0))).at("identifier"),
+              c.kept);
+  }
+  EXPECT_THROW(auth.loginWithPin("4821-typed-as-id", "4821"), DomainError);
+  auto pin =
+      db.execute({"SELECT new_value FROM audit_logs WHERE action = 'LOGIN_PIN_FAILED' "
+                  "ORDER BY rowid DESC LIMIT 1",
+                  {},
+                  Method::Get});
+  EXPECT_EQ(nlohmann::json::parse(std::get<std::string>(pin.at(0).at(0))).at("identifier"),
+            "(unknown user)");
 }
 
 TEST_F(AuthTest, AUserOfAnotherStoreCannotSignInHere) {

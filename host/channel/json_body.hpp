@@ -1,0 +1,29 @@
+// Reading a request body as JSON on the channel: an empty body is an empty object, and nesting
+// deeper than kMaxJsonDepth is refused before parsing (deep documents overflow the stack of the
+// JSON writer and reader, and no argument of ours nests more than a few levels).
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace quorvel {
+
+inline constexpr std::size_t kMaxJsonDepth = 64;
+
+// A body that is not JSON, or nests too deep: the caller's mistake (answered 400).
+class JsonBodyError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// Deepest nesting of arrays and objects in the text (brackets inside strings do not count).
+std::size_t jsonNestingDepth(std::string_view text);
+
+// Parses the body; throws JsonBodyError "invalid JSON body: ..." or "JSON body nests deeper
+// than 64 levels".
+nlohmann::json parseJsonBody(std::string_view body);
+
+}  // namespace quorvel

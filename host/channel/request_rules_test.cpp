@@ -1,0 +1,51 @@
+// The channel's request rules as tables: decoding, redirect targets and the secret cookie.
+#include "host/channel/request_rules.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(RequestRules, PercentDecodingTakesOnlyWholeEscapes) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"a%20b", "a b"}, {"100%", "100%"}, {"%4", "%4"},           {"%zz1", "%zz1"},
+      {"%2541", "%41"}, {"%C3%A9", "é"},  {"%e9%E9", "\xE9\xE9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(percentDecode(c.in), c.out);
+  }
+}
+
+TEST(RequestRules, RedirectTargetsStayOnOurOrigin) {
+  struct Case {
+    std::string path, target;
+  } cases[] = {
+      {"/", "/"},
+      {"/sales/", "/sales/"},
+      {"//evil.example/x", "/evil.example/x"},
+      {"///evil.example", "/evil.example"},
+      {"/\\evil.example", "/"},
+      {"/a b", "/"},
+      {"/https:/evil.example", "/"},
+      {"", "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(localRedirectPath(c.path), c.target);
+  }
+}
+
+TEST(RequestRules, CookieAndSecret) {
+  EXPECT_EQ(cookieValue("a=1; quorvel_key=s3; b=2", "quorvel_key"), "s3");
+  EXPECT_EQ(cookieValue("xquorvel_key=s3", "quorvel_key"), "");
+  EXPECT_EQ(cookieValue("quorvel_key", "quorvel_key"), "");
+  EXPECT_TRUE(sameSecret("abc", "abc"));
+  EXPECT_FALSE(sameSecret("abd", "abc"));
+  EXPECT_FALSE(sameSecret("ab", "abc"));
+}
+
+}  // namespace
+}  // namespace quorvel

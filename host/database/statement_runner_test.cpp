@@ -1,0 +1,36 @@
+// The compiled-statement cache: bounded by the memory its statements hold, never by their count.
+#include "host/database/statement_runner.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+Stmt select(std::string sql) {
+  return Stmt{std::move(sql), {}, Method::All};
+}
+
+TEST(StatementRunner, CacheStaysWithinItsByteBoundAndNeverKeepsAGiantStatement) {
+  Connection db(":memory:");
+  StatementRunner runner(db.handle(), 64u << 10, 16u << 10);
+
+  // A statement far over the per-statement bound runs and answers, but is not kept.
+  std::string giant = "SELECT length('" + std::string(200u << 10, 'x') + "')";
+  Rows rows = runner.run(select(giant));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(runner.cachedStatements(), 0u);
+  EXPECT_EQ(runner.cachedBytes(), 0u);
+
+  // Many distinct ordinary statements: the oldest are evicted so the total stays bounded.
+  for (int i = 0; i < 2000; ++i) {
+    Rows r = runner.run(select("SELECT " + std::to_string(i) + " AS n"));
+    ASSERT_EQ(std::get<std::int64_t>(r.at(0).at(0)), i);
+    ASSERT_LE(runner.cachedBytes(), 64u << 10);
+  }
+  EXPECT_GT(runner.cachedStatements(), 10u);
+  // A recently used statement is still answered (from the cache or recompiled alike).
+  EXPECT_EQ(std::get<std::int64_t>(runner.run(select("SELECT 1999 AS n")).at(0).at(0)), 1999);
+}
+
+}  // namespace
+}  // namespace quorvel
