@@ -107,7 +107,7 @@ TEST(AssertCan, ForbiddenNamesTheMissingPermission) {
 }
 
 TEST(IsDomainError, TellsDomainErrorsFromOtherErrors) {
-  const DomainError plain("NOT_FOUND", "Product not found");
+  const DomainError plain(ErrorCode::NotFound, "Product not found");
   EXPECT_TRUE(isDomainError(plain));
   EXPECT_TRUE(plain.details().is_null());
   EXPECT_FALSE(isDomainError(std::range_error("division by zero")));

@@ -1,0 +1,25 @@
+CREATE INDEX `sales_org_customer_idx` ON `sales` (`organization_id`,`customer_id`);
+-- statement-break
+CREATE INDEX `payments_sale_method_idx` ON `payments` (`sale_id`,`method`,`amount`);
+-- statement-break
+CREATE INDEX `returns_sale_refund_idx` ON `returns` (`sale_id`,`refund_method`,`total_refund`);
+-- statement-break
+DROP INDEX `customer_payments_customer_idx`;
+-- statement-break
+CREATE INDEX `customer_payments_customer_idx` ON `customer_payments` (`organization_id`,`customer_id`,`created_at`,`amount`);
+-- statement-break
+CREATE INDEX `customers_org_code_idx` ON `customers` (`organization_id`,lower(`code`));
+-- statement-break
+CREATE INDEX `cash_movements_session_type_idx` ON `cash_movements` (`session_id`,`organization_id`,`store_id`,`type`,`amount`);
+-- statement-break
+CREATE INDEX `register_sessions_device_status_idx` ON `register_sessions` (`device_id`,`status`);
+-- statement-break
+CREATE INDEX `register_sessions_store_opened_idx` ON `register_sessions` (`organization_id`,`store_id`,`opened_at`);
+-- statement-break
+DROP INDEX `loyalty_customer_idx`;
+-- statement-break
+CREATE INDEX `loyalty_customer_idx` ON `loyalty_entries` (`organization_id`,`customer_id`,`created_at`,`points`);
+-- statement-break
+ALTER TABLE `customers` ADD `search_text` text DEFAULT '' NOT NULL;
+-- statement-break
+UPDATE `customers` SET `search_text` = lower(`name`);
