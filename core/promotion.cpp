@@ -9,6 +9,8 @@ namespace {
 
 // The array held by the text, or nothing when the text is not a JSON array.
 std::optional<nlohmann::json> jsonArray(std::string_view text) {
+  // Most stored lists are empty; they need no parser.
+  if (text == "[]") return nlohmann::json::array();
   nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (value.is_discarded() || !value.is_array()) return std::nullopt;
   return value;

@@ -2,6 +2,7 @@
 
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
+#include "core/text_length.hpp"
 #include "core/uuid.hpp"
 #include "services/customers/customer_balance.hpp"
 #include "services/customers/customer_text.hpp"
@@ -63,6 +64,31 @@ Stmt updateCustomerRow(const Customer& row) {
       .stmt();
 }
 
+// Texts of three characters or more, without LIKE's special characters, can be looked up in
+// the trigram index.
+bool indexable(const std::string& text) {
+  return characterCount(text) >= 3 && text.find_first_of("%_") == std::string::npos;
+}
+
+// The rowids of the customers whose column (search_text or phone) contains the text, from the
+// trigram index.
+Sql trigramRowids(const char* column, const std::string& text) {
+  return Sql("SELECT rowid FROM \"customers_search\" WHERE " + quoteIdentifier(column) + " LIKE ?",
+             {"%" + text + "%"});
+}
+
+// The same test made row by row, for texts the index cannot answer.
+Sql contains(const char* column, const std::string& text) {
+  return Sql("instr(\"customers\"." + quoteIdentifier(column) + ", ?) > 0", {text});
+}
+
+// The rowid of the customer whose code is the text, letter case ignored, from the code index.
+Sql codeRowids(const Session& session, const std::string& text) {
+  return Sql(
+      "SELECT rowid FROM \"customers\" WHERE \"organization_id\" = ? AND lower(\"code\") = ?",
+      {session.organizationId, text});
+}
+
 }  // namespace
 
 CustomerWithBalance withBalance(const Customer& c, Money balance) {
@@ -91,25 +117,60 @@ std::vector<CustomerWithBalance> CustomerService::search(const Session& session,
   if (request.limit < 1 || request.limit > kMaxCustomerSearchLimit) {
     throw DomainError(ErrorCode::Validation, "Limit must be between 1 and 1000");
   }
-  Sql where = inOrg<Customer>(session);
-  if (!request.includeInactive) where = where && eq(&Customer::active, true);
+  Sql where("1");
   const std::string term = normalizeSearch(request.term);
+  // With a term or the debt filter the matching customers are few: they are found through
+  // their indexes and sorted, rather than read in name order through the whole business.
+  bool selective = false;
   if (!term.empty()) {
-    // The stored search text matches names whatever their accents; the lower-cased name also
-    // covers rows written before that text existed.
-    Sql searchText("\"customers\".\"search_text\" LIKE ? ESCAPE '\\'", {containsPattern(term)});
-    Sql name("lower(\"customers\".\"name\") LIKE ? ESCAPE '\\'", {containsPattern(term)});
-    Sql phone("\"customers\".\"phone\" LIKE ? ESCAPE '\\'",
-              {containsPattern(withoutWhiteSpace(term))});
-    Sql code("lower(COALESCE(\"customers\".\"code\", '')) = ?", {term});
-    where = where && (searchText || name || phone || code);
+    // The name is matched in its stored search text (no accents, one letter case), the phone
+    // without white space, the code whole.
+    const std::string phone = withoutWhiteSpace(term);
+    if (indexable(term) && indexable(phone)) {
+      where = where && Sql("\"customers\".rowid IN (")
+                           .append(trigramRowids("search_text", term))
+                           .append(" UNION ALL ")
+                           .append(trigramRowids("phone", phone))
+                           .append(" UNION ALL ")
+                           .append(codeRowids(session, term))
+                           .append(")");
+      selective = true;
+    } else {
+      where =
+          where && (contains("search_text", term) || contains("phone", phone) ||
+                    Sql("\"customers\".rowid IN (").append(codeRowids(session, term)).append(")"));
+    }
   }
   if (request.withDebtOnly) {
+    // Only a customer with a credit tender can owe anything: the balance is worked out for
+    // those alone, not for every customer of the business.
     Sql owes = customerBalanceSql(col(&Customer::organizationId), col(&Customer::id));
-    where = where && owes.append(" > 0");
+    Sql onCredit(
+        "\"customers\".\"id\" IN (SELECT \"s\".\"customer_id\" FROM \"sales\" AS \"s\" JOIN "
+        "\"payments\" AS \"p\" ON \"p\".\"sale_id\" = \"s\".\"id\" WHERE "
+        "\"s\".\"organization_id\" = ? AND \"s\".\"customer_id\" IS NOT NULL AND "
+        "\"p\".\"method\" = 'CREDIT')",
+        {session.organizationId});
+    where = where && onCredit && owes.append(" > 0");
+    selective = true;
   }
+  // Organization and archive state only filter the matches ("+" keeps the planner from
+  // walking the whole business through an organization index instead).
+  const char* plus = selective ? "+" : "";
+  Sql scope(std::string(plus) + "\"customers\".\"organization_id\" = ?", {session.organizationId});
+  if (!request.includeInactive) {
+    scope = scope && Sql(std::string(plus) + "\"customers\".\"active\" = 1");
+  }
+  where = scope && where;
+  // The page is chosen first; balances are worked out for its rows only.
   Sql query = customersWithBalanceSelect();
-  query.append(" WHERE ").append(where).append(" ORDER BY \"customers\".\"name\" ASC LIMIT ?");
+  query
+      .append(" WHERE \"customers\".rowid IN (SELECT \"customers\".rowid FROM \"customers\" WHERE ")
+      .append(where)
+      // "+name" sorts the few matches instead of walking the name index.
+      .append(selective ? " ORDER BY +\"customers\".\"name\" ASC LIMIT ?)"
+                        : " ORDER BY \"customers\".\"name\" ASC LIMIT ?)")
+      .append(" ORDER BY \"customers\".\"name\" ASC");
   query.params.push_back(request.limit);
 
   std::vector<CustomerWithBalance> found;

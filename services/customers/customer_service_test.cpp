@@ -162,7 +162,17 @@ TEST_F(Customers, SearchMatchesNamePhoneAndExactCode) {
   EXPECT_EQ(names({.term = "fid-0043"}), std::vector<std::string>{"Ahmed Benali"});
   EXPECT_TRUE(names({.term = "FID-004"}).empty());  // codes match whole
   EXPECT_TRUE(names({.term = "100%"}).empty());     // typed text is literal
+  EXPECT_EQ(names({.term = "ai"}), std::vector<std::string>{"Karima Ait"});  // too short to index
   EXPECT_EQ(names({.limit = 1}), std::vector<std::string>{"Ahmed Benali"});
+
+  // The index follows changes of name and phone.
+  const auto karima = customers.search(owner, {.term = "karima"}).at(0);
+  customers.update(
+      owner, {karima.id, {.name = "Karima Zoubir", .phone = std::optional<std::string>("0770")}});
+  EXPECT_TRUE(names({.term = "karima ait"}).empty());
+  EXPECT_EQ(names({.term = "zoubir"}), std::vector<std::string>{"Karima Zoubir"});
+  EXPECT_EQ(names({.term = "077"}), std::vector<std::string>{"Karima Zoubir"});
+  EXPECT_TRUE(names({.term = "0555 12"}).size() == 1);
   EXPECT_EQ(domainError([&] { customers.search(owner, {.limit = 0}); }).code(), "VALIDATION");
   EXPECT_TRUE(customers.search(elsewhere(owner), {}).empty());
 }

@@ -37,14 +37,4 @@ std::optional<std::string> cleanPhone(const std::optional<std::string>& phone) {
   return out;
 }
 
-std::string containsPattern(std::string_view text) {
-  std::string out = "%";
-  for (char c : text) {
-    if (c == '%' || c == '_' || c == '\\') out.push_back('\\');
-    out.push_back(c);
-  }
-  out.push_back('%');
-  return out;
-}
-
 }  // namespace quorvel

@@ -1,5 +1,5 @@
-// How customer texts are stored and matched: blank optional texts become null, phones lose
-// every white-space character, and typed text is matched literally inside LIKE patterns.
+// How customer texts are stored: blank optional texts become null and phones lose every
+// white-space character, so a phone typed in groups matches one typed without them.
 #pragma once
 
 #include <optional>
@@ -15,8 +15,5 @@ std::optional<std::string> cleanText(const std::optional<std::string>& text);
 // "0555 12 34 56" -> "0555123456"; nothing when absent or nothing is left.
 std::optional<std::string> cleanPhone(const std::optional<std::string>& phone);
 std::string withoutWhiteSpace(std::string_view text);
-
-// A LIKE pattern (with ESCAPE '\') matching any text that contains the given text literally.
-std::string containsPattern(std::string_view text);
 
 }  // namespace quorvel

@@ -135,13 +135,18 @@ Stmt updatePromotionRow(const rows::Promotion& row) {
 
 std::vector<Promotion> runningPromotions(Database& db, const Session& session,
                                          std::string_view timeZone, Instant now) {
-  std::vector<Promotion> running;
-  for (const auto& row :
-       db.all(select<rows::Promotion>()
-                  .where(inOrg<rows::Promotion>(session) && eq(&rows::Promotion::active, true))
-                  .orderBy(&rows::Promotion::createdAt)
-                  .orderBy(&rows::Promotion::id))) {
-    Promotion promotion = promotionFromRow(row);
+  using rows::Promotion;
+  // Paused and out-of-date promotions are left in the database.
+  const auto rows =
+      db.all(select<Promotion>()
+                 .where(inOrg<Promotion>(session) && eq(&Promotion::active, true) &&
+                        (isNull(&Promotion::startsAt) || le(&Promotion::startsAt, now)) &&
+                        (isNull(&Promotion::endsAt) || gt(&Promotion::endsAt, now)))
+                 .orderBy(&Promotion::createdAt)
+                 .orderBy(&Promotion::id));
+  std::vector<quorvel::Promotion> running;
+  for (const auto& row : rows) {
+    quorvel::Promotion promotion = promotionFromRow(row);
     if (promotionActive(promotion, now, timeZone, session.storeId)) {
       running.push_back(std::move(promotion));
     }
@@ -154,15 +159,24 @@ std::vector<PromotionDiscount> promotionsForCart(Database& db, const Session& se
                                                  const std::vector<CartPromotionLine>& lines,
                                                  Instant now) {
   if (lines.empty()) return {};
-  const std::vector<Promotion> running = runningPromotions(db, session, timeZone, now);
-  if (running.empty()) return {};
+  return cartDiscounts(db, session, lines, runningPromotions(db, session, timeZone, now));
+}
+
+std::vector<PromotionDiscount> cartDiscounts(Database& db, const Session& session,
+                                             const std::vector<CartPromotionLine>& lines,
+                                             const std::vector<Promotion>& running) {
+  if (lines.empty() || running.empty()) return {};
 
   // Category and family of each distinct product of the cart, in one query.
   std::set<std::string> distinct;
   for (const auto& line : lines) distinct.insert(line.productId);
   const std::vector<std::string> ids(distinct.begin(), distinct.end());
-  Sql query("SELECT \"id\", \"category_id\", \"family_id\" FROM \"products\" WHERE ");
-  query.append(inOrg<Product>(session) && in(&Product::id, ids));
+  // Looked up by id alone, so the primary key serves the lookup; rows of another business are
+  // skipped here.
+  Sql query(
+      "SELECT \"id\", \"organization_id\", \"category_id\", \"family_id\" FROM "
+      "\"products\" WHERE ");
+  query.append(in(&Product::id, ids));
   struct Placement {
     std::optional<std::string> categoryId;
     std::optional<std::string> familyId;
@@ -170,8 +184,9 @@ std::vector<PromotionDiscount> promotionsForCart(Database& db, const Session& se
   std::map<std::string, Placement, std::less<>> placements;
   bool anyCategory = false;
   for (const Row& row : db.execute(query.stmt(Method::All))) {
-    Placement placement{valueAt<std::optional<std::string>>(row, 1),
-                        valueAt<std::optional<std::string>>(row, 2)};
+    if (valueAt<std::string>(row, 1) != session.organizationId) continue;
+    Placement placement{valueAt<std::optional<std::string>>(row, 2),
+                        valueAt<std::optional<std::string>>(row, 3)};
     anyCategory = anyCategory || placement.categoryId.has_value();
     placements.emplace(valueAt<std::string>(row, 0), std::move(placement));
   }
@@ -280,13 +295,53 @@ PromotionRecord PromotionService::setActive(const Session& session,
 }
 
 std::vector<Promotion> PromotionService::running(const Session& session) {
-  return runningPromotions(db_, session, timeZoneOf(session), clock_());
+  const std::string timeZone = timeZoneOf(session);
+  const Instant now = clock_();
+  std::vector<Promotion> running;
+  for (const Promotion& promotion : *activePromotions(session)) {
+    if (promotionActive(promotion, now, timeZone, session.storeId)) running.push_back(promotion);
+  }
+  return running;
 }
 
 std::vector<PromotionDiscount> PromotionService::forCart(const Session& session,
                                                          const ForCartRequest& request) {
   if (request.lines.empty()) return {};
-  return promotionsForCart(db_, session, timeZoneOf(session), request.lines, clock_());
+  return cartDiscounts(db_, session, request.lines, running(session));
+}
+
+std::shared_ptr<const std::vector<Promotion>> PromotionService::activePromotions(
+    const Session& session) {
+  // Any write to an active promotion changes its updated_at, and pausing or adding one the
+  // count, so these figures tell whether the decoded list still holds.
+  const Rows figures = db_.execute(
+      Stmt{"SELECT count(*), COALESCE(sum(\"updated_at\"), 0), COALESCE(sum(rowid), 0), "
+           "COALESCE(max(\"updated_at\"), 0) FROM \"promotions\" WHERE \"organization_id\" = ? "
+           "AND \"active\" = 1",
+           {session.organizationId},
+           Method::Get});
+  ActiveSignature signature{};
+  for (std::size_t i = 0; i < signature.size(); ++i) {
+    signature[i] = valueAt<std::int64_t>(figures.at(0), i);
+  }
+  {
+    std::lock_guard lock(cacheMutex_);
+    if (cache_ && cache_->organizationId == session.organizationId &&
+        cache_->signature == signature) {
+      return cache_->promotions;
+    }
+  }
+  auto decoded = std::make_shared<std::vector<Promotion>>();
+  for (const auto& row :
+       db_.all(select<rows::Promotion>()
+                   .where(inOrg<rows::Promotion>(session) && eq(&rows::Promotion::active, true))
+                   .orderBy(&rows::Promotion::createdAt)
+                   .orderBy(&rows::Promotion::id))) {
+    decoded->push_back(promotionFromRow(row));
+  }
+  std::lock_guard lock(cacheMutex_);
+  cache_ = ActiveCache{session.organizationId, signature, decoded};
+  return decoded;
 }
 
 std::string PromotionService::timeZoneOf(const Session& session) {

@@ -3,6 +3,12 @@
 // session's store, and the best promotion discount of each cart line.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +35,12 @@ std::vector<PromotionDiscount> promotionsForCart(Database& db, const Session& se
                                                  const std::vector<CartPromotionLine>& lines,
                                                  Instant now);
 
+// The best discounts of the cart lines under the given running promotions (promotionsForCart
+// once the promotions are known).
+std::vector<PromotionDiscount> cartDiscounts(Database& db, const Session& session,
+                                             const std::vector<CartPromotionLine>& lines,
+                                             const std::vector<Promotion>& running);
+
 class PromotionService {
  public:
   explicit PromotionService(Database& db, Clock clock = {});
@@ -47,15 +59,27 @@ class PromotionService {
   PromotionRecord setActive(const Session& session, const SetPromotionActiveRequest& request);
 
   // No permission: runningPromotions and promotionsForCart in the organization's time zone,
-  // at the clock's now.
+  // at the clock's now. The till asks after every cart change, so the decoded active
+  // promotions are kept between calls for as long as none of them changes.
   std::vector<Promotion> running(const Session& session);
   std::vector<PromotionDiscount> forCart(const Session& session, const ForCartRequest& request);
 
  private:
+  using ActiveSignature = std::array<std::int64_t, 4>;
+  struct ActiveCache {
+    std::string organizationId;
+    ActiveSignature signature;
+    std::shared_ptr<const std::vector<Promotion>> promotions;
+  };
+
   std::string timeZoneOf(const Session& session);
+  // The organization's active promotions, decoded, in creation order.
+  std::shared_ptr<const std::vector<Promotion>> activePromotions(const Session& session);
 
   Database& db_;
   Clock clock_;
+  std::mutex cacheMutex_;  // the bridge may call from several threads
+  std::optional<ActiveCache> cache_;
 };
 
 }  // namespace quorvel

@@ -292,6 +292,15 @@ TEST_F(Promotions, TargetsReachSubcategoriesFamiliesAndListedProductsButNeverMan
   EXPECT_EQ(discounts, (std::vector<PromotionDiscount>{{0, drinks, "Boissons", 119},
                                                        {1, shirts, "Chemises", 1000},
                                                        {2, bread, "2+1 pain", 30}}));
+
+  // The till asks again after the promotion changed: it gets the new rate.
+  onDrinks.id = drinks;
+  onDrinks.valueBp = 5000;
+  promotions.save(owner, onDrinks);
+  EXPECT_EQ(cart({{"cola", 1000, 200, false}}),
+            (std::vector<PromotionDiscount>{{0, drinks, "Boissons", 100}}));
+  promotions.setActive(owner, {drinks, false});
+  EXPECT_TRUE(cart({{"cola", 1000, 200, false}}).empty());
 }
 
 }  // namespace

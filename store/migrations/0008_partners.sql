@@ -1,4 +1,4 @@
-CREATE INDEX `sales_org_customer_idx` ON `sales` (`organization_id`,`customer_id`);
+CREATE INDEX `sales_org_customer_idx` ON `sales` (`organization_id`,`customer_id`,`id`);
 -- statement-break
 CREATE INDEX `payments_sale_method_idx` ON `payments` (`sale_id`,`method`,`amount`);
 -- statement-break
@@ -23,3 +23,13 @@ CREATE INDEX `loyalty_customer_idx` ON `loyalty_entries` (`organization_id`,`cus
 ALTER TABLE `customers` ADD `search_text` text DEFAULT '' NOT NULL;
 -- statement-break
 UPDATE `customers` SET `search_text` = lower(`name`);
+-- statement-break
+CREATE VIRTUAL TABLE `customers_search` USING fts5(`search_text`, `phone`, content='customers', content_rowid='rowid', tokenize='trigram', detail='column', columnsize=0);
+-- statement-break
+INSERT INTO `customers_search` (`customers_search`) VALUES ('rebuild');
+-- statement-break
+CREATE TRIGGER customers_search_ins AFTER INSERT ON customers BEGIN INSERT INTO customers_search (rowid, search_text, phone) VALUES (NEW.rowid, NEW.search_text, NEW.phone); END;
+-- statement-break
+CREATE TRIGGER customers_search_del AFTER DELETE ON customers BEGIN INSERT INTO customers_search (customers_search, rowid, search_text, phone) VALUES ('delete', OLD.rowid, OLD.search_text, OLD.phone); END;
+-- statement-break
+CREATE TRIGGER customers_search_upd AFTER UPDATE OF search_text, phone ON customers BEGIN INSERT INTO customers_search (customers_search, rowid, search_text, phone) VALUES ('delete', OLD.rowid, OLD.search_text, OLD.phone); INSERT INTO customers_search (rowid, search_text, phone) VALUES (NEW.rowid, NEW.search_text, NEW.phone); END;
