@@ -25,6 +25,14 @@ bool nonNegativeAmount(Money amount) {
   return amount >= 0 && isSafeInteger(amount);
 }
 
+// True inside the batch while the register session is still open.
+Sql stillOpen(const Session& session, const std::string& registerSessionId) {
+  return Sql(
+      "EXISTS (SELECT 1 FROM \"register_sessions\" WHERE \"id\" = ? AND \"organization_id\" = ? "
+      "AND \"store_id\" = ? AND \"status\" = 'OPEN')",
+      {registerSessionId, session.organizationId, session.storeId});
+}
+
 nlohmann::json summaryJson(const RegisterSummary& s) {
   return {{"opening", s.opening}, {"cashSales", s.cashSales}, {"refunds", s.refunds},
           {"cashIn", s.cashIn},   {"cashOut", s.cashOut},     {"expected", s.expected}};
@@ -173,19 +181,28 @@ void RegisterService::cashMovement(const Session& session, const CashMovementReq
   const CashMovement movement =
       cashMovementRow(session, open.id, in ? CashMovementType::CashIn : CashMovementType::CashOut,
                       request.amount, reason, now);
-  runAtomic(db_,
-            {insert(movement),
-             auditEntry(actorOf(session),
-                        {.action = in ? "CASH_IN" : "CASH_OUT",
-                         .entityType = "register_session",
-                         .entityId = open.id,
-                         .newValue = nlohmann::json{{"amount", request.amount}, {"reason", reason}},
-                         .now = now}),
-             outboxEvent(session, {.entityType = "cash_movement",
-                                   .entityId = movement.id,
-                                   .operation = OutboxOperation::Create,
-                                   .payload = recordJson(movement),
-                                   .now = now})});
+  // The movement enters the session only while it is still open, and its records follow only
+  // when it did: cash recorded after a closing would be missing from the counted drawer.
+  Stmt insertMovement = insertIf(insert(movement), stillOpen(session, open.id));
+  insertMovement.sql += " RETURNING \"id\"";
+  insertMovement.method = Method::All;
+  const std::vector<Rows> results = db_.executeBatch(
+      {insertMovement,
+       insertAfterOneChange(
+           auditEntry(actorOf(session),
+                      {.action = in ? "CASH_IN" : "CASH_OUT",
+                       .entityType = "register_session",
+                       .entityId = open.id,
+                       .newValue = nlohmann::json{{"amount", request.amount}, {"reason", reason}},
+                       .now = now})),
+       insertAfterOneChange(outboxEvent(session, {.entityType = "cash_movement",
+                                                  .entityId = movement.id,
+                                                  .operation = OutboxOperation::Create,
+                                                  .payload = recordJson(movement),
+                                                  .now = now}))});
+  if (results.empty() || results.front().empty()) {
+    throw DomainError(ErrorCode::RegisterNotOpen, "The register is not open");
+  }
 }
 
 RegisterSummary RegisterService::summary(const Session& session,

@@ -270,6 +270,25 @@ TEST_F(Register, AClosingThatLosesTheRaceWritesNothingAndIsToldTheRegisterIsNotO
   EXPECT_EQ(count("SELECT counted_cash FROM register_sessions"), 500);
 }
 
+TEST_F(Register, CashRecordedAfterAClosingWonTheRaceIsRefusedAndWritesNothing) {
+  registers.open(owner, {.openingFloat = 500});
+  InterposingDriver interposing(*seeded.temp.db);
+  Database racing(interposing);
+  RegisterService late{racing, clock};
+  interposing.beforeNextBatch = [&] { registers.close(owner, {.countedCash = 500}); };
+  const auto before = count("SELECT count(*) FROM cash_movements") +
+                      count("SELECT count(*) FROM audit_logs WHERE action = 'CASH_OUT'");
+
+  const auto error = domainError([&] {
+    late.cashMovement(owner, {ManualCashMovement::CashOut, 200, "Banque"});
+  });
+  EXPECT_EQ(error.code(), "REGISTER_NOT_OPEN");
+  EXPECT_EQ(count("SELECT count(*) FROM cash_movements") +
+                count("SELECT count(*) FROM audit_logs WHERE action = 'CASH_OUT'"),
+            before);
+  EXPECT_EQ(count("SELECT count(*) FROM sync_queue WHERE entity_type = 'cash_movement'"), 0);
+}
+
 TEST_F(Register, DrawersOfTwoDevicesAndOfOtherBusinessesAreIndependent) {
   const auto mine = registers.open(owner, {.openingFloat = 700});
   const Session secondTill = onDevice(owner, "device-9");
