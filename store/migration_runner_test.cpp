@@ -51,7 +51,7 @@ TEST(Migrations, EachTagHasItsStatementCountInOrder) {
   const std::vector<std::pair<std::string, std::size_t>> expected = {
       {"0000_init", 53},    {"0001_store_management", 20}, {"0002_sync", 86},
       {"0003_variants", 9}, {"0004_promotions", 8},        {"0005_loyalty", 6},
-      {"0006_stock", 24},   {"0007_catalog_indexes", 12},  {"0008_partners", 18}};
+      {"0006_stock", 24},   {"0007_catalog_indexes", 12},  {"0008_partners", 19}};
   const auto& migrations = schemaMigrations();
   ASSERT_EQ(migrations.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {

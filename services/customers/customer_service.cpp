@@ -82,6 +82,15 @@ Sql contains(const char* column, const std::string& text) {
   return Sql("instr(\"customers\"." + quoteIdentifier(column) + ", ?) > 0", {text});
 }
 
+// Rows written without a search text (by an older version, or copied in by another writer)
+// are matched on the lower-cased name; an index holds just those rows, usually none.
+Sql unsearchableRowids(const Session& session, const std::string& text) {
+  return Sql(
+      "SELECT rowid FROM \"customers\" WHERE \"organization_id\" = ? AND \"search_text\" = '' "
+      "AND instr(lower(\"name\"), ?) > 0",
+      {session.organizationId, text});
+}
+
 // The rowid of the customer whose code is the text, letter case ignored, from the code index.
 Sql codeRowids(const Session& session, const std::string& text) {
   return Sql(
@@ -130,6 +139,8 @@ std::vector<CustomerWithBalance> CustomerService::search(const Session& session,
       where = where && Sql("\"customers\".rowid IN (")
                            .append(trigramRowids("search_text", term))
                            .append(" UNION ALL ")
+                           .append(unsearchableRowids(session, term))
+                           .append(" UNION ALL ")
                            .append(trigramRowids("phone", phone))
                            .append(" UNION ALL ")
                            .append(codeRowids(session, term))
@@ -137,8 +148,11 @@ std::vector<CustomerWithBalance> CustomerService::search(const Session& session,
       selective = true;
     } else {
       where =
-          where && (contains("search_text", term) || contains("phone", phone) ||
-                    Sql("\"customers\".rowid IN (").append(codeRowids(session, term)).append(")"));
+          where &&
+          (contains("search_text", term) ||
+           Sql("\"customers\".rowid IN (").append(unsearchableRowids(session, term)).append(")") ||
+           contains("phone", phone) ||
+           Sql("\"customers\".rowid IN (").append(codeRowids(session, term)).append(")"));
     }
   }
   if (request.withDebtOnly) {

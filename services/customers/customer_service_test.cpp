@@ -173,6 +173,15 @@ TEST_F(Customers, SearchMatchesNamePhoneAndExactCode) {
   EXPECT_EQ(names({.term = "zoubir"}), std::vector<std::string>{"Karima Zoubir"});
   EXPECT_EQ(names({.term = "077"}), std::vector<std::string>{"Karima Zoubir"});
   EXPECT_TRUE(names({.term = "0555 12"}).size() == 1);
+
+  // A row written without its search text is still found by its name.
+  rows::Customer copied;
+  copied.id = "copied";
+  copied.organizationId = "org-1";
+  copied.name = "Copied Meziane";
+  db.execute(insert(copied));
+  EXPECT_EQ(names({.term = "meziane"}), std::vector<std::string>{"Copied Meziane"});
+  EXPECT_EQ(names({.term = "ez"}), std::vector<std::string>{"Copied Meziane"});
   EXPECT_EQ(domainError([&] { customers.search(owner, {.limit = 0}); }).code(), "VALIDATION");
   EXPECT_TRUE(customers.search(elsewhere(owner), {}).empty());
 }

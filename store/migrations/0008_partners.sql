@@ -24,6 +24,8 @@ ALTER TABLE `customers` ADD `search_text` text DEFAULT '' NOT NULL;
 -- statement-break
 UPDATE `customers` SET `search_text` = lower(`name`);
 -- statement-break
+CREATE INDEX `customers_unsearchable_idx` ON `customers` (`organization_id`) WHERE `search_text` = '';
+-- statement-break
 CREATE VIRTUAL TABLE `customers_search` USING fts5(`search_text`, `phone`, content='customers', content_rowid='rowid', tokenize='trigram', detail='column', columnsize=0);
 -- statement-break
 INSERT INTO `customers_search` (`customers_search`) VALUES ('rebuild');
