@@ -45,7 +45,11 @@ nlohmann::json loyaltySettingsToJson(const LoyaltySettings& settings) {
 }
 
 void assertValidLoyaltySettings(const LoyaltySettings& settings) {
-  if (settings.amountPerPoint <= 0 || settings.pointValue < 0 || settings.minRedeem < 0) {
+  // Beyond the safe integer range a value cannot reach the screens intact, and point values
+  // that large overflow every conversion.
+  if (settings.amountPerPoint <= 0 || settings.pointValue < 0 || settings.minRedeem < 0 ||
+      !isSafeInteger(settings.amountPerPoint) || !isSafeInteger(settings.pointValue) ||
+      !isSafeInteger(settings.minRedeem)) {
     throw DomainError(ErrorCode::Validation, "Invalid loyalty settings");
   }
 }

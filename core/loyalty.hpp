@@ -4,19 +4,28 @@
 
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/money.hpp"
+#include "core/record_fields.hpp"
 
 namespace quorvel {
 
 struct LoyaltySettings {
+  static constexpr std::string_view kName = "LoyaltySettings";
   bool enabled = false;
   Money amountPerPoint = 10000;  // spent per point earned (100.00)
   Money pointValue = 100;        // discount per point spent (1.00)
   std::int64_t minRedeem = 100;  // fewest points spendable on one sale
   bool operator==(const LoyaltySettings&) const = default;
+  static constexpr auto fields() {
+    return std::tuple{field("enabled", &LoyaltySettings::enabled),
+                      field("amountPerPoint", &LoyaltySettings::amountPerPoint),
+                      field("pointValue", &LoyaltySettings::pointValue),
+                      field("minRedeem", &LoyaltySettings::minRedeem)};
+  }
 };
 
 inline constexpr LoyaltySettings DEFAULT_LOYALTY{};
@@ -28,7 +37,7 @@ LoyaltySettings loyaltySettingsFromJson(std::string_view text);
 nlohmann::json loyaltySettingsToJson(const LoyaltySettings& settings);
 
 // Throws DomainError VALIDATION "Invalid loyalty settings" unless amountPerPoint > 0,
-// pointValue >= 0 and minRedeem >= 0.
+// pointValue >= 0 and minRedeem >= 0, all within the safe integer range.
 void assertValidLoyaltySettings(const LoyaltySettings& settings);
 
 // Points earned by an amount: amount / amountPerPoint rounded down; 0 when the programme is off,

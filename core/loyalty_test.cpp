@@ -112,7 +112,10 @@ TEST(Loyalty, SavedSettingsMustBeUsable) {
   EXPECT_NO_THROW(assertValidLoyaltySettings({true, 1, 0, 0}));
   for (const LoyaltySettings& bad :
        {LoyaltySettings{true, 0, 100, 100}, LoyaltySettings{true, 10000, -1, 100},
-        LoyaltySettings{true, 10000, 100, -1}}) {
+        LoyaltySettings{true, 10000, 100, -1},
+        LoyaltySettings{true, MAX_SAFE_INTEGER + 1, 100, 100},
+        LoyaltySettings{true, 10000, MAX_SAFE_INTEGER + 1, 100},
+        LoyaltySettings{true, 10000, 100, MAX_SAFE_INTEGER + 1}}) {
     try {
       assertValidLoyaltySettings(bad);
       ADD_FAILURE() << "accepted";

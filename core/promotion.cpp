@@ -9,6 +9,8 @@ namespace {
 
 // The array held by the text, or nothing when the text is not a JSON array.
 std::optional<nlohmann::json> jsonArray(std::string_view text) {
+  // Most stored lists are empty; they need no parser.
+  if (text == "[]") return nlohmann::json::array();
   nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (value.is_discarded() || !value.is_array()) return std::nullopt;
   return value;
@@ -17,41 +19,19 @@ std::optional<nlohmann::json> jsonArray(std::string_view text) {
 }  // namespace
 
 const char* promotionKindName(PromotionKind kind) {
-  switch (kind) {
-    case PromotionKind::Percent:
-      return "PERCENT";
-    case PromotionKind::Amount:
-      return "AMOUNT";
-    case PromotionKind::Price:
-      return "PRICE";
-    case PromotionKind::BuyXGetY:
-      return "BUY_X_GET_Y";
-  }
-  throw std::invalid_argument("unknown promotion kind");
+  return enumName(kind).data();
 }
 
 std::optional<PromotionKind> promotionKindFromName(std::string_view name) {
-  if (name == "PERCENT") return PromotionKind::Percent;
-  if (name == "AMOUNT") return PromotionKind::Amount;
-  if (name == "PRICE") return PromotionKind::Price;
-  if (name == "BUY_X_GET_Y") return PromotionKind::BuyXGetY;
-  return std::nullopt;
+  return enumFromName<PromotionKind>(name);
 }
 
 const char* promotionTargetName(PromotionTarget target) {
-  switch (target) {
-    case PromotionTarget::All:
-      return "ALL";
-    case PromotionTarget::Selection:
-      return "SELECTION";
-  }
-  throw std::invalid_argument("unknown promotion target");
+  return enumName(target).data();
 }
 
 std::optional<PromotionTarget> promotionTargetFromName(std::string_view name) {
-  if (name == "ALL") return PromotionTarget::All;
-  if (name == "SELECTION") return PromotionTarget::Selection;
-  return std::nullopt;
+  return enumFromName<PromotionTarget>(name);
 }
 
 std::vector<std::string> decodeIdList(std::string_view json) {

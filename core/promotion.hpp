@@ -2,12 +2,15 @@
 // weekdays, daily hours, stores), with the decoding of its stored JSON list columns.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/enum_names.hpp"
 #include "core/money.hpp"
 #include "core/time_zone.hpp"
 
@@ -22,6 +25,28 @@ enum class PromotionKind {
 
 // "ALL" targets every product; "SELECTION" the listed categories, families and products.
 enum class PromotionTarget { All, Selection };
+
+// The names are static text (NUL-terminated literals), so the name functions below can hand
+// them out as C strings.
+template <>
+struct EnumNames<PromotionKind> {
+  static constexpr std::string_view kName = "PromotionKind";
+  static constexpr std::array<std::pair<PromotionKind, std::string_view>, 4> kValues = {{
+      {PromotionKind::Percent, "PERCENT"},
+      {PromotionKind::Amount, "AMOUNT"},
+      {PromotionKind::Price, "PRICE"},
+      {PromotionKind::BuyXGetY, "BUY_X_GET_Y"},
+  }};
+};
+
+template <>
+struct EnumNames<PromotionTarget> {
+  static constexpr std::string_view kName = "PromotionTarget";
+  static constexpr std::array<std::pair<PromotionTarget, std::string_view>, 2> kValues = {{
+      {PromotionTarget::All, "ALL"},
+      {PromotionTarget::Selection, "SELECTION"},
+  }};
+};
 
 // Stored names: "PERCENT", "AMOUNT", "PRICE", "BUY_X_GET_Y"; nothing for any other text.
 const char* promotionKindName(PromotionKind kind);

@@ -199,7 +199,9 @@ std::vector<PromotionDiscount> applyPromotions(const std::vector<PromotionLine>&
   }
   std::vector<PromotionDiscount> result;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (winner[i]) result.push_back({i, winner[i]->id, winner[i]->name, best[i]});
+    if (winner[i]) {
+      result.push_back({static_cast<std::int64_t>(i), winner[i]->id, winner[i]->name, best[i]});
+    }
   }
   return result;
 }

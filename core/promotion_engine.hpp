@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "core/money.hpp"
 #include "core/promotion.hpp"
+#include "core/record_fields.hpp"
 
 namespace quorvel {
 
@@ -22,11 +25,18 @@ struct PromotionLine {
 };
 
 struct PromotionDiscount {
-  std::size_t line = 0;  // index of the cart line
+  static constexpr std::string_view kName = "PromotionDiscount";
+  std::int64_t line = 0;  // index of the cart line
   std::string promotionId;
   std::string name;
   Money discount = 0;  // off the whole line, always above 0
   bool operator==(const PromotionDiscount&) const = default;
+  static constexpr auto fields() {
+    return std::tuple{field("line", &PromotionDiscount::line),
+                      field("promotionId", &PromotionDiscount::promotionId),
+                      field("name", &PromotionDiscount::name),
+                      field("discount", &PromotionDiscount::discount)};
+  }
 };
 
 // The discount of each line under one promotion, 0 for lines it does not reach. A promotion

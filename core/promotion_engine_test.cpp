@@ -229,17 +229,19 @@ TEST(ApplyPromotions, DiscountsStayWithinTheLineAmount) {
     const std::vector<PromotionDiscount> discounts = applyPromotions(lines, promotions);
     std::vector<CartLine> cart;
     for (const auto& l : lines) cart.push_back({l.productId, l.quantity, l.unitPrice, 1900, 0});
-    std::optional<std::size_t> previous;
+    std::optional<std::int64_t> previous;
     for (const auto& d : discounts) {
-      ASSERT_LT(d.line, lines.size());
+      ASSERT_GE(d.line, 0);
+      ASSERT_LT(d.line, static_cast<std::int64_t>(lines.size()));
       if (previous) {
         ASSERT_GT(d.line, *previous);
       }
       previous = d.line;
-      ASSERT_FALSE(lines[d.line].manualDiscount);
+      const auto at = static_cast<std::size_t>(d.line);
+      ASSERT_FALSE(lines[at].manualDiscount);
       ASSERT_GT(d.discount, 0);
-      ASSERT_LE(d.discount, mulDivRound(lines[d.line].unitPrice, lines[d.line].quantity, 1000));
-      cart[d.line].lineDiscount = d.discount;
+      ASSERT_LE(d.discount, mulDivRound(lines[at].unitPrice, lines[at].quantity, 1000));
+      cart[at].lineDiscount = d.discount;
     }
     EXPECT_NO_THROW(priceCart(cart, {.pricesIncludeTax = true}));
   }

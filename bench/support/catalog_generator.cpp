@@ -1,5 +1,7 @@
 #include "bench/support/catalog_generator.hpp"
 
+#include "bench/support/batch_writer.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -29,40 +31,12 @@ constexpr std::array<const char*, 14> kSizes = {"33cl", "1l",   "1,5l", "2l",  "
                                                 "100g", "250g", "500g", "1kg", "2kg",
                                                 "90g",  "75ml", "6x",   "12x"};
 
-// Ids that sort like the time-ordered ones and stay the same for a seed.
-std::string makeId(const char* kind, std::uint64_t n) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%08llx-0000-7000-8000-%s%08llx",
-                static_cast<unsigned long long>(n >> 32), kind,
-                static_cast<unsigned long long>(n & 0xffffffffULL));
-  return buffer;
-}
-
 // 613 (Algeria) + a nine-digit sequence + the check digit.
 std::string ean13(std::int64_t sequence) {
   char digits[13];
   std::snprintf(digits, sizeof digits, "613%09lld", static_cast<long long>(sequence));
   return std::string(digits) + std::to_string(gtinCheckDigit(digits));
 }
-
-class BatchWriter {
- public:
-  BatchWriter(Database& db, std::int64_t size) : db_(db), size_(static_cast<std::size_t>(size)) {}
-  void add(Stmt stmt) {
-    pending_.push_back(std::move(stmt));
-    if (pending_.size() >= size_) flush();
-  }
-  void flush() {
-    if (pending_.empty()) return;
-    db_.executeBatch(pending_);
-    pending_.clear();
-  }
-
- private:
-  Database& db_;
-  std::size_t size_;
-  std::vector<Stmt> pending_;
-};
 
 }  // namespace
 

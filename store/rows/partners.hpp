@@ -29,6 +29,7 @@ struct Customer {
   std::optional<std::int64_t> creditLimit = 0;
   bool active = true;
   std::optional<std::string> note;
+  std::string searchText;  // normalizeSearch of the name, so names match without their accents
 
   bool operator==(const Customer&) const = default;
   static constexpr auto columns() {
@@ -44,7 +45,8 @@ struct Customer {
                       column("tax_id", &Customer::taxId),
                       column("credit_limit", &Customer::creditLimit),
                       column("active", &Customer::active),
-                      column("note", &Customer::note)};
+                      column("note", &Customer::note),
+                      column("search_text", &Customer::searchText)};
   }
 };
 

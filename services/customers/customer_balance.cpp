@@ -1,0 +1,34 @@
+#include "services/customers/customer_balance.hpp"
+
+#include <string>
+
+#include "store/value_codec.hpp"
+
+namespace quorvel {
+
+Sql customerBalanceSql(const Sql& organizationId, const Sql& customerId) {
+  Sql out(
+      "(COALESCE((SELECT SUM(\"p\".\"amount\") FROM \"sales\" AS \"s\" JOIN \"payments\" AS "
+      "\"p\" ON \"p\".\"sale_id\" = \"s\".\"id\" WHERE \"s\".\"organization_id\" = ");
+  out.append(organizationId).append(" AND \"s\".\"customer_id\" = ").append(customerId);
+  out.append(
+      " AND \"p\".\"method\" = 'CREDIT'), 0) - COALESCE((SELECT SUM(\"r\".\"total_refund\") "
+      "FROM \"sales\" AS \"s\" JOIN \"returns\" AS \"r\" ON \"r\".\"sale_id\" = \"s\".\"id\" "
+      "WHERE \"s\".\"organization_id\" = ");
+  out.append(organizationId).append(" AND \"s\".\"customer_id\" = ").append(customerId);
+  out.append(
+      " AND \"r\".\"refund_method\" = 'CREDIT'), 0) - COALESCE((SELECT SUM(\"cp\".\"amount\") "
+      "FROM \"customer_payments\" AS \"cp\" WHERE \"cp\".\"organization_id\" = ");
+  out.append(organizationId).append(" AND \"cp\".\"customer_id\" = ").append(customerId);
+  return out.append("), 0))");
+}
+
+Money customerBalance(Database& db, std::string_view organizationId, std::string_view customerId) {
+  Sql query("SELECT ");
+  query.append(customerBalanceSql(Sql("?", {std::string(organizationId)}),
+                                  Sql("?", {std::string(customerId)})));
+  const Rows rows = db.execute(query.stmt(Method::Get));
+  return rows.empty() ? 0 : valueAt<std::int64_t>(rows.front(), 0);
+}
+
+}  // namespace quorvel

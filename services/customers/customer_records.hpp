@@ -1,0 +1,211 @@
+// The records of customers and their credit accounts: a customer with the balance owed, the
+// search options, a new customer, the patch of an update, a payment received and the account
+// statement.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/enum_names.hpp"
+#include "core/money.hpp"
+#include "core/record_fields.hpp"
+#include "store/rows/partners.hpp"
+
+namespace quorvel {
+
+// A customer's fields and the balance owed (positive: the customer owes the shop; negative:
+// the shop owes the customer). The balance is computed on every read, never stored.
+struct CustomerWithBalance {
+  static constexpr std::string_view kName = "CustomerWithBalance";
+  std::string id{};
+  std::string organizationId{};
+  std::optional<std::string> code{};
+  std::string name{};
+  std::optional<std::string> phone{};
+  std::optional<std::string> email{};
+  std::optional<std::string> address{};
+  std::optional<std::string> taxId{};
+  std::optional<Money> creditLimit{};  // 0: no credit; none: no limit; positive: most owed
+  bool active = true;
+  std::optional<std::string> note{};
+  std::int64_t createdAt = 0;
+  std::int64_t updatedAt = 0;
+  Money balance = 0;
+
+  bool operator==(const CustomerWithBalance&) const = default;
+  static constexpr auto fields() {
+    using C = CustomerWithBalance;
+    return std::tuple{field("id", &C::id),
+                      field("organizationId", &C::organizationId),
+                      field("code", &C::code),
+                      field("name", &C::name),
+                      field("phone", &C::phone),
+                      field("email", &C::email),
+                      field("address", &C::address),
+                      field("taxId", &C::taxId),
+                      field("creditLimit", &C::creditLimit),
+                      field("active", &C::active),
+                      field("note", &C::note),
+                      field("createdAt", &C::createdAt),
+                      field("updatedAt", &C::updatedAt),
+                      field("balance", &C::balance)};
+  }
+};
+
+CustomerWithBalance withBalance(const rows::Customer& customer, Money balance);
+
+inline constexpr std::int64_t kDefaultCustomerSearchLimit = 200;
+inline constexpr std::int64_t kMaxCustomerSearchLimit = 1000;
+
+struct CustomerSearchRequest {
+  static constexpr std::string_view kName = "CustomerSearchRequest";
+  std::string term{};            // name part, phone digits or the exact code; empty: everyone
+  bool includeInactive = false;  // archived customers too
+  bool withDebtOnly = false;     // only customers who owe something
+  std::int64_t limit = kDefaultCustomerSearchLimit;  // 1 to kMaxCustomerSearchLimit
+  static constexpr auto fields() {
+    using R = CustomerSearchRequest;
+    return std::tuple{field("term", &R::term), field("includeInactive", &R::includeInactive),
+                      field("withDebtOnly", &R::withDebtOnly), field("limit", &R::limit)};
+  }
+};
+
+struct CustomerIdRequest {
+  static constexpr std::string_view kName = "CustomerIdRequest";
+  std::string customerId{};
+  static constexpr auto fields() {
+    return std::tuple{field("customerId", &CustomerIdRequest::customerId)};
+  }
+};
+
+// A customer to create. Texts are trimmed and blank ones stored as null; white space is
+// removed from the phone. creditLimit absent: 0 (no credit); null: no limit.
+struct NewCustomer {
+  static constexpr std::string_view kName = "NewCustomer";
+  std::string name{};
+  std::optional<std::string> code{};
+  std::optional<std::string> phone{};
+  std::optional<std::string> email{};
+  std::optional<std::string> address{};
+  std::optional<std::string> taxId{};
+  std::optional<std::optional<Money>> creditLimit{};
+  std::optional<std::string> note{};
+  static constexpr auto fields() {
+    using R = NewCustomer;
+    return std::tuple{field("name", &R::name),
+                      field("code", &R::code),
+                      field("phone", &R::phone),
+                      field("email", &R::email),
+                      field("address", &R::address),
+                      field("taxId", &R::taxId),
+                      field("creditLimit", &R::creditLimit),
+                      field("note", &R::note)};
+  }
+};
+
+// The fields an update changes: absent keeps, null clears (where the field may be empty).
+struct CustomerPatch {
+  static constexpr std::string_view kName = "CustomerPatch";
+  std::optional<std::string> name{};
+  std::optional<std::optional<std::string>> code{};
+  std::optional<std::optional<std::string>> phone{};
+  std::optional<std::optional<std::string>> email{};
+  std::optional<std::optional<std::string>> address{};
+  std::optional<std::optional<std::string>> taxId{};
+  std::optional<std::optional<Money>> creditLimit{};
+  std::optional<bool> active{};  // false archives the customer
+  std::optional<std::optional<std::string>> note{};
+  static constexpr auto fields() {
+    using R = CustomerPatch;
+    return std::tuple{field("name", &R::name),
+                      field("code", &R::code),
+                      field("phone", &R::phone),
+                      field("email", &R::email),
+                      field("address", &R::address),
+                      field("taxId", &R::taxId),
+                      field("creditLimit", &R::creditLimit),
+                      field("active", &R::active),
+                      field("note", &R::note)};
+  }
+};
+
+struct UpdateCustomerRequest {
+  static constexpr std::string_view kName = "UpdateCustomerRequest";
+  std::string customerId{};
+  CustomerPatch patch{};
+  static constexpr auto fields() {
+    return std::tuple{field("customerId", &UpdateCustomerRequest::customerId),
+                      field("patch", &UpdateCustomerRequest::patch)};
+  }
+};
+
+enum class CustomerPaymentMethod { Cash, Card, Transfer, Cheque };
+
+template <>
+struct EnumNames<CustomerPaymentMethod> {
+  static constexpr std::string_view kName = "CustomerPaymentMethod";
+  static constexpr std::array<std::pair<CustomerPaymentMethod, std::string_view>, 4> kValues = {{
+      {CustomerPaymentMethod::Cash, "CASH"},
+      {CustomerPaymentMethod::Card, "CARD"},
+      {CustomerPaymentMethod::Transfer, "TRANSFER"},
+      {CustomerPaymentMethod::Cheque, "CHEQUE"},
+  }};
+};
+
+struct CustomerPaymentRequest {
+  static constexpr std::string_view kName = "CustomerPaymentRequest";
+  std::string customerId{};
+  CustomerPaymentMethod method = CustomerPaymentMethod::Cash;
+  Money amount = 0;  // above 0; more than the balance leaves the customer in credit
+  std::optional<std::string> reference{};
+  static constexpr auto fields() {
+    using R = CustomerPaymentRequest;
+    return std::tuple{field("customerId", &R::customerId), field("method", &R::method),
+                      field("amount", &R::amount), field("reference", &R::reference)};
+  }
+};
+
+// A sale on the account statement with what of it went on the account and came back to it.
+struct StatementSale {
+  static constexpr std::string_view kName = "StatementSale";
+  std::string id{};
+  std::string receiptNumber{};
+  std::int64_t createdAt = 0;
+  Money total = 0;
+  Money onCredit = 0;           // the sale's CREDIT tenders
+  Money refundedToAccount = 0;  // its returns refunded to the account
+  bool operator==(const StatementSale&) const = default;
+  static constexpr auto fields() {
+    using R = StatementSale;
+    return std::tuple{field("id", &R::id),
+                      field("receiptNumber", &R::receiptNumber),
+                      field("createdAt", &R::createdAt),
+                      field("total", &R::total),
+                      field("onCredit", &R::onCredit),
+                      field("refundedToAccount", &R::refundedToAccount)};
+  }
+};
+
+inline constexpr std::int64_t kStatementSales = 500;
+
+// The account statement: the customer with balance, the latest sales (newest first, at most
+// kStatementSales) and every payment (newest first).
+struct CustomerStatement {
+  static constexpr std::string_view kName = "CustomerStatement";
+  CustomerWithBalance customer{};
+  std::vector<StatementSale> sales{};
+  std::vector<rows::CustomerPayment> payments{};
+  static constexpr auto fields() {
+    using R = CustomerStatement;
+    return std::tuple{field("customer", &R::customer), field("sales", &R::sales),
+                      field("payments", &R::payments)};
+  }
+};
+
+}  // namespace quorvel

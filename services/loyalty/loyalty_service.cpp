@@ -1,0 +1,104 @@
+#include "services/loyalty/loyalty_service.hpp"
+
+#include "core/domain_error.hpp"
+#include "core/permissions.hpp"
+#include "core/uuid.hpp"
+#include "services/identity/text_rules.hpp"
+#include "services/settings/setting_store.hpp"
+#include "store/atomic_write.hpp"
+#include "store/audit_entry.hpp"
+#include "store/outbox_event.hpp"
+#include "store/record_json.hpp"
+#include "store/tenant_filter.hpp"
+
+namespace quorvel {
+
+using rows::Customer;
+using rows::LoyaltyEntry;
+
+LoyaltySettings loyaltyConfig(Database& db, const Session& session) {
+  const auto stored = storedSetting(db, session, SettingScope::Organization, kLoyaltySettingKey);
+  return loyaltySettingsFromJson(stored ? stored->dump() : std::string());
+}
+
+std::int64_t loyaltyBalance(Database& db, std::string_view organizationId,
+                            std::string_view customerId) {
+  const Rows rows = db.execute(Stmt{
+      "SELECT COALESCE(SUM(\"points\"), 0) FROM \"loyalty_entries\" WHERE \"organization_id\" = ? "
+      "AND \"customer_id\" = ?",
+      {std::string(organizationId), std::string(customerId)},
+      Method::Get});
+  return rows.empty() ? 0 : valueAt<std::int64_t>(rows.front(), 0);
+}
+
+LoyaltyService::LoyaltyService(Database& db, Clock clock)
+    : db_(db), clock_(orSystemClock(std::move(clock))) {}
+
+LoyaltySettings LoyaltyService::getSettings(const Session& session) {
+  return loyaltyConfig(db_, session);
+}
+
+void LoyaltyService::saveSettings(const Session& session, const LoyaltySettings& settings) {
+  assertCan(session, "settings.manage");
+  assertValidLoyaltySettings(settings);
+  writeSetting(db_, session, SettingScope::Organization, kLoyaltySettingKey,
+               loyaltySettingsToJson(settings), clock_());
+}
+
+LoyaltyBalance LoyaltyService::balance(const Session& session, const CustomerIdRequest& request) {
+  assertCan(session, "customer.view");
+  return {request.customerId, loyaltyBalance(db_, session.organizationId, request.customerId)};
+}
+
+std::vector<LoyaltyEntry> LoyaltyService::history(const Session& session,
+                                                  const LoyaltyHistoryRequest& request) {
+  assertCan(session, "customer.view");
+  if (request.limit < 1 || request.limit > kMaxLoyaltyHistory) {
+    throw DomainError(ErrorCode::Validation, "Limit must be between 1 and 1000");
+  }
+  return db_.all(
+      select<LoyaltyEntry>()
+          .where(inOrg<LoyaltyEntry>(session) && eq(&LoyaltyEntry::customerId, request.customerId))
+          .orderBy(&LoyaltyEntry::createdAt, Order::Desc)
+          .orderBy(Sql("rowid"), Order::Desc)
+          .limit(request.limit));
+}
+
+void LoyaltyService::adjust(const Session& session, const LoyaltyAdjustRequest& request) {
+  assertCan(session, "customer.manage");
+  if (request.points == 0 || !isSafeInteger(request.points)) {
+    throw DomainError(ErrorCode::Validation, "Points must be a whole number");
+  }
+  std::string reason = trimmed(request.reason);
+  if (reason.empty()) throw DomainError(ErrorCode::Validation, "A reason is required");
+  if (!db_.get(select<Customer>().where(inOrg<Customer>(session) &&
+                                        eq(&Customer::id, request.customerId)))) {
+    throw DomainError(ErrorCode::NotFound, "Customer not found");
+  }
+
+  const std::int64_t now = clock_();
+  LoyaltyEntry entry;
+  entry.id = uuidv7(now);
+  entry.organizationId = session.organizationId;
+  entry.storeId = session.storeId;
+  entry.customerId = request.customerId;
+  entry.kind = std::string(enumName(LoyaltyEntryKind::Adjust));
+  entry.points = request.points;
+  entry.note = reason;
+  entry.userId = session.userId;
+  entry.createdAt = now;
+  runAtomic(db_, {insert(entry),
+                  auditEntry(actorOf(session), {.action = "LOYALTY_ADJUSTED",
+                                                .entityType = "customer",
+                                                .entityId = request.customerId,
+                                                .newValue = nlohmann::json{{"points", entry.points},
+                                                                           {"note", reason}},
+                                                .now = now}),
+                  outboxEvent(session, {.entityType = "loyalty",
+                                        .entityId = entry.id,
+                                        .operation = OutboxOperation::Create,
+                                        .payload = recordJson(entry),
+                                        .now = now})});
+}
+
+}  // namespace quorvel

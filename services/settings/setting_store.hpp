@@ -1,0 +1,46 @@
+// Named settings of a business, a store or a device: reading the stored JSON value of a key
+// and writing one as a batch that carries its audit and outbox records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "core/enum_names.hpp"
+#include "core/session.hpp"
+#include "store/database.hpp"
+
+namespace quorvel {
+
+enum class SettingScope { Organization, Store, Device };
+
+template <>
+struct EnumNames<SettingScope> {
+  static constexpr std::string_view kName = "SettingScope";
+  static constexpr std::array<std::pair<SettingScope, std::string_view>, 3> kValues = {{
+      {SettingScope::Organization, "ORGANIZATION"},
+      {SettingScope::Store, "STORE"},
+      {SettingScope::Device, "DEVICE"},
+  }};
+};
+
+// The session's organization, store or device id, as the scope's rows are keyed.
+std::string settingScopeId(const Session& session, SettingScope scope);
+
+// The stored value of the key in the session's scope; nothing without a row or when the
+// stored text is not JSON.
+std::optional<nlohmann::json> storedSetting(Database& db, const Session& session,
+                                            SettingScope scope, std::string_view key);
+
+// Stores the value under the key (insert, or replace the value of the existing row) in one
+// batch with the audit record SETTINGS_CHANGED (old and new values) and the outbox record
+// "settings" UPDATE. Needs hardware.manage for the key "hardware", settings.manage otherwise.
+void writeSetting(Database& db, const Session& session, SettingScope scope, std::string_view key,
+                  const nlohmann::json& value, std::int64_t now);
+
+}  // namespace quorvel
