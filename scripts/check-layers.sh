@@ -4,7 +4,7 @@
 # services may use hardware.
 # A service area may use another one only when its folder's USES file names it (one area a
 # line), and declared uses may not form a cycle. Tests and test support may also reach the
-# test databases of the host (host/testing/).
+# test databases of the host (host/testing/) and any area's test fixtures (services/*/testing/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,7 +35,7 @@ allowed_for() {
     *) allowed="" ;;  # host, bench and tools sit on top
   esac
   case "$file" in
-    *_test.cpp | */testing/*) [ -n "$allowed" ] && allowed="$allowed host/testing/" ;;
+    *_test.cpp | */testing/*) [ -n "$allowed" ] && allowed="$allowed host/testing/ services/[^/]*/testing/" ;;
   esac
   echo "$allowed"
 }

@@ -7,7 +7,7 @@
 #include "services/customers/customer_balance.hpp"
 #include "services/customers/customer_text.hpp"
 #include "services/identity/setup_service.hpp"
-#include "services/identity/text_rules.hpp"
+#include "core/text_trim.hpp"
 #include "services/register/register_service.hpp"
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"

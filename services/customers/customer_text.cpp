@@ -3,7 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "services/identity/text_rules.hpp"
+#include "core/text_trim.hpp"
 
 namespace quorvel {
 

@@ -10,7 +10,7 @@
 #include "core/promotion_schedule.hpp"
 #include "core/uuid.hpp"
 #include "services/catalog/category_chains.hpp"
-#include "services/identity/text_rules.hpp"
+#include "core/text_trim.hpp"
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"
 #include "store/outbox_event.hpp"

@@ -3,7 +3,7 @@
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
 #include "core/uuid.hpp"
-#include "services/identity/text_rules.hpp"
+#include "core/text_trim.hpp"
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"
 #include "store/conditional_insert.hpp"
