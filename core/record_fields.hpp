@@ -13,7 +13,14 @@ enum class FieldPresence {
   Optional,  // absent or null keeps the member's default; another type is the caller's mistake
   Lenient,   // anything that is not a value of the member's type keeps the default, which the
              // operation's own rule then refuses with its message
+  Amount,    // a required whole number of minor units (or points, or thousandths): a number
+             // with a fraction or beyond 2^53 - 1 reads as kNotAnAmount, which every money rule
+             // refuses with its own message; a value that is no number is the caller's mistake
 };
+
+// What a fractional or out-of-range amount reads as: just beyond the safe range, so the
+// operation's amount rule refuses it as it would any amount out of range.
+inline constexpr long long kNotAnAmount = 9007199254740992LL;
 
 // One field of record R: its name on the bridge (camel case) and the member that holds it.
 template <typename R, typename T>
@@ -48,6 +55,10 @@ constexpr Field<R, T> optionalField(std::string_view name, T R::*member) {
 template <typename R, typename T>
 constexpr Field<R, T> lenientField(std::string_view name, T R::*member) {
   return {name, member, FieldPresence::Lenient};
+}
+template <typename R, typename T>
+constexpr Field<R, T> amountField(std::string_view name, T R::*member) {
+  return {name, member, FieldPresence::Amount};
 }
 template <typename R, typename T>
 constexpr Field<R, T> ruledField(std::string_view name, T R::*member,

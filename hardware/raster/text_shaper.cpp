@@ -7,6 +7,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/domain_error.hpp"
 
 namespace quorvel {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/enum_names.hpp"
+#include "hardware/raster/text_direction.hpp"
 #include "core/record_fields.hpp"
 
 namespace quorvel {
@@ -24,17 +25,6 @@ struct EnumNames<ReceiptKind> {
       {ReceiptKind::Sale, "SALE"},
       {ReceiptKind::Return, "RETURN"},
       {ReceiptKind::Test, "TEST"},
-  }};
-};
-
-enum class TextDirection { Ltr, Rtl };
-
-template <>
-struct EnumNames<TextDirection> {
-  static constexpr std::string_view kName = "TextDirection";
-  static constexpr std::array<std::pair<TextDirection, std::string_view>, 2> kValues = {{
-      {TextDirection::Ltr, "ltr"},
-      {TextDirection::Rtl, "rtl"},
   }};
 };
 

@@ -43,7 +43,7 @@ TEST(Code128, ChoosesSetsAndCheckValue) {
 }
 
 TEST(Code128, RefusesWhatSetBCannotCarry) {
-  for (const std::string text :
+  for (const std::string& text :
        {std::string("caf\xc3\xa9"), std::string("A\tB"), std::string("1\x01")}) {
     SCOPED_TRACE(text);
     const DomainError e = testing::domainError([&] { encodeCode128(text); });

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <nlohmann/json.hpp>
+
 #include "core/barcode.hpp"
 #include "core/domain_error.hpp"
 

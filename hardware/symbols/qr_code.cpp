@@ -8,6 +8,8 @@
 
 #include <qrencode.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/domain_error.hpp"
 
 namespace quorvel {

@@ -5,6 +5,7 @@
 #include "host/app/startup.hpp"
 #include "host/bridge/boot.hpp"
 #include "host/bridge/operation.hpp"
+#include "host/printing/desktop_print_host.hpp"
 #include "host/printing/printing_commands.hpp"
 #include "host/util/random_secret.hpp"
 
@@ -17,6 +18,7 @@ Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) 
   registerPrintingCommands(commands_, sessions_);
   BridgeOptions options;
   options.boot = [db = db_.get()] { return bootApplication(*db, unixSecondsNow); };
+  options.printHost = desktopPrintHost();
   services_ = std::make_unique<BridgeServices>(*db_, sessions_, std::move(options));
   registerOperations(rpc_, *services_);
   server_ = std::make_unique<LoopbackServer>(commands_, rpc_, makeSecret());

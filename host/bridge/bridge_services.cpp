@@ -10,6 +10,12 @@ BridgeServices::BridgeServices(StatementDriver& driver, SessionStore& sessions, 
       auth(db, options.clock, options.hashing),
       products(db, options.clock),
       stockCard(db),
-      stockView(db, options.clock) {}
+      stockView(db, options.clock),
+      registers(db, options.clock),
+      customers(db, options.clock),
+      loyalty(db, options.clock),
+      promotions(db, options.clock),
+      hardware(db, options.printHost, options.clock),
+      receipts(db, options.printHost, options.clock) {}
 
 }  // namespace quorvel

@@ -7,7 +7,14 @@
 
 #include "host/bridge/boot.hpp"
 #include "host/bridge/session_store.hpp"
+#include "hardware/drivers/print_host.hpp"
 #include "services/catalog/product_service.hpp"
+#include "services/customers/customer_service.hpp"
+#include "services/hardware/device_hardware_service.hpp"
+#include "services/loyalty/loyalty_service.hpp"
+#include "services/promotions/promotion_service.hpp"
+#include "services/receipts/receipt_service.hpp"
+#include "services/register/register_service.hpp"
 #include "services/catalog/stock_card_service.hpp"
 #include "services/catalog/stock_view_service.hpp"
 #include "services/clock.hpp"
@@ -26,6 +33,8 @@ struct BridgeOptions {
   DemoSettings demo = {};
   // app/boot: backs up, migrates and reads the identity; absent where no host database runs.
   std::function<BootResult()> boot = {};
+  // How printers are reached: CUPS and sockets in the program, a test printer in tests.
+  PrintHost printHost = {};
 };
 
 struct BridgeServices {
@@ -39,6 +48,12 @@ struct BridgeServices {
   ProductService products;
   StockCardService stockCard;
   StockViewService stockView;
+  RegisterService registers;
+  CustomerService customers;
+  LoyaltyService loyalty;
+  PromotionService promotions;
+  DeviceHardwareService hardware;
+  ReceiptService receipts;
   // Concurrent boots and demo loads run one after the other.
   std::mutex bootSerial;
   std::mutex demoSerial;

@@ -130,6 +130,13 @@ void readField(R& record, const Field<R, T>& f, const nlohmann::json& object,
     return;
   }
   if (missing && f.presence == FieldPresence::Optional) return;
+  if constexpr (std::is_same_v<T, std::int64_t>) {
+    if (f.presence == FieldPresence::Amount && value && value->is_number() &&
+        !wholeNumberOf(*value)) {
+      record.*(f.member) = kNotAnAmount;
+      return;
+    }
+  }
   record.*(f.member) = readValue<T>(value, inner);
 }
 

@@ -4,7 +4,8 @@ namespace quorvel {
 
 OperationTable allOperations() {
   OperationTable all;
-  for (OperationTable (*area)() : {appOperations, identityOperations, catalogOperations}) {
+  for (OperationTable (*area)() : {appOperations, identityOperations, catalogOperations,
+                                   partnersOperations, printingOperations}) {
     for (Operation& op : area()) all.push_back(std::move(op));
   }
   return all;

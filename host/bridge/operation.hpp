@@ -66,7 +66,7 @@ nlohmann::json resultJson(F& fn, In&&... in) {
 template <typename Args, typename F>
 Operation withSession(std::string name, F fn) {
   using R = std::invoke_result_t<F&, BridgeServices&, const Session&, const Args&>;
-  return {name, true,
+  return {name, true, false,
           [name, fn](BridgeServices& s, const nlohmann::json& body,
                      const RpcContext& ctx) mutable -> nlohmann::json {
             Session session = s.sessions.resolve(ctx.sessionToken);
@@ -82,7 +82,7 @@ template <typename Args, typename F>
 Operation withSessionToken(std::string name, F fn) {
   using R =
       std::invoke_result_t<F&, BridgeServices&, const Session&, const std::string&, const Args&>;
-  return {name, true,
+  return {name, true, false,
           [name, fn](BridgeServices& s, const nlohmann::json& body,
                      const RpcContext& ctx) mutable -> nlohmann::json {
             Session session = s.sessions.resolve(ctx.sessionToken);
@@ -98,7 +98,7 @@ Operation withSessionToken(std::string name, F fn) {
 template <typename Args, typename F>
 Operation withoutSession(std::string name, F fn) {
   using R = std::invoke_result_t<F&, BridgeServices&, const Args&>;
-  return {name, false,
+  return {name, false, false,
           [name, fn](BridgeServices& s, const nlohmann::json& body,
                      const RpcContext&) mutable -> nlohmann::json {
             Args args = bridge::readArguments<Args>(name, body);
@@ -117,6 +117,8 @@ inline Operation hashing(Operation op) {
 OperationTable appOperations();
 OperationTable identityOperations();
 OperationTable catalogOperations();
+OperationTable partnersOperations();
+OperationTable printingOperations();
 OperationTable allOperations();
 
 // The names of the operations marked hashing().

@@ -55,7 +55,8 @@ std::string tsMember(TsRegistry& ts, TsUse use, const Field<R, T>& f) {
     const std::string type = tsType<typename T::value_type>(ts, use) + " | null";
     return "  " + name + (use == TsUse::Argument ? "?: " : ": ") + type + ";\n";
   } else {
-    const bool mayOmit = use == TsUse::Argument && f.presence != FieldPresence::Required;
+    const bool mayOmit = use == TsUse::Argument && (f.presence == FieldPresence::Optional ||
+                                                    f.presence == FieldPresence::Lenient);
     return "  " + name + (mayOmit ? "?: " : ": ") + tsType<T>(ts, use) + ";\n";
   }
 }

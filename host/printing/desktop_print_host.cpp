@@ -3,6 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "hardware/raster/document_raster.hpp"
 #include "host/printing/printing_slots.hpp"
 #include "host/printing/tcp_printing.hpp"
 
@@ -58,6 +59,11 @@ PrintHost desktopPrintHost(CupsSpooler spooler) {
       throw std::invalid_argument("bitmap width in millimetres out of range");
     }
     inPrintingSlot([&] { spooler.printBitmap(name, image, static_cast<std::uint32_t>(widthMm)); });
+  };
+  // Shaped text drawn as dots: Arabic prints joined and right to left, which the printers'
+  // own code pages cannot do.
+  host.rasterizeReceipt = [](const ReceiptDocument& document, std::int64_t widthDots) {
+    return rasterizeDocument(document, widthDots);
   };
   return host;
 }

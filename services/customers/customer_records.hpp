@@ -167,7 +167,7 @@ struct CustomerPaymentRequest {
   static constexpr auto fields() {
     using R = CustomerPaymentRequest;
     return std::tuple{field("customerId", &R::customerId), field("method", &R::method),
-                      field("amount", &R::amount), field("reference", &R::reference)};
+                      amountField("amount", &R::amount), field("reference", &R::reference)};
   }
 };
 

@@ -60,7 +60,7 @@ struct LoyaltyAdjustRequest {
   std::string reason{};     // required, kept as the entry's note
   static constexpr auto fields() {
     return std::tuple{field("customerId", &LoyaltyAdjustRequest::customerId),
-                      field("points", &LoyaltyAdjustRequest::points),
+                      amountField("points", &LoyaltyAdjustRequest::points),
                       field("reason", &LoyaltyAdjustRequest::reason)};
   }
 };

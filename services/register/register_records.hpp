@@ -48,7 +48,7 @@ struct OpenRegisterRequest {
   static constexpr std::string_view kName = "OpenRegisterRequest";
   Money openingFloat = 0;  // counted into the drawer, zero or more
   static constexpr auto fields() {
-    return std::tuple{field("openingFloat", &OpenRegisterRequest::openingFloat)};
+    return std::tuple{amountField("openingFloat", &OpenRegisterRequest::openingFloat)};
   }
 };
 
@@ -59,7 +59,7 @@ struct CashMovementRequest {
   std::string reason{};  // required
   static constexpr auto fields() {
     return std::tuple{field("type", &CashMovementRequest::type),
-                      field("amount", &CashMovementRequest::amount),
+                      amountField("amount", &CashMovementRequest::amount),
                       field("reason", &CashMovementRequest::reason)};
   }
 };
@@ -69,7 +69,7 @@ struct CloseRegisterRequest {
   Money countedCash = 0;              // zero or more
   std::optional<std::string> note{};  // blank is no note
   static constexpr auto fields() {
-    return std::tuple{field("countedCash", &CloseRegisterRequest::countedCash),
+    return std::tuple{amountField("countedCash", &CloseRegisterRequest::countedCash),
                       field("note", &CloseRegisterRequest::note)};
   }
 };

@@ -37,7 +37,7 @@ std::optional<nlohmann::json> storedSetting(Database& db, const Session& session
 
 void writeSetting(Database& db, const Session& session, SettingScope scope, std::string_view key,
                   const nlohmann::json& value, std::int64_t now) {
-  assertCan(session, key == "hardware" ? "hardware.manage" : "settings.manage");
+  assertCan(session, key.starts_with("hardware") ? "hardware.manage" : "settings.manage");
   const std::optional<nlohmann::json> old = storedSetting(db, session, scope, key);
 
   Setting row;

@@ -39,7 +39,7 @@ std::optional<nlohmann::json> storedSetting(Database& db, const Session& session
 
 // Stores the value under the key (insert, or replace the value of the existing row) in one
 // batch with the audit record SETTINGS_CHANGED (old and new values) and the outbox record
-// "settings" UPDATE. Needs hardware.manage for the key "hardware", settings.manage otherwise.
+// "settings" UPDATE. Needs hardware.manage for the hardware keys, settings.manage otherwise.
 void writeSetting(Database& db, const Session& session, SettingScope scope, std::string_view key,
                   const nlohmann::json& value, std::int64_t now);
 

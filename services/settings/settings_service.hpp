@@ -13,21 +13,10 @@
 #include "core/enum_names.hpp"
 #include "core/session.hpp"
 #include "services/clock.hpp"
+#include "services/settings/setting_store.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {
-
-enum class SettingScope { Organization, Store, Device };
-
-template <>
-struct EnumNames<SettingScope> {
-  static constexpr std::string_view kName = "SettingScope";
-  static constexpr std::array<std::pair<SettingScope, std::string_view>, 3> kValues = {{
-      {SettingScope::Organization, "ORGANIZATION"},
-      {SettingScope::Store, "STORE"},
-      {SettingScope::Device, "DEVICE"},
-  }};
-};
 
 class SettingsService {
  public:
@@ -49,8 +38,5 @@ class SettingsService {
   Database& db_;
   Clock clock_;
 };
-
-// The scope's id for the session: organization, store or device id.
-std::string settingScopeId(const Session& session, SettingScope scope);
 
 }  // namespace quorvel

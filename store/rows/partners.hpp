@@ -14,6 +14,7 @@
 namespace quorvel::rows {
 
 struct Customer {
+  static constexpr std::string_view kName = "Customer";
   static constexpr std::string_view kTable = "customers";
 
   std::string id;
@@ -51,6 +52,7 @@ struct Customer {
 };
 
 struct CustomerPayment {
+  static constexpr std::string_view kName = "CustomerPayment";
   static constexpr std::string_view kTable = "customer_payments";
 
   std::string id;
@@ -80,6 +82,7 @@ struct CustomerPayment {
 };
 
 struct LoyaltyEntry {
+  static constexpr std::string_view kName = "LoyaltyEntry";
   static constexpr std::string_view kTable = "loyalty_entries";
 
   std::string id;

@@ -233,6 +233,7 @@ struct ReceiptPrint {
 };
 
 struct RegisterSession {
+  static constexpr std::string_view kName = "RegisterSession";
   static constexpr std::string_view kTable = "register_sessions";
 
   std::string id;
@@ -270,6 +271,7 @@ struct RegisterSession {
 };
 
 struct CashMovement {
+  static constexpr std::string_view kName = "CashMovement";
   static constexpr std::string_view kTable = "cash_movements";
 
   std::string id;

@@ -40,6 +40,7 @@ const HOST: Handlers = {
     phase: 'ready',
     identity: { organizationId: 'org-1', storeId: 'store-1', deviceId: 'device-1' },
     message: null,
+    notices: [],
   }),
   'app/info': () => ({ name: 'Quorvel Shops', version: '0.8.2' }),
   'setup/loadStoreContext': () => STORE_CONTEXT,
@@ -123,12 +124,12 @@ describe('AppProvider boot', () => {
   it.each<[string, Handlers['app/boot'], string]>([
     [
       'a device that is not set up',
-      () => ({ phase: 'needs-setup', identity: null, message: null }),
+      () => ({ phase: 'needs-setup', identity: null, message: null, notices: [] }),
       'needs-setup',
     ],
     [
       'a failure the host reports',
-      () => ({ phase: 'error', identity: null, message: 'Backup failed: disk full' }),
+      () => ({ phase: 'error', identity: null, message: 'Backup failed: disk full', notices: [] }),
       'error Backup failed: disk full',
     ],
     [

@@ -44,6 +44,7 @@ export interface BootResult {
   phase: BootPhase;
   identity: DeviceIdentity | null;
   message: string | null;
+  notices: StartupNotice[];
 }
 
 export type BootPhase = 'needs-setup' | 'ready' | 'error';
@@ -52,6 +53,12 @@ export interface DeviceIdentity {
   organizationId: string;
   storeId: string;
   deviceId: string;
+}
+
+export interface StartupNotice {
+  kind: string;
+  message: string;
+  path: string;
 }
 
 export interface SetupRequest {
@@ -450,6 +457,426 @@ export interface CategoryStock {
   items: number;
 }
 
+export interface RegisterSession {
+  id: string;
+  organizationId: string;
+  storeId: string;
+  deviceId: string;
+  status: string;
+  openedBy: string;
+  openedAt: number;
+  openingFloat: number;
+  closedBy: string | null;
+  closedAt: number | null;
+  expectedCash: number | null;
+  countedCash: number | null;
+  difference: number | null;
+  note: string | null;
+}
+
+export interface OpenRegisterRequest {
+  openingFloat: number;
+}
+
+export interface CashMovementRequest {
+  type: ManualCashMovement;
+  amount: number;
+  reason: string;
+}
+
+export type ManualCashMovement = 'CASH_IN' | 'CASH_OUT';
+
+export interface CloseRegisterRequest {
+  countedCash: number;
+  note?: string | null;
+}
+
+export interface CloseRegisterResult {
+  session: RegisterSession;
+  summary: RegisterSummary;
+  difference: number;
+}
+
+export interface RegisterSummary {
+  opening: number;
+  cashSales: number;
+  refunds: number;
+  cashIn: number;
+  cashOut: number;
+  expected: number;
+}
+
+export interface RegisterSessionRequest {
+  registerSessionId: string;
+}
+
+export interface RegisterMovementsRequest {
+  registerSessionId?: string | null;
+}
+
+export interface CashMovement {
+  id: string;
+  organizationId: string;
+  storeId: string;
+  deviceId: string;
+  sessionId: string;
+  type: string;
+  amount: number;
+  referenceType: string | null;
+  referenceId: string | null;
+  reason: string | null;
+  userId: string;
+  createdAt: number;
+}
+
+export interface RegisterHistoryRequest {
+  limit: number;
+}
+
+export interface CustomerSearchRequest {
+  term: string;
+  includeInactive: boolean;
+  withDebtOnly: boolean;
+  limit: number;
+}
+
+export interface CustomerWithBalance {
+  id: string;
+  organizationId: string;
+  code: string | null;
+  name: string;
+  phone: string | null;
+  email: string | null;
+  address: string | null;
+  taxId: string | null;
+  creditLimit: number | null;
+  active: boolean;
+  note: string | null;
+  createdAt: number;
+  updatedAt: number;
+  balance: number;
+}
+
+export interface CustomerIdRequest {
+  customerId: string;
+}
+
+export interface NewCustomer {
+  name: string;
+  code?: string | null;
+  phone?: string | null;
+  email?: string | null;
+  address?: string | null;
+  taxId?: string | null;
+  creditLimit?: number | null;
+  note?: string | null;
+}
+
+export interface Customer {
+  id: string;
+  organizationId: string;
+  code: string | null;
+  name: string;
+  phone: string | null;
+  email: string | null;
+  address: string | null;
+  createdAt: number;
+  updatedAt: number;
+  taxId: string | null;
+  creditLimit: number | null;
+  active: boolean;
+  note: string | null;
+  searchText: string;
+}
+
+export interface UpdateCustomerRequest {
+  customerId: string;
+  patch: CustomerPatch;
+}
+
+export interface CustomerPatch {
+  name?: string | null;
+  code?: string | null;
+  phone?: string | null;
+  email?: string | null;
+  address?: string | null;
+  taxId?: string | null;
+  creditLimit?: number | null;
+  active?: boolean | null;
+  note?: string | null;
+}
+
+export interface CustomerPaymentRequest {
+  customerId: string;
+  method: CustomerPaymentMethod;
+  amount: number;
+  reference?: string | null;
+}
+
+export type CustomerPaymentMethod = 'CASH' | 'CARD' | 'TRANSFER' | 'CHEQUE';
+
+export interface CustomerPayment {
+  id: string;
+  organizationId: string;
+  storeId: string;
+  customerId: string;
+  method: string;
+  amount: number;
+  reference: string | null;
+  registerSessionId: string | null;
+  userId: string;
+  createdAt: number;
+}
+
+export interface CustomerStatement {
+  customer: CustomerWithBalance;
+  sales: StatementSale[];
+  payments: CustomerPayment[];
+}
+
+export interface StatementSale {
+  id: string;
+  receiptNumber: string;
+  createdAt: number;
+  total: number;
+  onCredit: number;
+  refundedToAccount: number;
+}
+
+export interface LoyaltySettings {
+  enabled: boolean;
+  amountPerPoint: number;
+  pointValue: number;
+  minRedeem: number;
+}
+
+export interface LoyaltyBalance {
+  customerId: string;
+  points: number;
+}
+
+export interface LoyaltyHistoryRequest {
+  customerId: string;
+  limit: number;
+}
+
+export interface LoyaltyEntry {
+  id: string;
+  organizationId: string;
+  storeId: string;
+  customerId: string;
+  kind: string;
+  points: number;
+  saleId: string | null;
+  returnId: string | null;
+  note: string | null;
+  userId: string | null;
+  createdAt: number;
+}
+
+export interface LoyaltyAdjustRequest {
+  customerId: string;
+  points: number;
+  reason: string;
+}
+
+export interface PromotionRecord {
+  id: string;
+  name: string;
+  kind: PromotionKind;
+  valueBp: number | null;
+  amount: number | null;
+  buyQty: number | null;
+  getQty: number | null;
+  appliesTo: PromotionTarget;
+  categoryIds: string[];
+  familyIds: string[];
+  productIds: string[];
+  startsAt: number | null;
+  endsAt: number | null;
+  days: number[];
+  fromMinute: number | null;
+  toMinute: number | null;
+  storeIds: string[];
+  active: boolean;
+}
+
+export type PromotionKind = 'PERCENT' | 'AMOUNT' | 'PRICE' | 'BUY_X_GET_Y';
+
+export type PromotionTarget = 'ALL' | 'SELECTION';
+
+export interface PromotionDraft {
+  id?: string | null;
+  name: string;
+  kind: PromotionKind;
+  valueBp?: number | null;
+  amount?: number | null;
+  buyQty?: number | null;
+  getQty?: number | null;
+  appliesTo: PromotionTarget;
+  categoryIds: string[];
+  familyIds: string[];
+  productIds: string[];
+  startsAt?: number | null;
+  endsAt?: number | null;
+  days: number[];
+  fromMinute?: number | null;
+  toMinute?: number | null;
+  storeIds: string[];
+  active?: boolean | null;
+}
+
+export interface SetPromotionActiveRequest {
+  promotionId: string;
+  active: boolean;
+}
+
+export interface ForCartRequest {
+  lines: CartPromotionLine[];
+}
+
+export interface CartPromotionLine {
+  productId: string;
+  quantity: number;
+  unitPrice: number;
+  manualDiscount: boolean;
+}
+
+export interface PromotionDiscount {
+  line: number;
+  promotionId: string;
+  name: string;
+  discount: number;
+}
+
+export interface HardwareProfile {
+  receiptPrinter?: ReceiptPrinterSettings | null;
+  labelPrinter?: LabelPrinterSettings | null;
+  scanner: ScannerSettings;
+  cashDrawer: CashDrawerSettings;
+}
+
+export interface ReceiptPrinterSettings {
+  name: string;
+  connection: PrinterConnection;
+  protocol: ReceiptProtocol;
+  host?: string | null;
+  port: number;
+  paperWidth: number;
+  codePage: number;
+  cutPaper: boolean;
+  openDrawerOnCash: boolean;
+  printBarcode: boolean;
+  printQr: boolean;
+  autoPrint: boolean;
+  graphics?: GraphicsMode | null;
+}
+
+export type PrinterConnection = 'WINDOWS_RAW' | 'NETWORK' | 'WINDOWS_DRIVER';
+
+export type ReceiptProtocol = 'ESC_POS' | 'DRIVER';
+
+export type GraphicsMode = 'auto' | 'always' | 'never';
+
+export interface LabelPrinterSettings {
+  name: string;
+  connection: PrinterConnection;
+  language: LabelLanguage;
+  host?: string | null;
+  port: number;
+  dotsPerMm: number;
+  widthMm: number;
+  heightMm: number;
+  gapMm: number;
+  marginMm: number;
+  barcodeType: LabelBarcodeType;
+  barcodeHeightMm: number;
+  showName: boolean;
+  showPrice: boolean;
+  showSku: boolean;
+}
+
+export type LabelLanguage = 'DRIVER' | 'ZPL' | 'TSPL' | 'EPL';
+
+export type LabelBarcodeType = 'EAN13' | 'EAN8' | 'CODE128';
+
+export interface ScannerSettings {
+  maxInterKeyMs: number;
+  minLength: number;
+  prefix: string;
+  suffix: string;
+}
+
+export interface CashDrawerSettings {
+  enabled: boolean;
+}
+
+export interface SetProfileRequest {
+  profile: HardwareProfile;
+}
+
+export interface PrinterList {
+  printers: PrinterInfo[];
+}
+
+export interface PrinterInfo {
+  name: string;
+  isDefault: boolean;
+  port: string | null;
+  driver: string | null;
+  status: string;
+}
+
+export interface PrintResult {
+  ok: boolean;
+  printerName: string;
+  durationMs: number | null;
+  code: PrintErrorCode | null;
+  error: string | null;
+}
+
+export type PrintErrorCode = 'NOT_CONFIGURED' | 'UNSUPPORTED' | 'TIMEOUT' | 'UNAVAILABLE' | 'FAILED';
+
+export interface TestReceiptPrinterRequest {
+  settings?: ReceiptPrinterSettings | null;
+}
+
+export interface ProbeRequest {
+  host: string;
+  port: number;
+}
+
+export interface ProbeResult {
+  ok: boolean;
+  latencyMs: number | null;
+  error: string | null;
+}
+
+export interface PrintSaleRequest {
+  saleId: string;
+  options: PrintSaleOptions;
+}
+
+export interface PrintSaleOptions {
+  reprint: boolean;
+  openDrawer: boolean;
+  language?: ReceiptLanguage | null;
+}
+
+export type ReceiptLanguage = 'fr' | 'en' | 'ar';
+
+export interface PrintOutcome {
+  ok: boolean;
+  error: string | null;
+  code: PrintErrorCode | null;
+}
+
+export interface PrintReturnRequest {
+  returnId: string;
+  reprint: boolean;
+  language?: ReceiptLanguage | null;
+}
+
 export type ErrorCode = 'FORBIDDEN' | 'NOT_FOUND' | 'VALIDATION' | 'EMPTY_CART' | 'INSUFFICIENT_PAYMENT' | 'OVERPAYMENT_NON_CASH' | 'INSUFFICIENT_STOCK' | 'REGISTER_NOT_OPEN' | 'REGISTER_ALREADY_OPEN' | 'RETURN_EXCEEDS_SOLD' | 'INVALID_CREDENTIALS' | 'DUPLICATE' | 'TENANT_MISMATCH' | 'INVALID_STATE' | 'CREDIT_NOT_ALLOWED' | 'CREDIT_LIMIT_EXCEEDED' | 'UNAUTHENTICATED';
 
 export interface Operations {
@@ -484,6 +911,36 @@ export interface Operations {
   'stockCard/card': { args: StockCardArgs; result: StockCard; session: true };
   'stockView/overview': { args: StockViewQuery; result: StockViewPage; session: true };
   'stockView/summary': { args: NoArgs; result: StockSummary; session: true };
+  'register/getOpenSession': { args: NoArgs; result: RegisterSession | null; session: true };
+  'register/open': { args: OpenRegisterRequest; result: RegisterSession; session: true };
+  'register/cashMovement': { args: CashMovementRequest; result: null; session: true };
+  'register/close': { args: CloseRegisterRequest; result: CloseRegisterResult; session: true };
+  'register/summary': { args: RegisterSessionRequest; result: RegisterSummary; session: true };
+  'register/movements': { args: RegisterMovementsRequest; result: CashMovement[]; session: true };
+  'register/history': { args: RegisterHistoryRequest; result: RegisterSession[]; session: true };
+  'customers/search': { args: CustomerSearchRequest; result: CustomerWithBalance[]; session: true };
+  'customers/get': { args: CustomerIdRequest; result: CustomerWithBalance; session: true };
+  'customers/create': { args: NewCustomer; result: Customer; session: true };
+  'customers/update': { args: UpdateCustomerRequest; result: null; session: true };
+  'customers/recordPayment': { args: CustomerPaymentRequest; result: CustomerPayment; session: true };
+  'customers/history': { args: CustomerIdRequest; result: CustomerStatement; session: true };
+  'loyalty/getSettings': { args: NoArgs; result: LoyaltySettings; session: true };
+  'loyalty/saveSettings': { args: LoyaltySettings; result: null; session: true };
+  'loyalty/balance': { args: CustomerIdRequest; result: LoyaltyBalance; session: true };
+  'loyalty/history': { args: LoyaltyHistoryRequest; result: LoyaltyEntry[]; session: true };
+  'loyalty/adjust': { args: LoyaltyAdjustRequest; result: null; session: true };
+  'promotions/list': { args: NoArgs; result: PromotionRecord[]; session: true };
+  'promotions/save': { args: PromotionDraft; result: PromotionRecord; session: true };
+  'promotions/setActive': { args: SetPromotionActiveRequest; result: PromotionRecord; session: true };
+  'promotions/forCart': { args: ForCartRequest; result: PromotionDiscount[]; session: true };
+  'hardware/getProfile': { args: NoArgs; result: HardwareProfile; session: true };
+  'hardware/setProfile': { args: SetProfileRequest; result: HardwareProfile; session: true };
+  'hardware/listPrinters': { args: NoArgs; result: PrinterList; session: true };
+  'hardware/openCashDrawer': { args: NoArgs; result: PrintResult; session: true };
+  'hardware/testReceiptPrinter': { args: TestReceiptPrinterRequest; result: PrintResult; session: true };
+  'hardware/probe': { args: ProbeRequest; result: ProbeResult; session: true };
+  'receipts/printSale': { args: PrintSaleRequest; result: PrintOutcome; session: true };
+  'receipts/printReturn': { args: PrintReturnRequest; result: PrintOutcome; session: true };
 }
 
 export type OperationName = keyof Operations;

@@ -11,6 +11,7 @@ function host(users: DeviceUser[], extra: Handlers = {}) {
       phase: 'ready',
       identity: { organizationId: 'org-1', storeId: 'store-1', deviceId: 'device-1' },
       message: null,
+      notices: [],
     }),
     'app/info': () => ({ name: 'Quorvel Shops', version: '0.8.2' }),
     'auth/listDeviceUsers': () => users,

@@ -6,7 +6,7 @@ import { HostFailure, installFakeHost, type Handlers } from '../../test/fakeHost
 
 function host(extra: Handlers = {}) {
   return installFakeHost({
-    'app/boot': () => ({ phase: 'needs-setup', identity: null, message: null }),
+    'app/boot': () => ({ phase: 'needs-setup', identity: null, message: null, notices: [] }),
     'app/info': () => ({ name: 'Quorvel Shops', version: '0.8.2' }),
     'auth/listDeviceUsers': () => [],
     ...extra,

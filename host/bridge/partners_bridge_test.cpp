@@ -1,0 +1,77 @@
+// The register through the bridge as the register screen drives it: open with a float, cash
+// in, close by counting; the difference comes back and every step leaves its audit entry.
+#include <gtest/gtest.h>
+
+#include "core/domain_error.hpp"
+#include "host/bridge/operation.hpp"
+#include "services/customers/testing/partners_fixture.hpp"
+
+namespace quorvel {
+namespace {
+
+using nlohmann::json;
+
+struct PartnersBridgeTest : ::testing::Test, testing::PartnersFixture {
+  SessionStore sessions{[] { return std::int64_t{0}; }};
+  BridgeServices services{*seeded.temp.db, sessions, {.clock = clock}};
+  RpcRouter rpc;
+  std::string cashierToken = sessions.open(cashier);
+
+  PartnersBridgeTest() { registerOperations(rpc, services); }
+
+  json call(const std::string& name, const json& args = json::object()) {
+    const auto* handler = rpc.find(name);
+    if (!handler) throw std::logic_error("no operation " + name);
+    RpcContext ctx;
+    ctx.sessionToken = cashierToken;
+    return (*handler)(args, ctx);
+  }
+};
+
+TEST_F(PartnersBridgeTest, OpenCashInAndCloseShowTheDifference) {
+  EXPECT_EQ(call("register/getOpenSession"), nullptr);
+  json opened = call("register/open", {{"openingFloat", 1000000}});
+  EXPECT_EQ(opened.at("status"), "OPEN");
+  EXPECT_EQ(call("register/getOpenSession").at("id"), opened.at("id"));
+
+  // The cashier may not move cash by hand; the owner's token may.
+  try {
+    call("register/cashMovement", {{"type", "CASH_IN"}, {"amount", 50000}, {"reason", "Monnaie"}});
+    ADD_FAILURE() << "a cashier moved cash";
+  } catch (const DomainError& e) {
+    EXPECT_EQ(e.code(), "FORBIDDEN");
+  }
+  cashierToken = sessions.open(owner);
+  call("register/cashMovement", {{"type", "CASH_IN"}, {"amount", 50000}, {"reason", "Monnaie"}});
+  EXPECT_EQ(call("register/summary", {{"registerSessionId", opened.at("id")}}).at("expected"),
+            1050000);
+
+  json closed = call("register/close", {{"countedCash", 1049500}, {"note", "Pièce perdue"}});
+  EXPECT_EQ(closed.at("difference"), -500);
+  EXPECT_EQ(closed.at("summary").at("expected"), 1050000);
+  EXPECT_EQ(closed.at("session").at("status"), "CLOSED");
+  EXPECT_EQ(call("register/getOpenSession"), nullptr);
+
+  std::vector<std::string> actions;
+  for (const auto& audit : audits()) actions.push_back(audit.action);
+  EXPECT_EQ(actions, (std::vector<std::string>{"REGISTER_OPENED", "CASH_IN", "REGISTER_CLOSED"}));
+}
+
+TEST_F(PartnersBridgeTest, AmountsAScreenGetsWrongAreTheRulesRefusals) {
+  // A fraction of a minor unit is refused by the register's own rule, not as a malformed call.
+  for (const json& amount : {json(12.5), json(-1), json(9007199254740993.0)}) {
+    SCOPED_TRACE(amount.dump());
+    try {
+      call("register/open", {{"openingFloat", amount}});
+      ADD_FAILURE() << "opened";
+    } catch (const DomainError& e) {
+      EXPECT_EQ(e.message(), "Opening cash must be zero or more");
+    }
+  }
+  EXPECT_THROW(call("register/open", {{"openingFloat", "1000"}}), BridgeArgumentError);
+  EXPECT_THROW(call("register/open", json::object()), BridgeArgumentError);
+  EXPECT_EQ(count("SELECT count(*) FROM register_sessions"), 0);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,44 @@
+// Printers, the cash drawer and receipts on the bridge: "hardware/..." and "receipts/...".
+// Every one acts for the token's session; the services check its permissions.
+#include "host/bridge/operation.hpp"
+
+namespace quorvel {
+namespace {
+
+using S = BridgeServices;
+using U = Session;
+
+}  // namespace
+
+OperationTable printingOperations() {
+  return {
+      withSession<NoArgs>("hardware/getProfile",
+                          [](S& s, const U& u, const NoArgs&) { return s.hardware.getProfile(u); }),
+      withSession<SetProfileRequest>(
+          "hardware/setProfile",
+          [](S& s, const U& u, const SetProfileRequest& a) { return s.hardware.setProfile(u, a); }),
+      withSession<NoArgs>(
+          "hardware/listPrinters",
+          [](S& s, const U& u, const NoArgs&) { return s.hardware.listPrinters(u); }),
+      withSession<NoArgs>(
+          "hardware/openCashDrawer",
+          [](S& s, const U& u, const NoArgs&) { return s.hardware.openCashDrawer(u); }),
+      withSession<TestReceiptPrinterRequest>(
+          "hardware/testReceiptPrinter",
+          [](S& s, const U& u, const TestReceiptPrinterRequest& a) {
+            return s.hardware.testReceiptPrinter(u, a);
+          }),
+      withSession<ProbeRequest>(
+          "hardware/probe",
+          [](S& s, const U& u, const ProbeRequest& a) { return s.hardware.probe(u, a); }),
+      withSession<PrintSaleRequest>(
+          "receipts/printSale",
+          [](S& s, const U& u, const PrintSaleRequest& a) { return s.receipts.printSale(u, a); }),
+      withSession<PrintReturnRequest>("receipts/printReturn",
+                                      [](S& s, const U& u, const PrintReturnRequest& a) {
+                                        return s.receipts.printReturn(u, a);
+                                      }),
+  };
+}
+
+}  // namespace quorvel
