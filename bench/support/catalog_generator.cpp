@@ -33,8 +33,8 @@ constexpr std::array<const char*, 14> kSizes = {"33cl", "1l",   "1,5l", "2l",  "
 
 // 613 (Algeria) + a nine-digit sequence + the check digit.
 std::string ean13(std::int64_t sequence) {
-  char digits[13];
-  std::snprintf(digits, sizeof digits, "613%09lld", static_cast<long long>(sequence));
+  char digits[32];  // room for any 64-bit sequence; the generator's stay within nine digits
+  std::snprintf(digits, sizeof digits, "613%09lld", static_cast<long long>(sequence % 1000000000));
   return std::string(digits) + std::to_string(gtinCheckDigit(digits));
 }
 

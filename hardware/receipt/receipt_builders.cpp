@@ -9,6 +9,14 @@ namespace quorvel {
 
 namespace {
 
+// "-" before an amount, appended rather than "-" + text (GCC 12 misreads that inlined insert
+// as an overlapping copy).
+std::string negative(const std::string& amount) {
+  std::string out(1, '-');
+  out += amount;
+  return out;
+}
+
 bool present(const std::optional<std::string>& text) {
   return text && !text->empty();
 }
@@ -73,7 +81,7 @@ ReceiptDocument saleReceiptDocument(const SaleReceiptInput& s, ReceiptLanguage l
 
   if (s.discount > 0) {
     d.totals.push_back({label(l.subtotal), amount(s.subtotal), false});
-    d.totals.push_back({label(l.discount), "-" + amount(s.discount), false});
+    d.totals.push_back({label(l.discount), negative(amount(s.discount)), false});
   }
   if (!s.pricesIncludeTax) d.totals.push_back({label(l.vatRate), amount(s.tax), false});
   d.totals.push_back({label(l.total), amount(s.total) + " " + s.currency, true});
@@ -126,7 +134,7 @@ ReceiptDocument returnReceiptDocument(const ReturnReceiptInput& r, ReceiptLangua
 
   for (const ReturnReceiptLine& line : r.lines) {
     d.items.push_back(
-        {line.productName, formatQty(line.quantity, locale), "-" + amount(line.refund), {}});
+        {line.productName, formatQty(line.quantity, locale), negative(amount(line.refund)), {}});
   }
   d.totals.push_back({std::string(l.refund), amount(r.totalRefund) + " " + r.currency, true});
 

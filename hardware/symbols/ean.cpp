@@ -96,7 +96,10 @@ ModulePattern encodeEan8(std::string_view code) {
 }
 
 ModulePattern encodeUpcA(std::string_view code) {
-  return encodeEan13("0" + completeUpcA(code));
+  // Appended, not "0" + text: GCC 12 misreads the inlined insert as an overlapping copy.
+  std::string ean13(1, '0');
+  ean13 += completeUpcA(code);
+  return encodeEan13(ean13);
 }
 
 }  // namespace quorvel

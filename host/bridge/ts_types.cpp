@@ -19,7 +19,8 @@ std::string TsRegistry::declarations() {
   std::string out;
   for (std::size_t i = 0; i < order_.size(); ++i) {
     const Entry& entry = entries_.at(order_[i]);
-    out += "\n" + entry.render(*this, entry.asArgument ? TsUse::Argument : TsUse::Result);
+    out += '\n';
+    out += entry.render(*this, entry.asArgument ? TsUse::Argument : TsUse::Result);
   }
   return out;
 }
