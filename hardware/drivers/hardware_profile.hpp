@@ -12,6 +12,7 @@
 
 #include "core/enum_names.hpp"
 #include "core/record_fields.hpp"
+#include "hardware/labels/label_printer_settings.hpp"
 
 namespace quorvel {
 
@@ -53,31 +54,6 @@ struct EnumNames<GraphicsMode> {
   }};
 };
 
-enum class LabelLanguage { Driver, Zpl, Tspl, Epl };
-
-template <>
-struct EnumNames<LabelLanguage> {
-  static constexpr std::string_view kName = "LabelLanguage";
-  static constexpr std::array<std::pair<LabelLanguage, std::string_view>, 4> kValues = {{
-      {LabelLanguage::Driver, "DRIVER"},
-      {LabelLanguage::Zpl, "ZPL"},
-      {LabelLanguage::Tspl, "TSPL"},
-      {LabelLanguage::Epl, "EPL"},
-  }};
-};
-
-enum class LabelBarcodeType { Ean13, Ean8, Code128 };
-
-template <>
-struct EnumNames<LabelBarcodeType> {
-  static constexpr std::string_view kName = "LabelBarcodeType";
-  static constexpr std::array<std::pair<LabelBarcodeType, std::string_view>, 3> kValues = {{
-      {LabelBarcodeType::Ean13, "EAN13"},
-      {LabelBarcodeType::Ean8, "EAN8"},
-      {LabelBarcodeType::Code128, "CODE128"},
-  }};
-};
-
 inline constexpr std::int64_t DEFAULT_PRINTER_PORT = 9100;
 
 // A receipt printer; the defaults are those of a newly added printer.
@@ -113,45 +89,6 @@ struct ReceiptPrinterSettings {
                       field("printQr", &S::printQr),
                       field("autoPrint", &S::autoPrint),
                       field("graphics", &S::graphics)};
-  }
-};
-
-struct LabelPrinterSettings {
-  static constexpr std::string_view kName = "LabelPrinterSettings";
-  std::string name;
-  PrinterConnection connection = PrinterConnection::WindowsDriver;
-  LabelLanguage language = LabelLanguage::Driver;
-  std::optional<std::string> host;
-  std::int64_t port = DEFAULT_PRINTER_PORT;
-  std::int64_t dotsPerMm = 8;
-  std::int64_t widthMm = 50;
-  std::int64_t heightMm = 30;
-  std::int64_t gapMm = 2;
-  std::int64_t marginMm = 2;
-  LabelBarcodeType barcodeType = LabelBarcodeType::Ean13;
-  std::int64_t barcodeHeightMm = 12;
-  bool showName = true;
-  bool showPrice = true;
-  bool showSku = false;
-
-  bool operator==(const LabelPrinterSettings&) const = default;
-  static constexpr auto fields() {
-    using S = LabelPrinterSettings;
-    return std::tuple{field("name", &S::name),
-                      field("connection", &S::connection),
-                      field("language", &S::language),
-                      field("host", &S::host),
-                      field("port", &S::port),
-                      field("dotsPerMm", &S::dotsPerMm),
-                      field("widthMm", &S::widthMm),
-                      field("heightMm", &S::heightMm),
-                      field("gapMm", &S::gapMm),
-                      field("marginMm", &S::marginMm),
-                      field("barcodeType", &S::barcodeType),
-                      field("barcodeHeightMm", &S::barcodeHeightMm),
-                      field("showName", &S::showName),
-                      field("showPrice", &S::showPrice),
-                      field("showSku", &S::showSku)};
   }
 };
 

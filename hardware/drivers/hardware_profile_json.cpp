@@ -85,6 +85,9 @@ bool readInto(const nlohmann::json& j, T& value) {
   } else if constexpr (std::is_same_v<T, std::int64_t>) {
     if (j.is_number_integer()) value = j.get<std::int64_t>();
     return j.is_number_integer();
+  } else if constexpr (std::is_same_v<T, double>) {
+    if (j.is_number()) value = j.get<double>();
+    return j.is_number();
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (j.is_string()) value = j.get<std::string>();
     return j.is_string();

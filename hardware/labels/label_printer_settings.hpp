@@ -75,6 +75,7 @@ struct LabelPrinterSettings {
   bool showPrice = true;
   bool showSku = false;
 
+  bool operator==(const LabelPrinterSettings&) const = default;
   static constexpr auto fields() {
     using S = LabelPrinterSettings;
     return std::tuple{field("name", &S::name),

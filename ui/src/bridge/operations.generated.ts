@@ -780,7 +780,7 @@ export type GraphicsMode = 'auto' | 'always' | 'never';
 
 export interface LabelPrinterSettings {
   name: string;
-  connection: PrinterConnection;
+  connection: LabelConnection;
   language: LabelLanguage;
   host?: string | null;
   port: number;
@@ -789,16 +789,18 @@ export interface LabelPrinterSettings {
   heightMm: number;
   gapMm: number;
   marginMm: number;
-  barcodeType: LabelBarcodeType;
+  barcodeType: LabelSymbology;
   barcodeHeightMm: number;
   showName: boolean;
   showPrice: boolean;
   showSku: boolean;
 }
 
+export type LabelConnection = 'WINDOWS_DRIVER' | 'WINDOWS_RAW' | 'NETWORK';
+
 export type LabelLanguage = 'DRIVER' | 'ZPL' | 'TSPL' | 'EPL';
 
-export type LabelBarcodeType = 'EAN13' | 'EAN8' | 'CODE128';
+export type LabelSymbology = 'EAN13' | 'EAN8' | 'CODE128';
 
 export interface ScannerSettings {
   maxInterKeyMs: number;
