@@ -7,7 +7,8 @@
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
+
+#include "core/text_length.hpp"
 
 namespace quorvel {
 namespace {
@@ -18,18 +19,6 @@ bool isDigit(char c) {
 
 bool allDigits(std::string_view s) {
   return std::all_of(s.begin(), s.end(), isDigit);
-}
-
-// Number of Unicode characters in UTF-8 text (an invalid byte counts as one character).
-std::size_t characterCount(std::string_view s) {
-  std::size_t count = 0;
-  const auto length = static_cast<int64_t>(s.size());
-  for (int64_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT_OR_FFFD(s.data(), i, length, c);
-    ++count;
-  }
-  return count;
 }
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {

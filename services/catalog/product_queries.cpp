@@ -2,8 +2,7 @@
 
 #include <stdexcept>
 
-#include <unicode/utf8.h>
-
+#include "core/text_length.hpp"
 #include "store/query.hpp"
 #include "store/text_normalization.hpp"
 
@@ -12,17 +11,6 @@ namespace {
 
 // The trigram index can only answer patterns of at least three characters.
 constexpr std::size_t kTrigram = 3;
-
-std::size_t characterCount(std::string_view s) {
-  std::size_t count = 0;
-  const auto length = static_cast<std::int32_t>(s.size());
-  for (std::int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT_OR_FFFD(s.data(), i, length, c);
-    ++count;
-  }
-  return count;
-}
 
 std::string containsPattern(const std::string& piece) {
   return "%" + piece + "%";
