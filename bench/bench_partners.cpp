@@ -12,6 +12,7 @@
 
 #include "bench/support/catalog_generator.hpp"
 #include "bench/support/partners_generator.hpp"
+#include "bench/support/single_calls.hpp"
 #include "host/testing/temp_database.hpp"
 #include "services/customers/customer_balance.hpp"
 #include "services/customers/customer_service.hpp"
@@ -52,21 +53,6 @@ struct Shop {
   }
 };
 
-double p99(const std::vector<double>& values) {
-  std::vector<double> sorted = values;
-  std::sort(sorted.begin(), sorted.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(sorted.size())));
-  return sorted[std::min(sorted.size(), std::max<std::size_t>(rank, 1)) - 1];
-}
-
-void singleCalls(benchmark::internal::Benchmark* b, int repetitions) {
-  b->Iterations(1)
-      ->Repetitions(repetitions)
-      ->ComputeStatistics("p99", p99)
-      ->ReportAggregatesOnly(true)
-      ->Unit(benchmark::kMillisecond);
-}
-
 void BM_CloseRegister_10kSales(benchmark::State& state) {
   auto& shop = Shop::get();
   for (auto _ : state) {
@@ -84,7 +70,7 @@ void BM_CloseRegister_10kSales(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_CloseRegister_10kSales)->Apply([](auto* b) { singleCalls(b, 100); });
+BENCHMARK(BM_CloseRegister_10kSales)->Apply([](auto* b) { bench::singleCalls(b, 100); });
 
 // Part of a surname as a cashier types it at the till.
 void BM_CustomerSearch_50k(benchmark::State& state) {
@@ -98,7 +84,7 @@ void BM_CustomerSearch_50k(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
   }
 }
-BENCHMARK(BM_CustomerSearch_50k)->Apply([](auto* b) { singleCalls(b, 200); });
+BENCHMARK(BM_CustomerSearch_50k)->Apply([](auto* b) { bench::singleCalls(b, 200); });
 
 // For the record: a loyalty card code, which only one customer holds, and the debtors list.
 void BM_CustomerSearchByCode_50k(benchmark::State& state) {
@@ -111,7 +97,7 @@ void BM_CustomerSearchByCode_50k(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
   }
 }
-BENCHMARK(BM_CustomerSearchByCode_50k)->Apply([](auto* b) { singleCalls(b, 50); });
+BENCHMARK(BM_CustomerSearchByCode_50k)->Apply([](auto* b) { bench::singleCalls(b, 50); });
 
 void BM_CustomerDebtors_50k(benchmark::State& state) {
   auto& shop = Shop::get();
@@ -120,7 +106,7 @@ void BM_CustomerDebtors_50k(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
   }
 }
-BENCHMARK(BM_CustomerDebtors_50k)->Apply([](auto* b) { singleCalls(b, 20); });
+BENCHMARK(BM_CustomerDebtors_50k)->Apply([](auto* b) { bench::singleCalls(b, 20); });
 
 void BM_CustomerBalance_5kSales(benchmark::State& state) {
   auto& shop = Shop::get();
@@ -131,7 +117,7 @@ void BM_CustomerBalance_5kSales(benchmark::State& state) {
     benchmark::DoNotOptimize(balance);
   }
 }
-BENCHMARK(BM_CustomerBalance_5kSales)->Apply([](auto* b) { singleCalls(b, 300); });
+BENCHMARK(BM_CustomerBalance_5kSales)->Apply([](auto* b) { bench::singleCalls(b, 300); });
 
 void BM_PromotionsForCart_200(benchmark::State& state) {
   auto& shop = Shop::get();
@@ -148,7 +134,7 @@ void BM_PromotionsForCart_200(benchmark::State& state) {
     benchmark::DoNotOptimize(discounts);
   }
 }
-BENCHMARK(BM_PromotionsForCart_200)->Apply([](auto* b) { singleCalls(b, 300); });
+BENCHMARK(BM_PromotionsForCart_200)->Apply([](auto* b) { bench::singleCalls(b, 300); });
 
 // For the record: the same cart through the free function checkout calls once per sale, which
 // reads and decodes the running promotions every time.
@@ -166,6 +152,6 @@ void BM_PromotionsForCartUncached_200(benchmark::State& state) {
     benchmark::DoNotOptimize(discounts);
   }
 }
-BENCHMARK(BM_PromotionsForCartUncached_200)->Apply([](auto* b) { singleCalls(b, 300); });
+BENCHMARK(BM_PromotionsForCartUncached_200)->Apply([](auto* b) { bench::singleCalls(b, 300); });
 
 }  // namespace

@@ -9,22 +9,11 @@
 namespace quorvel {
 
 const char* paymentMethodName(PaymentMethod method) {
-  switch (method) {
-    case PaymentMethod::Cash:
-      return "CASH";
-    case PaymentMethod::Card:
-      return "CARD";
-    case PaymentMethod::Credit:
-      return "CREDIT";
-  }
-  throw std::invalid_argument("unknown payment method");
+  return enumName(method).data();  // the names are literals, so they end in a null
 }
 
 std::optional<PaymentMethod> paymentMethodFromName(std::string_view name) {
-  if (name == "CASH") return PaymentMethod::Cash;
-  if (name == "CARD") return PaymentMethod::Card;
-  if (name == "CREDIT") return PaymentMethod::Credit;
-  return std::nullopt;
+  return enumFromName<PaymentMethod>(name);
 }
 
 Settlement settlePayments(Money totalDue, const std::vector<Tender>& tenders) {

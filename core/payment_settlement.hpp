@@ -2,9 +2,13 @@
 // produces the payment records, the change and the cash that stays in the drawer.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "core/enum_names.hpp"
 
 #include "core/money.hpp"
 
@@ -12,6 +16,16 @@ namespace quorvel {
 
 // CREDIT puts the amount on the customer's account.
 enum class PaymentMethod { Cash, Card, Credit };
+
+template <>
+struct EnumNames<PaymentMethod> {
+  static constexpr std::string_view kName = "PaymentMethod";
+  static constexpr std::array<std::pair<PaymentMethod, std::string_view>, 3> kValues = {{
+      {PaymentMethod::Cash, "CASH"},
+      {PaymentMethod::Card, "CARD"},
+      {PaymentMethod::Credit, "CREDIT"},
+  }};
+};
 
 // "CASH", "CARD" or "CREDIT", as stored on payments.
 const char* paymentMethodName(PaymentMethod method);

@@ -9,6 +9,7 @@
 //                                    .where(eq(&rows::Product::id, id))});
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -276,6 +277,38 @@ class Insert {
 template <TableRecord R>
 Insert<R> insert(const R& record) {
   return Insert<R>(record);
+}
+
+// The most parameters one statement may carry (the engine's default variable limit).
+inline constexpr std::size_t kMaxStatementParams = 32766;
+
+// The records inserted with multi-row INSERTs, in order: one statement for any list that fits
+// the parameter limit, more only for very long lists. An empty list gives no statement.
+template <TableRecord R>
+std::vector<Stmt> insertAll(const std::vector<R>& records) {
+  std::vector<Stmt> out;
+  const std::vector<std::string_view> names = columnNames<R>();
+  const std::size_t perStatement = std::max<std::size_t>(1, kMaxStatementParams / names.size());
+  std::string head = "INSERT INTO " + quoteIdentifier(R::kTable) + " (";
+  std::string tuple = "(";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    head += i ? ", " : "";
+    head += quoteIdentifier(names[i]);
+    tuple += i ? ", ?" : "?";
+  }
+  head += ") VALUES ";
+  tuple += ")";
+  for (std::size_t start = 0; start < records.size(); start += perStatement) {
+    const std::size_t end = std::min(records.size(), start + perStatement);
+    Stmt stmt{head, {}, Method::Run};
+    for (std::size_t i = start; i < end; ++i) {
+      if (i > start) stmt.sql += ", ";
+      stmt.sql += tuple;
+      for (Value& v : recordValues(records[i])) stmt.params.push_back(std::move(v));
+    }
+    out.push_back(std::move(stmt));
+  }
+  return out;
 }
 
 // ---- UPDATE and DELETE --------------------------------------------------------------------

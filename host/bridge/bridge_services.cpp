@@ -15,6 +15,8 @@ BridgeServices::BridgeServices(StatementDriver& driver, SessionStore& sessions, 
       customers(db, options.clock),
       loyalty(db, options.clock),
       promotions(db, options.clock),
+      checkout(db, options.clock),
+      sales(db, options.clock),
       hardware(db, options.printHost, options.clock),
       receipts(db, options.printHost, options.clock) {}
 

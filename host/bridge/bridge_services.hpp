@@ -9,12 +9,14 @@
 #include "host/bridge/session_store.hpp"
 #include "hardware/drivers/print_host.hpp"
 #include "services/catalog/product_service.hpp"
+#include "services/checkout/checkout_service.hpp"
 #include "services/customers/customer_service.hpp"
 #include "services/hardware/device_hardware_service.hpp"
 #include "services/loyalty/loyalty_service.hpp"
 #include "services/promotions/promotion_service.hpp"
 #include "services/receipts/receipt_service.hpp"
 #include "services/register/register_service.hpp"
+#include "services/sales/sales_service.hpp"
 #include "services/catalog/stock_card_service.hpp"
 #include "services/catalog/stock_view_service.hpp"
 #include "services/clock.hpp"
@@ -52,6 +54,8 @@ struct BridgeServices {
   CustomerService customers;
   LoyaltyService loyalty;
   PromotionService promotions;
+  CheckoutService checkout;
+  SalesService sales;
   DeviceHardwareService hardware;
   ReceiptService receipts;
   // Concurrent boots and demo loads run one after the other.

@@ -130,7 +130,7 @@ void readField(R& record, const Field<R, T>& f, const nlohmann::json& object,
     return;
   }
   if (missing && f.presence == FieldPresence::Optional) return;
-  if constexpr (std::is_same_v<T, std::int64_t>) {
+  if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::optional<std::int64_t>>) {
     if (f.presence == FieldPresence::Amount && value && value->is_number() &&
         !wholeNumberOf(*value)) {
       record.*(f.member) = kNotAnAmount;

@@ -118,6 +118,7 @@ OperationTable appOperations();
 OperationTable identityOperations();
 OperationTable catalogOperations();
 OperationTable partnersOperations();
+OperationTable sellingOperations();
 OperationTable printingOperations();
 OperationTable allOperations();
 

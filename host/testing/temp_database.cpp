@@ -24,11 +24,15 @@ KeyProtector testProtector() {
   return KeyProtector("test-machine", "1000", "test-entropy");
 }
 
+std::unique_ptr<HostDatabase> openTestDatabase(const fs::path& dataDir) {
+  auto opened = openDatabase(dataDir, 1700000000, testProtector());
+  applyConnectionSettings(opened.connection);
+  return std::make_unique<HostDatabase>(dataDir, std::move(opened));
+}
+
 TempDatabase::TempDatabase() {
   fs::create_directories(dir.path() / kBackupsDir);
-  auto opened = openDatabase(dir.path(), 1700000000, testProtector());
-  applyConnectionSettings(opened.connection);
-  db = std::make_unique<HostDatabase>(dir.path(), std::move(opened));
+  db = openTestDatabase(dir.path());
 }
 
 }  // namespace quorvel::testing

@@ -25,6 +25,10 @@ class TempDir {
 // A key protector scoped to a fixed fake machine, so tests never depend on /etc/machine-id.
 KeyProtector testProtector();
 
+// Another connection to the database of a data directory made by TempDatabase (another
+// process's, or a second one of this process), with the program's connection settings.
+std::unique_ptr<HostDatabase> openTestDatabase(const std::filesystem::path& dataDir);
+
 // A temporary directory with an open HostDatabase (with the program's connection settings).
 struct TempDatabase {
   TempDir dir;

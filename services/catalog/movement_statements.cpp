@@ -10,23 +10,31 @@
 
 namespace quorvel {
 
-rows::StockMovement manualMovement(const Session& session, const rows::Product& product,
-                                   MovementType type, Qty quantity,
-                                   const std::optional<std::string>& note, std::int64_t now) {
+rows::StockMovement movementRow(const Session& session, std::string_view productId,
+                                MovementType type, Qty quantity, std::optional<Money> unitCost,
+                                MovementSource source, std::int64_t now) {
   rows::StockMovement movement;
   movement.id = uuidv7(now);
   movement.organizationId = session.organizationId;
   movement.storeId = session.storeId;
-  movement.productId = product.id;
+  movement.productId = std::string(productId);
   movement.type = movementTypeName(type);
   movement.quantity = movementDelta(type, quantity);
-  movement.unitCost = product.purchasePrice;
-  movement.referenceType = "manual";
-  movement.note = note;
+  movement.unitCost = unitCost;
+  movement.referenceType = std::move(source.referenceType);
+  movement.referenceId = std::move(source.referenceId);
+  movement.note = std::move(source.note);
   movement.userId = session.userId;
   movement.deviceId = session.deviceId;
   movement.createdAt = now;
   return movement;
+}
+
+rows::StockMovement manualMovement(const Session& session, const rows::Product& product,
+                                   MovementType type, Qty quantity,
+                                   const std::optional<std::string>& note, std::int64_t now) {
+  return movementRow(session, product.id, type, quantity, product.purchasePrice,
+                     {.referenceType = "manual", .note = note}, now);
 }
 
 std::vector<Stmt> movementStatements(const Session& session, const rows::StockMovement& movement) {

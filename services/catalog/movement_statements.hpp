@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/session.hpp"
@@ -15,6 +16,21 @@
 #include "store/statement.hpp"
 
 namespace quorvel {
+
+// Where a movement comes from: the document it belongs to and the note written with it.
+struct MovementSource {
+  std::optional<std::string> referenceType = std::nullopt;  // "sale", "return", "manual", ...
+  std::optional<std::string> referenceId = std::nullopt;
+  std::optional<std::string> note = std::nullopt;
+};
+
+// A movement row of the session's store, user and device, not written: the signed quantity
+// movementDelta gives the type, a new id and createdAt from now.
+//   movementRow(session, line.productId, MovementType::Sale, line.quantity, line.unitCost,
+//               {.referenceType = "sale", .referenceId = saleId}, now)
+rows::StockMovement movementRow(const Session& session, std::string_view productId,
+                                MovementType type, Qty quantity, std::optional<Money> unitCost,
+                                MovementSource source, std::int64_t now);
 
 // The movement row: the signed quantity movementDelta gives the type, the product's purchase
 // price as unit cost, reference type "manual", the session's user and device.

@@ -2,8 +2,8 @@
 
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
-#include "core/uuid.hpp"
 #include "core/text_trim.hpp"
+#include "core/uuid.hpp"
 #include "services/settings/setting_store.hpp"
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"
@@ -29,6 +29,24 @@ std::int64_t loyaltyBalance(Database& db, std::string_view organizationId,
       {std::string(organizationId), std::string(customerId)},
       Method::Get});
   return rows.empty() ? 0 : valueAt<std::int64_t>(rows.front(), 0);
+}
+
+LoyaltyEntry loyaltyEntryRow(const Session& session, std::string_view customerId,
+                             LoyaltyEntryKind kind, std::int64_t points, std::int64_t at,
+                             LoyaltyEntrySource source) {
+  LoyaltyEntry entry;
+  entry.id = uuidv7(at);
+  entry.organizationId = session.organizationId;
+  entry.storeId = session.storeId;
+  entry.customerId = std::string(customerId);
+  entry.kind = std::string(enumName(kind));
+  entry.points = points;
+  entry.saleId = std::move(source.saleId);
+  entry.returnId = std::move(source.returnId);
+  entry.note = std::move(source.note);
+  entry.userId = session.userId;
+  entry.createdAt = at;
+  return entry;
 }
 
 LoyaltyService::LoyaltyService(Database& db, Clock clock)
@@ -77,16 +95,8 @@ void LoyaltyService::adjust(const Session& session, const LoyaltyAdjustRequest& 
   }
 
   const std::int64_t now = clock_();
-  LoyaltyEntry entry;
-  entry.id = uuidv7(now);
-  entry.organizationId = session.organizationId;
-  entry.storeId = session.storeId;
-  entry.customerId = request.customerId;
-  entry.kind = std::string(enumName(LoyaltyEntryKind::Adjust));
-  entry.points = request.points;
-  entry.note = reason;
-  entry.userId = session.userId;
-  entry.createdAt = now;
+  const LoyaltyEntry entry = loyaltyEntryRow(session, request.customerId, LoyaltyEntryKind::Adjust,
+                                             request.points, now, {.note = reason});
   runAtomic(db_, {insert(entry),
                   auditEntry(actorOf(session), {.action = "LOYALTY_ADJUSTED",
                                                 .entityType = "customer",

@@ -3,6 +3,8 @@
 // adjustments; loyaltyConfig and loyaltyBalance serve checkout, returns and receipts directly.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +27,18 @@ LoyaltySettings loyaltyConfig(Database& db, const Session& session);
 // The sum of the customer's entries in every store of the organization; 0 without any.
 std::int64_t loyaltyBalance(Database& db, std::string_view organizationId,
                             std::string_view customerId);
+
+// A ledger entry, not written: tenant, store and user from the session, a new id, createdAt
+// from at. Checkout, returns and adjustments put it into their own batches.
+//   loyaltyEntryRow(session, customerId, LoyaltyEntryKind::Earn, 40, now, {.saleId = saleId})
+struct LoyaltyEntrySource {
+  std::optional<std::string> saleId = std::nullopt;
+  std::optional<std::string> returnId = std::nullopt;
+  std::optional<std::string> note = std::nullopt;
+};
+rows::LoyaltyEntry loyaltyEntryRow(const Session& session, std::string_view customerId,
+                                   LoyaltyEntryKind kind, std::int64_t points, std::int64_t at,
+                                   LoyaltyEntrySource source = {});
 
 class LoyaltyService {
  public:

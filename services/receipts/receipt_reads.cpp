@@ -4,6 +4,7 @@
 
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
+#include "services/sales/sale_reads.hpp"
 #include "store/query.hpp"
 #include "store/rows/identity.hpp"
 #include "store/rows/partners.hpp"
@@ -12,12 +13,6 @@
 namespace quorvel {
 
 namespace {
-
-std::string userName(Database& db, const Session& session, const std::string& userId) {
-  auto user =
-      db.get(select<rows::User>().where(inOrg<rows::User>(session) && eq(&rows::User::id, userId)));
-  return user ? user->name : std::string();
-}
 
 PaymentMethod methodOf(const std::string& stored) {
   auto method = paymentMethodFromName(stored);
@@ -43,16 +38,6 @@ ReceiptBusiness receiptBusiness(const StoreContext& c) {
   return b;
 }
 
-rows::Sale readVisibleSale(Database& db, const Session& session, const std::string& saleId) {
-  auto sale =
-      db.get(select<rows::Sale>().where(inOrg<rows::Sale>(session) && eq(&rows::Sale::id, saleId)));
-  if (!sale) throw DomainError(ErrorCode::NotFound, "Sale not found");
-  const bool visible = can(session, "sale.view_all") || sale->cashierId == session.userId ||
-                       can(session, "return.override");
-  if (!visible) assertCan(session, "sale.view_all");
-  return *sale;
-}
-
 SaleReceiptInput readSaleReceipt(Database& db, const Session& session, const std::string& saleId,
                                  const ReceiptBusiness& business) {
   const rows::Sale sale = readVisibleSale(db, session, saleId);
@@ -75,7 +60,7 @@ SaleReceiptInput readSaleReceipt(Database& db, const Session& session, const std
   in.discount = sale.discount;
   in.tax = sale.tax;
   in.total = sale.total;
-  in.cashierName = userName(db, session, sale.cashierId);
+  in.cashierName = userNameOf(db, session, sale.cashierId);
   for (const auto& l : lines) {
     in.lines.push_back(
         {l.productName, l.quantity, l.unitPrice, l.discount, l.total, l.promotionName});

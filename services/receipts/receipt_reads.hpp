@@ -7,6 +7,7 @@
 #include "core/session.hpp"
 #include "hardware/receipt/receipt_inputs.hpp"
 #include "services/identity/identity_records.hpp"
+#include "services/sales/sale_reads.hpp"
 #include "store/database.hpp"
 #include "store/rows/selling.hpp"
 
@@ -14,10 +15,6 @@ namespace quorvel {
 
 // The header facts of the session's organization, store and device.
 ReceiptBusiness receiptBusiness(const StoreContext& context);
-
-// The sale of the session's organization (any store). NOT_FOUND "Sale not found"; FORBIDDEN
-// when the session may not see it.
-rows::Sale readVisibleSale(Database& db, const Session& session, const std::string& saleId);
 
 // The sale with its lines, payments, people and loyalty (net points of the sale, the
 // customer's balance now).

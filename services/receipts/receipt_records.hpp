@@ -13,6 +13,7 @@
 #include "core/record_fields.hpp"
 #include "hardware/drivers/print_result.hpp"
 #include "hardware/receipt/receipt_labels.hpp"
+#include "services/sales/sales_records.hpp"
 
 namespace quorvel {
 
@@ -63,36 +64,6 @@ struct PrintOutcome {
   static constexpr auto fields() {
     return std::tuple{field("ok", &PrintOutcome::ok), field("error", &PrintOutcome::error),
                       field("code", &PrintOutcome::code)};
-  }
-};
-
-enum class PrintedDocument { Sale, Return, RegisterClose };
-
-template <>
-struct EnumNames<PrintedDocument> {
-  static constexpr std::string_view kName = "PrintedDocument";
-  static constexpr std::array<std::pair<PrintedDocument, std::string_view>, 3> kValues = {{
-      {PrintedDocument::Sale, "SALE"},
-      {PrintedDocument::Return, "RETURN"},
-      {PrintedDocument::RegisterClose, "REGISTER_CLOSE"},
-  }};
-};
-
-struct PrintRecordRequest {
-  static constexpr std::string_view kName = "PrintRecordRequest";
-  PrintedDocument documentType = PrintedDocument::Sale;
-  std::string documentId;
-  bool ok = false;
-  bool isReprint = false;
-  std::optional<std::string> printerName;
-  std::optional<std::string> error;
-  static constexpr auto fields() {
-    return std::tuple{field("documentType", &PrintRecordRequest::documentType),
-                      field("documentId", &PrintRecordRequest::documentId),
-                      field("ok", &PrintRecordRequest::ok),
-                      field("isReprint", &PrintRecordRequest::isReprint),
-                      field("printerName", &PrintRecordRequest::printerName),
-                      field("error", &PrintRecordRequest::error)};
   }
 };
 

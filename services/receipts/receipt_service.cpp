@@ -6,7 +6,7 @@
 #include "hardware/drivers/hardware_service.hpp"
 #include "services/hardware/device_hardware_service.hpp"
 #include "services/identity/setup_service.hpp"
-#include "services/receipts/print_log.hpp"
+#include "services/sales/print_log.hpp"
 #include "services/receipts/receipt_reads.hpp"
 
 namespace quorvel {

@@ -2,8 +2,8 @@
 
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
-#include "core/uuid.hpp"
 #include "core/text_trim.hpp"
+#include "core/uuid.hpp"
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"
 #include "store/conditional_insert.hpp"
@@ -73,6 +73,18 @@ CashMovement cashMovementRow(const Session& session, std::string_view registerSe
   row.userId = session.userId;
   row.createdAt = at;
   return row;
+}
+
+Stmt insertWhileOpen(const Session& session, const CashMovement& movement) {
+  Sql sessionId("CASE WHEN ");
+  sessionId.append(stillOpen(session, movement.sessionId))
+      .append(Sql(" THEN ? END", {movement.sessionId}));
+  return insert(movement).computed(&CashMovement::sessionId, sessionId);
+}
+
+bool registerClosedMeanwhile(const std::exception& error) {
+  return !isDomainError(error) &&
+         std::string_view(error.what()).find("cash_movements.session_id") != std::string_view::npos;
 }
 
 RegisterSummary registerSummary(Database& db, const Session& session,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "services/register/register_records.hpp"
 #include "store/database.hpp"
 #include "store/rows/selling.hpp"
+#include "store/statement.hpp"
 
 namespace quorvel {
 
@@ -33,6 +35,14 @@ rows::CashMovement cashMovementRow(const Session& session, std::string_view regi
                                    CashMovementType type, Money amount,
                                    std::optional<std::string> reason, std::int64_t at,
                                    std::optional<CashMovementReference> reference = std::nullopt);
+
+// The insert of a cash movement written by another operation's batch (a sale, a refund). Its
+// session id reads null, so the column's NOT NULL refuses the whole batch, unless the session
+// is still open when the batch runs: cash must not enter a drawer that was counted meanwhile.
+Stmt insertWhileOpen(const Session& session, const rows::CashMovement& movement);
+
+// True for the failure of a batch whose insertWhileOpen found the session closed.
+bool registerClosedMeanwhile(const std::exception& error);
 
 // The sums of a session's movements by type and the expected cash; zeros for a session of
 // another organization or store, or one without movements.

@@ -10,27 +10,13 @@
 
 #include "core/testing/domain_error_of.hpp"
 #include "services/customers/testing/partners_fixture.hpp"
+#include "store/testing/interposing_driver.hpp"
 
 namespace quorvel {
 namespace {
 
 using testing::domainError;
-
-// A driver that runs a hook once just before the next batch, to stage a write that lands
-// between an operation's reads and its batch.
-class InterposingDriver : public StatementDriver {
- public:
-  explicit InterposingDriver(StatementDriver& inner) : inner_(inner) {}
-  std::function<void()> beforeNextBatch;
-  Rows execute(const Stmt& stmt) override { return inner_.execute(stmt); }
-  std::vector<Rows> executeBatch(const std::vector<Stmt>& stmts) override {
-    if (auto hook = std::exchange(beforeNextBatch, nullptr)) hook();
-    return inner_.executeBatch(stmts);
-  }
-
- private:
-  StatementDriver& inner_;
-};
+using testing::InterposingDriver;
 
 class Register : public ::testing::Test, protected testing::PartnersFixture {
  protected:

@@ -15,6 +15,7 @@
 namespace quorvel::rows {
 
 struct Sale {
+  static constexpr std::string_view kName = "Sale";
   static constexpr std::string_view kTable = "sales";
 
   std::string id;
@@ -64,6 +65,7 @@ struct Sale {
 };
 
 struct SaleLine {
+  static constexpr std::string_view kName = "SaleLine";
   static constexpr std::string_view kTable = "sale_lines";
 
   std::string id;
@@ -109,6 +111,7 @@ struct SaleLine {
 };
 
 struct Payment {
+  static constexpr std::string_view kName = "Payment";
   static constexpr std::string_view kTable = "payments";
 
   std::string id;
@@ -136,6 +139,7 @@ struct Payment {
 };
 
 struct Return {
+  static constexpr std::string_view kName = "SaleReturn";
   static constexpr std::string_view kTable = "returns";
 
   std::string id;

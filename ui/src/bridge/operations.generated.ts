@@ -749,6 +749,214 @@ export interface PromotionDiscount {
   discount: number;
 }
 
+export interface CheckoutRequest {
+  saleId?: string | null;
+  customerId?: string | null;
+  lines: CheckoutLineRequest[];
+  cartDiscount?: number | null;
+  loyaltyPoints?: number | null;
+  tenders?: TenderRequest[];
+}
+
+export interface CheckoutLineRequest {
+  productId: string;
+  quantity: number;
+  unitPrice?: number | null;
+  lineDiscount?: number | null;
+}
+
+export interface TenderRequest {
+  method: PaymentMethod;
+  amount: number;
+}
+
+export type PaymentMethod = 'CASH' | 'CARD' | 'CREDIT';
+
+export interface CheckoutResult {
+  saleId: string;
+  receiptNumber: string;
+  total: number;
+  change: number;
+  duplicate: boolean;
+  loyalty: CheckoutLoyalty | null;
+}
+
+export interface CheckoutLoyalty {
+  earned: number;
+  redeemed: number;
+  balance: number;
+}
+
+export interface CartQuote {
+  lines: QuotedLine[];
+  subtotal: number;
+  discount: number;
+  tax: number;
+  total: number;
+  itemCount: number;
+  pointsRedeemed: number;
+  redeemedValue: number;
+  pointsEarned: number;
+}
+
+export interface QuotedLine {
+  productId: string;
+  productName: string;
+  quantity: number;
+  unitPrice: number;
+  vatRateBp: number;
+  gross: number;
+  discount: number;
+  tax: number;
+  total: number;
+  promotionId: string | null;
+  promotionName: string | null;
+}
+
+export interface SaleListRequest {
+  from?: number | null;
+  to?: number | null;
+  receiptNumber?: string | null;
+  limit?: number | null;
+}
+
+export interface SaleListEntry {
+  id: string;
+  receiptNumber: string;
+  createdAt: number;
+  total: number;
+  cashierName: string;
+  itemCount: number;
+  refunded: number;
+}
+
+export interface ReceiptNumberRequest {
+  receiptNumber: string;
+}
+
+export interface Sale {
+  id: string;
+  organizationId: string;
+  storeId: string;
+  deviceId: string;
+  cashierId: string;
+  registerSessionId: string | null;
+  customerId: string | null;
+  receiptSeq: number;
+  receiptNumber: string;
+  status: string;
+  currency: string;
+  pricesIncludeTax: boolean;
+  subtotal: number;
+  discount: number;
+  tax: number;
+  total: number;
+  paid: number;
+  changeGiven: number;
+  paymentStatus: string;
+  createdAt: number;
+}
+
+export interface SaleIdRequest {
+  saleId: string;
+}
+
+export interface SaleDetail {
+  sale: Sale;
+  cashierName: string;
+  customerName: string | null;
+  lines: SaleDetailLine[];
+  payments: Payment[];
+  returns: SaleReturn[];
+  printCount: number;
+}
+
+export interface SaleDetailLine extends SaleLine {
+  returnedQuantity: number;
+  refunded: number;
+  refundedTax: number;
+}
+
+export interface SaleLine {
+  id: string;
+  organizationId: string;
+  saleId: string;
+  lineNo: number;
+  productId: string;
+  sku: string;
+  barcode: string | null;
+  productName: string;
+  unit: string;
+  quantity: number;
+  unitPrice: number;
+  unitCost: number;
+  vatRateBp: number;
+  discount: number;
+  tax: number;
+  total: number;
+  promotionId: string | null;
+  promotionName: string | null;
+}
+
+export interface Payment {
+  id: string;
+  organizationId: string;
+  storeId: string;
+  saleId: string;
+  method: string;
+  amount: number;
+  tendered: number;
+  change: number;
+  createdAt: number;
+}
+
+export interface SaleReturn {
+  id: string;
+  organizationId: string;
+  storeId: string;
+  deviceId: string;
+  saleId: string;
+  registerSessionId: string | null;
+  userId: string;
+  returnSeq: number;
+  returnNumber: string;
+  reason: string;
+  refundMethod: string;
+  totalRefund: number;
+  totalTax: number;
+  createdAt: number;
+}
+
+export interface ReturnRequest {
+  saleId: string;
+  reason: string;
+  refundMethod: PaymentMethod;
+  lines: ReturnLineRequest[];
+}
+
+export interface ReturnLineRequest {
+  saleLineId: string;
+  quantity: number;
+  restock?: boolean | null;
+}
+
+export interface ReturnResult {
+  returnId: string;
+  returnNumber: string;
+  totalRefund: number;
+}
+
+export interface PrintRecordRequest {
+  documentType: PrintedDocument;
+  documentId: string;
+  ok: boolean;
+  isReprint: boolean;
+  printerName?: string | null;
+  error?: string | null;
+}
+
+export type PrintedDocument = 'SALE' | 'RETURN' | 'REGISTER_CLOSE';
+
 export interface HardwareProfile {
   receiptPrinter?: ReceiptPrinterSettings | null;
   labelPrinter?: LabelPrinterSettings | null;
@@ -935,6 +1143,13 @@ export interface Operations {
   'promotions/save': { args: PromotionDraft; result: PromotionRecord; session: true };
   'promotions/setActive': { args: SetPromotionActiveRequest; result: PromotionRecord; session: true };
   'promotions/forCart': { args: ForCartRequest; result: PromotionDiscount[]; session: true };
+  'checkout/checkout': { args: CheckoutRequest; result: CheckoutResult; session: true };
+  'checkout/quote': { args: CheckoutRequest; result: CartQuote; session: true };
+  'sales/list': { args: SaleListRequest; result: SaleListEntry[]; session: true };
+  'sales/findByReceiptNumber': { args: ReceiptNumberRequest; result: Sale | null; session: true };
+  'sales/getDetail': { args: SaleIdRequest; result: SaleDetail; session: true };
+  'sales/createReturn': { args: ReturnRequest; result: ReturnResult; session: true };
+  'sales/recordPrint': { args: PrintRecordRequest; result: null; session: true };
   'hardware/getProfile': { args: NoArgs; result: HardwareProfile; session: true };
   'hardware/setProfile': { args: SetProfileRequest; result: HardwareProfile; session: true };
   'hardware/listPrinters': { args: NoArgs; result: PrinterList; session: true };

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/session.hpp"
-#include "services/receipts/receipt_records.hpp"
+#include "services/sales/sales_records.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "services/receipts/print_log.hpp"
+#include "services/sales/print_log.hpp"
 
 #include <algorithm>
 #include <cctype>

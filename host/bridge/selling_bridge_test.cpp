@@ -1,0 +1,86 @@
+// A sale through the bridge as the till sends it: quote, checkout, its retry, the detail with
+// a return; and what a till may send wrong (fractions, unknown methods) answered as refusals.
+#include <gtest/gtest.h>
+
+#include "core/domain_error.hpp"
+#include "host/bridge/json_codec.hpp"
+#include "host/bridge/operation.hpp"
+#include "services/checkout/testing/selling_fixture.hpp"
+
+namespace quorvel {
+namespace {
+
+using nlohmann::json;
+
+struct SellingBridgeTest : ::testing::Test, testing::SellingFixture {
+  SessionStore sessions{[] { return std::int64_t{0}; }};
+  BridgeServices services{*seeded.temp.db, sessions, {.clock = clock}};
+  RpcRouter rpc;
+  std::string token = sessions.open(cashier);
+  rows::Product bread = product("Pain", {.price = 1500, .vatRateBp = 0});
+
+  SellingBridgeTest() {
+    registerOperations(rpc, services);
+    registers.open(owner, {});
+  }
+
+  json call(const std::string& name, const json& args) {
+    const auto* handler = rpc.find(name);
+    if (!handler) throw std::logic_error("no operation " + name);
+    RpcContext ctx;
+    ctx.sessionToken = token;
+    return (*handler)(args, ctx);
+  }
+};
+
+TEST_F(SellingBridgeTest, ACashierSellsRetriesAndTakesBack) {
+  const json cart = {{"saleId", "0190f000-0000-7000-8000-00000000abcd"},
+                     {"lines", {{{"productId", bread.id}, {"quantity", 3000}}}},
+                     {"tenders", {{{"method", "CASH"}, {"amount", 5000}}}}};
+  EXPECT_EQ(call("checkout/quote", cart).at("total"), 4500);
+  const json sale = call("checkout/checkout", cart);
+  EXPECT_EQ(sale.at("receiptNumber"), "ALG1-POS1-000001");
+  EXPECT_EQ(sale.at("change"), 500);
+  EXPECT_EQ(sale.at("loyalty"), nullptr);
+  EXPECT_EQ(call("checkout/checkout", cart).at("duplicate"), true);
+
+  const json detail = call("sales/getDetail", {{"saleId", sale.at("saleId")}});
+  const json line = detail.at("lines").at(0);
+  EXPECT_EQ(line.at("productName"), "Pain");  // the line's own columns sit beside the sums
+  EXPECT_EQ(line.at("returnedQuantity"), 0);
+  const json taken = call("sales/createReturn",
+                          {{"saleId", sale.at("saleId")},
+                           {"reason", "Rassis"},
+                           {"refundMethod", "CASH"},
+                           {"lines", {{{"saleLineId", line.at("id")}, {"quantity", 1000}}}}});
+  EXPECT_EQ(taken.at("totalRefund"), 1500);
+  EXPECT_EQ(taken.at("returnNumber"), "R-ALG1-POS1-000001");
+  EXPECT_EQ(call("sales/list", json::object()).at(0).at("refunded"), 1500);
+}
+
+TEST_F(SellingBridgeTest, WhatATillSendsWrongIsRefusedWithoutASale) {
+  const auto refusal = [&](const json& cart) -> std::string {
+    try {
+      call("checkout/checkout", cart);
+    } catch (const DomainError& e) {
+      return e.message();
+    } catch (const BridgeArgumentError& e) {
+      return std::string("argument: ") + e.what();
+    }
+    return "accepted";
+  };
+  const json line = {{"productId", bread.id}, {"quantity", 1000}};
+  EXPECT_EQ(refusal({{"lines", {{{"productId", bread.id}, {"quantity", 1000.5}}}},
+                     {"tenders", {{{"method", "CASH"}, {"amount", 5000}}}}}),
+            "Amount is out of range");
+  EXPECT_EQ(refusal({{"lines", {line}}, {"tenders", {{{"method", "CASH"}, {"amount", 1500.25}}}}}),
+            "Amount is out of range");
+  EXPECT_EQ(refusal({{"lines", {line}}, {"tenders", {{{"method", "BITCOIN"}, {"amount", 1500}}}}})
+                .rfind("argument: ", 0),
+            0u);
+  EXPECT_EQ(refusal({{"lines", json::array()}}), "The cart is empty");
+  EXPECT_EQ(count("SELECT count(*) FROM sales"), 0);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,160 @@
+#include "services/checkout/checkout_service.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "core/credit_check.hpp"
+#include "core/permissions.hpp"
+#include "core/stock_rules.hpp"
+#include "core/uuid.hpp"
+#include "services/checkout/cart_quote.hpp"
+#include "services/checkout/sale_document.hpp"
+#include "services/customers/customer_balance.hpp"
+#include "services/identity/setup_service.hpp"
+#include "services/register/register_service.hpp"
+#include "store/atomic_write.hpp"
+#include "store/query.hpp"
+#include "store/stock_levels.hpp"
+#include "store/tenant_filter.hpp"
+#include "store/unique_violation.hpp"
+
+namespace quorvel {
+namespace {
+
+using rows::Sale;
+
+// The sale already recorded under the id, as a retry gets it back.
+std::optional<CheckoutResult> recordedSale(Database& db, const Session& session,
+                                           const std::string& saleId) {
+  const auto sale = db.get(select<Sale>().where(inOrg<Sale>(session) && eq(&Sale::id, saleId)));
+  if (!sale) return std::nullopt;
+  return CheckoutResult{.saleId = sale->id,
+                        .receiptNumber = sale->receiptNumber,
+                        .total = sale->total,
+                        .change = sale->changeGiven,
+                        .duplicate = true};
+}
+
+// The quantity asked for per product over all lines, a product on several lines counted once.
+void assertStockForCart(const StoreContext& context, const CheckoutRequest& request,
+                        const CartProducts& products,
+                        const std::map<std::string, StockOnHand>& stock) {
+  std::map<std::string, Qty> requested;
+  for (const auto& line : request.lines) {
+    // A quantity the till could not send as thousandths would read as a shortage of stock.
+    if (!isSafeInteger(line.quantity)) {
+      throw DomainError(ErrorCode::Validation, "Amount is out of range");
+    }
+    Qty& sum = requested[line.productId];
+    sum = addSaturated(sum, line.quantity);
+  }
+  for (const std::string& id : products.order) {
+    const rows::Product& product = products.of(id);
+    if (!product.trackStock) continue;
+    const auto level = stock.find(id);
+    assertStockAvailable(product.name, level == stock.end() ? 0 : level->second.quantity,
+                         requested[id], context.store.allowNegativeStock);
+  }
+}
+
+std::vector<Tender> tendersOf(const CheckoutRequest& request) {
+  std::vector<Tender> tenders;
+  for (const auto& t : request.tenders) tenders.push_back({t.method, t.amount});
+  return tenders;
+}
+
+void assertCreditPart(const Session& session, Database& db,
+                      const std::optional<rows::Customer>& customer, const Settlement& settlement) {
+  Money credit = 0;
+  for (const Payment& p : settlement.payments) {
+    if (p.method == PaymentMethod::Credit) credit += p.amount;
+  }
+  if (credit <= 0) return;
+  assertCan(session, "pos.sell_on_credit");
+  if (!customer) {
+    throw DomainError(ErrorCode::Validation, "Choose the customer for a sale on credit");
+  }
+  if (!customer->active) {
+    throw DomainError(ErrorCode::CreditNotAllowed, customer->name + " is inactive");
+  }
+  assertCreditAllowed(customer->name, customerBalance(db, session.organizationId, customer->id),
+                      customer->creditLimit, credit);
+}
+
+}  // namespace
+
+CheckoutService::CheckoutService(Database& db, Clock clock)
+    : db_(db), clock_(orSystemClock(std::move(clock))) {}
+
+CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutRequest& request) {
+  return checkout(session, request, false);
+}
+
+CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutRequest& request,
+                                         bool retried) {
+  assertCan(session, "pos.sell");
+  const std::int64_t now = clock_();
+  if (request.saleId) {
+    if (auto recorded = recordedSale(db_, session, *request.saleId)) return *recorded;
+  }
+  if (request.lines.empty()) throw DomainError(ErrorCode::EmptyCart, "The cart is empty");
+  const StoreContext context = loadStoreContext(db_, session);
+
+  const CartProducts products = loadCartProducts(db_, session, request.lines);
+  assertPricingPermissions(session, request, products);
+  const auto stock = loadStock(db_, session.storeId, products.order);
+  assertStockForCart(context, request, products, stock);
+
+  const auto openRegister = openRegisterSession(db_, session);
+  if (context.store.requireOpenRegister && !openRegister) {
+    throw DomainError(ErrorCode::RegisterNotOpen, "Open the register before selling");
+  }
+  std::optional<rows::Customer> customer;
+  if (request.customerId) customer = loadCartCustomer(db_, session, *request.customerId);
+
+  const PricedSale priced = priceSale(db_, session, context, request, products, customer, now);
+  const Settlement settlement =
+      withinMoneyRange([&] { return settlePayments(priced.cart.total, tendersOf(request)); });
+  assertCreditPart(session, db_, customer, settlement);
+
+  const std::string saleId = request.saleId.value_or(uuidv7(now));
+  const SaleDocument document = saleDocument(
+      session, saleId, {context, products, stock, priced, settlement, openRegister, customer}, now);
+  std::vector<Rows> results;
+  try {
+    results = db_.executeBatch(saleBatch(session, context, document, settlement, now));
+  } catch (const std::exception& e) {
+    // The register closed meanwhile: what the store requires now decides, as for a late sale.
+    if (registerClosedMeanwhile(e) && !retried) return checkout(session, request, true);
+    // The same sale sent twice at once: the first batch won, this one is its retry.
+    if (!isDomainError(e) && isUniqueViolation(e) && request.saleId) {
+      if (auto recorded = recordedSale(db_, session, saleId)) return *recorded;
+    }
+    throw;
+  }
+
+  CheckoutResult result{.saleId = saleId,
+                        .receiptNumber = valueAt<std::string>(results.at(1).at(0), 0),
+                        .total = priced.cart.total,
+                        .change = settlement.change};
+  if (priced.loyalty) {
+    result.loyalty = CheckoutLoyalty{
+        .earned = priced.pointsEarned,
+        .redeemed = priced.pointsRedeemed,
+        .balance = priced.loyalty->balanceBefore - priced.pointsRedeemed + priced.pointsEarned};
+  }
+  return result;
+}
+
+CartQuote CheckoutService::quote(const Session& session, const CheckoutRequest& request) {
+  assertCan(session, "pos.sell");
+  if (request.lines.empty()) return {};
+  const std::int64_t now = clock_();
+  const StoreContext context = loadStoreContext(db_, session);
+  const CartProducts products = loadCartProducts(db_, session, request.lines);
+  assertPricingPermissions(session, request, products);
+  std::optional<rows::Customer> customer;
+  if (request.customerId) customer = loadCartCustomer(db_, session, *request.customerId);
+  return quoteOf(priceSale(db_, session, context, request, products, customer, now), products);
+}
+
+}  // namespace quorvel

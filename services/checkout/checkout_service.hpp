@@ -1,0 +1,40 @@
+// CheckoutService: records one sale. The cart is checked and priced again on the host, then the
+// sale, its lines, payments, stock, cash, points, audit and outbox go into one atomic batch.
+#pragma once
+
+#include "core/session.hpp"
+#include "services/checkout/checkout_records.hpp"
+#include "services/clock.hpp"
+#include "store/database.hpp"
+
+namespace quorvel {
+
+class CheckoutService {
+ public:
+  explicit CheckoutService(Database& db, Clock clock = {});
+
+  // pos.sell; pos.discount for any discount, pos.price_override for a changed price,
+  // pos.sell_on_credit for a credit tender. Safe to retry with the same saleId: the sale
+  // recorded under it comes back with duplicate true and nothing is written again.
+  // Errors, the first failing check deciding: EMPTY_CART "The cart is empty"; TENANT_MISMATCH;
+  // NOT_FOUND "Product not found" / "Customer not found"; VALIDATION "<name> is archived";
+  // FORBIDDEN; INSUFFICIENT_STOCK; REGISTER_NOT_OPEN "Open the register before selling";
+  // VALIDATION for points, quantities, prices and discounts; INSUFFICIENT_PAYMENT,
+  // OVERPAYMENT_NON_CASH; VALIDATION "Choose the customer for a sale on credit";
+  // CREDIT_NOT_ALLOWED, CREDIT_LIMIT_EXCEEDED.
+  CheckoutResult checkout(const Session& session, const CheckoutRequest& request);
+
+  // pos.sell (and the discount permissions, as checkout): the figures checkout would record
+  // for the cart now, without stock, register, tender or credit checks. An empty cart prices
+  // at zero.
+  CartQuote quote(const Session& session, const CheckoutRequest& request);
+
+ private:
+  // retried: the second attempt after the register closed between the reads and the batch.
+  CheckoutResult checkout(const Session& session, const CheckoutRequest& request, bool retried);
+
+  Database& db_;
+  Clock clock_;
+};
+
+}  // namespace quorvel

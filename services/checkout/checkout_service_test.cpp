@@ -1,0 +1,353 @@
+// Checkout on a real encrypted database: what one sale writes, retries, stock per product,
+// register rules, loyalty, promotions, credit, and every refusal writing nothing.
+#include "services/checkout/checkout_service.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/testing/domain_error_of.hpp"
+#include "services/checkout/testing/selling_fixture.hpp"
+#include "store/testing/interposing_driver.hpp"
+
+namespace quorvel {
+namespace {
+
+using testing::domainError;
+
+class Checkout : public ::testing::Test, protected testing::SellingFixture {
+ protected:
+  rows::Product tea = product("Thé vert", {.price = 4099});
+  rows::Product dates = product("Dattes Deglet Nour", {.price = 12000, .vatRateBp = 900});
+};
+
+TEST_F(Checkout, ACashSaleWritesEveryRecordWithTheNumberOfTheBatch) {
+  registers.open(owner, {.openingFloat = 10000});
+  const auto result = checkout.checkout(cashier, {.lines = {line(tea)}, .tenders = {cash(5000)}});
+  EXPECT_EQ(result.receiptNumber, "ALG1-POS1-000001");
+  EXPECT_EQ(result.total, 4099);
+  EXPECT_EQ(result.change, 901);
+  EXPECT_FALSE(result.duplicate);
+  EXPECT_FALSE(result.loyalty.has_value());
+
+  const auto sale = db.get(select<rows::Sale>().where(eq(&rows::Sale::id, result.saleId)));
+  ASSERT_TRUE(sale);
+  EXPECT_EQ(sale->receiptSeq, 1);
+  EXPECT_EQ(sale->cashierId, cashier.userId);
+  EXPECT_TRUE(sale->registerSessionId.has_value());
+  EXPECT_EQ(sale->paid, 5000);
+  EXPECT_EQ(sale->changeGiven, 901);
+  EXPECT_EQ(sale->tax, 654);  // 19 % inside 4099
+  EXPECT_EQ(sale->subtotal, 4099);
+
+  const auto payments = db.all(select<rows::Payment>());
+  ASSERT_EQ(payments.size(), 1u);
+  EXPECT_EQ(payments[0].method, "CASH");
+  EXPECT_EQ(payments[0].amount, 4099);
+  EXPECT_EQ(payments[0].tendered, 5000);
+  EXPECT_EQ(payments[0].change, 901);
+  EXPECT_EQ(count("SELECT amount FROM cash_movements WHERE type = 'SALE'"), 4099);
+  EXPECT_EQ(stockOf(tea.id), 9000);
+  const auto line1 = db.all(select<rows::SaleLine>());
+  ASSERT_EQ(line1.size(), 1u);
+  EXPECT_EQ(line1[0].unitCost, 6000);  // no average cost yet: the purchase price
+  EXPECT_EQ(line1[0].productName, "Thé vert");
+
+  const auto audit = audits().back();
+  EXPECT_EQ(audit.action, "SALE_COMPLETED");
+  EXPECT_EQ(audit.newValue->parse()["payments"][0]["tendered"], 5000);
+  const auto payload = outbox().back().payload.parse();
+  EXPECT_EQ(outbox().back().entityType, "sale");
+  EXPECT_EQ(payload["sale"]["receiptNumber"], "ALG1-POS1-000001");
+  EXPECT_EQ(payload["sale"]["receiptSeq"], 1);
+  EXPECT_EQ(payload["movements"].size(), 1u);
+  EXPECT_EQ(payload["cashMovement"]["amount"], 4099);
+
+  EXPECT_EQ(
+      checkout.checkout(cashier, {.lines = {line(tea)}, .tenders = {cash(4099)}}).receiptNumber,
+      "ALG1-POS1-000002");
+}
+
+TEST_F(Checkout, TheSameSaleIdRecordsOneSale) {
+  registers.open(owner, {});
+  const CheckoutRequest request{.saleId = "0190f000-0000-7000-8000-000000000001",
+                                .lines = {line(tea)},
+                                .tenders = {cash(5000)}};
+  const auto first = checkout.checkout(cashier, request);
+  const auto second = checkout.checkout(cashier, request);
+  EXPECT_TRUE(second.duplicate);
+  EXPECT_EQ(second.receiptNumber, first.receiptNumber);
+  EXPECT_EQ(second.change, 901);
+  EXPECT_EQ(count("SELECT count(*) FROM sales"), 1);
+  EXPECT_EQ(stockOf(tea.id), 9000);
+}
+
+TEST_F(Checkout, AProductOnTwoLinesIsCheckedWithTheSumAndMovesTwice) {
+  registers.open(owner, {});
+  const auto few = product("Miel", {.stock = 3000});
+  EXPECT_EQ(domainError([&] {
+              checkout.checkout(cashier, {.lines = {line(few, 2000), line(few, 2000)},
+                                          .tenders = {cash(100000)}});
+            }).details()["requested"],
+            4000);
+  checkout.checkout(cashier,
+                    {.lines = {line(few, 2000), line(few, 1000)}, .tenders = {cash(100000)}});
+  EXPECT_EQ(count("SELECT count(*) FROM stock_movements WHERE type = 'SALE'"), 2);
+  EXPECT_EQ(stockOf(few.id), 0);
+}
+
+TEST_F(Checkout, UntrackedGoodsSellWithoutStock) {
+  registers.open(owner, {});
+  const auto service = product("Recharge", {.stock = std::nullopt});
+  checkout.checkout(cashier, {.lines = {line(service, 5000)}, .tenders = {cash(50000)}});
+  EXPECT_EQ(count("SELECT count(*) FROM stock_movements WHERE type = 'SALE'"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM stock_levels WHERE product_id = '" + service.id + "'"), 0);
+}
+
+TEST_F(Checkout, TheRegisterRuleHoldsForCardSalesToo) {
+  const CheckoutRequest byCard{.lines = {line(tea)}, .tenders = {card(4099)}};
+  const auto refused = domainError([&] { checkout.checkout(cashier, byCard); });
+  EXPECT_EQ(refused.code(), "REGISTER_NOT_OPEN");
+  EXPECT_EQ(refused.message(), "Open the register before selling");
+
+  setStore(/*requireOpenRegister=*/false);
+  const auto result = checkout.checkout(cashier, byCard);
+  const auto sale = db.get(select<rows::Sale>().where(eq(&rows::Sale::id, result.saleId)));
+  EXPECT_FALSE(sale->registerSessionId.has_value());
+  EXPECT_EQ(count("SELECT count(*) FROM cash_movements"), 0);
+}
+
+TEST_F(Checkout, ASaleThatLosesTheRaceWithTheClosingPutsNoCashInTheCountedDrawer) {
+  registers.open(owner, {});
+  testing::InterposingDriver interposer(db.driver());
+  Database racing(interposer);
+  CheckoutService slow(racing, clock);
+  const CheckoutRequest cart{.lines = {line(tea)}, .tenders = {cash(5000)}};
+
+  interposer.beforeNextBatch = [&] { registers.close(owner, {.countedCash = 0}); };
+  EXPECT_EQ(domainError([&] { slow.checkout(cashier, cart); }).message(),
+            "Open the register before selling");
+  EXPECT_EQ(count("SELECT count(*) FROM sales"), 0);
+
+  // Where the store sells without a register, the sale is recorded without the drawer.
+  setStore(/*requireOpenRegister=*/false);
+  registers.open(owner, {});
+  interposer.beforeNextBatch = [&] { registers.close(owner, {.countedCash = 0}); };
+  const auto result = slow.checkout(cashier, cart);
+  EXPECT_EQ(count("SELECT count(*) FROM sales WHERE register_session_id IS NULL"), 1);
+  EXPECT_EQ(
+      count("SELECT count(*) FROM cash_movements WHERE reference_id = '" + result.saleId + "'"), 0);
+}
+
+TEST_F(Checkout, SplitTendersPutOnlyTheCashPartInTheDrawer) {
+  registers.open(owner, {});
+  const auto result = checkout.checkout(
+      cashier, {.lines = {line(dates, 2000)}, .tenders = {cash(10000), card(20000)}});
+  EXPECT_EQ(result.total, 24000);
+  EXPECT_EQ(result.change, 6000);
+  const auto payments = db.all(select<rows::Payment>().orderBy(Sql("rowid")));
+  ASSERT_EQ(payments.size(), 2u);
+  EXPECT_EQ(payments[0].method, "CARD");  // non-cash first
+  EXPECT_EQ(payments[1].amount, 4000);
+  EXPECT_EQ(count("SELECT amount FROM cash_movements WHERE type = 'SALE'"), 4000);
+}
+
+TEST_F(Checkout, PointsAreEarnedAndSpentAndTheBalanceAnswered) {
+  registers.open(owner, {});
+  enableLoyalty();
+  const std::string amina = customer("Amina");
+  loyalty.adjust(owner, {.customerId = amina, .points = 150, .reason = "Bienvenue"});
+  // 5 x 12000 = 60000, less 100 points worth 10000: 50000 paid, 5 points earned.
+  const auto result = checkout.checkout(owner, {.customerId = amina,
+                                                .lines = {line(dates, 5000)},
+                                                .loyaltyPoints = 100.9,
+                                                .tenders = {cash(50000)}});
+  EXPECT_EQ(result.total, 50000);
+  EXPECT_EQ(result.loyalty, (CheckoutLoyalty{.earned = 5, .redeemed = 100, .balance = 55}));
+  EXPECT_EQ(pointsOf(amina), 55);
+  EXPECT_EQ(count("SELECT discount FROM sales"), 10000);
+}
+
+TEST_F(Checkout, APromotionNeverTakesAManuallyDiscountedLine) {
+  registers.open(owner, {});
+  PromotionDraft tenPercent;
+  tenPercent.name = "Ramadan";
+  tenPercent.valueBp = 1000;
+  promotions.save(owner, tenPercent);
+  checkout.checkout(
+      owner,
+      {.lines = {line(dates), {.productId = dates.id, .quantity = 1000, .lineDiscount = 500}},
+       .tenders = {cash(24000)}});
+  const auto lines = db.all(select<rows::SaleLine>().orderBy(&rows::SaleLine::lineNo));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].promotionName, "Ramadan");
+  EXPECT_EQ(lines[0].discount, 1200);
+  EXPECT_FALSE(lines[1].promotionId.has_value());
+  EXPECT_EQ(lines[1].discount, 500);
+}
+
+TEST_F(Checkout, CreditFollowsTheCustomersLimit) {
+  registers.open(owner, {});
+  const std::string open = customer("Sans plafond");
+  const std::string none = customer("Comptant", 0);
+  const std::string capped = customer("Plafond", 10000);
+  checkout.checkout(owner, {.customerId = capped,
+                            .lines = {{.productId = tea.id, .quantity = 1000, .unitPrice = 8000}},
+                            .tenders = {credit(8000)}});
+  const auto sell = [&](const std::string& who, Money onCredit) {
+    return checkout.checkout(
+        owner, {.customerId = who,
+                .lines = {{.productId = dates.id, .quantity = 1000, .unitPrice = onCredit}},
+                .tenders = {credit(onCredit)}});
+  };
+  EXPECT_NO_THROW(sell(open, 12000));
+  EXPECT_EQ(domainError([&] { sell(none, 100); }).code(), "CREDIT_NOT_ALLOWED");
+  const auto over = domainError([&] { sell(capped, 2001); });
+  EXPECT_EQ(over.code(), "CREDIT_LIMIT_EXCEEDED");
+  EXPECT_EQ(over.details()["available"], 2000);
+  EXPECT_NO_THROW(sell(capped, 2000));
+}
+
+TEST_F(Checkout, QuoteAnswersTheFiguresCheckoutRecords) {
+  registers.open(owner, {});
+  const CheckoutRequest cart{.lines = {line(tea, 3000), line(dates, 2000)},
+                             .cartDiscount = 1001,
+                             .tenders = {cash(100000)}};
+  const CartQuote quote = checkout.quote(owner, cart);
+  const auto result = checkout.checkout(owner, cart);
+  EXPECT_EQ(quote.total, result.total);
+  const auto lines = db.all(select<rows::SaleLine>().orderBy(&rows::SaleLine::lineNo));
+  ASSERT_EQ(quote.lines.size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(quote.lines[i].total, lines[i].total);
+    EXPECT_EQ(quote.lines[i].tax, lines[i].tax);
+    EXPECT_EQ(quote.lines[i].discount, lines[i].discount);
+  }
+  EXPECT_EQ(checkout.quote(cashier, {}), CartQuote{});
+}
+
+TEST_F(Checkout, EveryRefusalComesBeforeAnyWrite) {
+  registers.open(owner, {});
+  enableLoyalty();
+  const std::string amina = customer("Amina");
+  loyalty.adjust(owner, {.customerId = amina, .points = 120, .reason = "Bienvenue"});
+  const auto archived = product("Ancien");
+  products.setActive(owner, archived.id, false);
+  const auto loose = product("Olives", {.stock = std::nullopt, .unit = "KG"});
+
+  struct Case {
+    const char* name;
+    Session who;
+    CheckoutRequest request;
+    const char* code;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"empty cart", cashier, {.tenders = {cash(100)}}, "EMPTY_CART", "The cart is empty"},
+      {"unknown product",
+       cashier,
+       {.lines = {{.productId = "nope", .quantity = 1000}}},
+       "NOT_FOUND",
+       "Product not found"},
+      {"archived before permissions",
+       cashier,
+       {.lines = {{.productId = archived.id, .quantity = 1000, .lineDiscount = 10}}},
+       "VALIDATION",
+       "Ancien is archived"},
+      {"discount needs pos.discount",
+       cashier,
+       {.lines = {line(tea)}, .cartDiscount = 100, .tenders = {cash(5000)}},
+       "FORBIDDEN",
+       nullptr},
+      {"price override needs its permission",
+       cashier,
+       {.lines = {{.productId = tea.id, .quantity = 1000, .unitPrice = 1}}},
+       "FORBIDDEN",
+       nullptr},
+      {"more than the stock",
+       cashier,
+       {.lines = {line(tea, 11000)}},
+       "INSUFFICIENT_STOCK",
+       "Insufficient stock for Thé vert"},
+      {"unknown customer",
+       cashier,
+       {.customerId = "ghost", .lines = {line(tea)}},
+       "NOT_FOUND",
+       "Customer not found"},
+      {"points without customer",
+       owner,
+       {.lines = {line(tea)}, .loyaltyPoints = 100, .tenders = {cash(5000)}},
+       "VALIDATION",
+       "Loyalty points need a customer and loyalty enabled"},
+      {"points beyond the balance",
+       owner,
+       {.customerId = amina, .lines = {line(dates)}, .loyaltyPoints = 200},
+       "VALIDATION",
+       "Amina has only 120 points"},
+      {"points under the minimum",
+       owner,
+       {.customerId = amina, .lines = {line(dates)}, .loyaltyPoints = 50},
+       "VALIDATION",
+       "At least 100 points"},
+      {"points worth more than the cart",
+       owner,
+       {.customerId = amina,
+        .lines = {{.productId = tea.id, .quantity = 1000, .unitPrice = 8000}},
+        .loyaltyPoints = 100},
+       "VALIDATION",
+       "Cart discount must be between 0 and the cart amount"},
+      {"quantity zero",
+       cashier,
+       {.lines = {line(tea, 0)}},
+       "VALIDATION",
+       "Quantity must be positive"},
+      {"half a piece",
+       cashier,
+       {.lines = {line(tea, 500)}},
+       "VALIDATION",
+       "Quantity must be a whole number of pieces"},
+      {"negative price",
+       owner,
+       {.lines = {{.productId = tea.id, .quantity = 1000, .unitPrice = -5}}},
+       "VALIDATION",
+       "Price cannot be negative"},
+      {"price beyond the money range",
+       owner,
+       {.lines = {{.productId = tea.id, .quantity = 1000, .unitPrice = kNotAnAmount}}},
+       "VALIDATION",
+       "Amount is out of range"},
+      {"quantity beyond the range",
+       owner,
+       {.lines = {line(loose, kNotAnAmount)}},
+       "VALIDATION",
+       "Amount is out of range"},
+      {"tenders short",
+       cashier,
+       {.lines = {line(tea)}, .tenders = {cash(4000)}},
+       "INSUFFICIENT_PAYMENT",
+       nullptr},
+      {"card beyond the total",
+       cashier,
+       {.lines = {line(tea)}, .tenders = {card(5000)}},
+       "OVERPAYMENT_NON_CASH",
+       nullptr},
+      {"credit without customer",
+       cashier,
+       {.lines = {line(tea)}, .tenders = {credit(4099)}},
+       "VALIDATION",
+       "Choose the customer for a sale on credit"},
+  };
+  const std::int64_t before = sellingWrites();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto error = domainError([&] { checkout.checkout(c.who, c.request); });
+    EXPECT_EQ(error.code(), c.code);
+    if (c.message) {
+      EXPECT_EQ(error.message(), c.message);
+    }
+  }
+  EXPECT_EQ(sellingWrites(), before);
+}
+
+}  // namespace
+}  // namespace quorvel

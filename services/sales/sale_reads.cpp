@@ -1,0 +1,84 @@
+#include "services/sales/sale_reads.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "core/domain_error.hpp"
+#include "core/permissions.hpp"
+#include "store/query.hpp"
+#include "store/rows/identity.hpp"
+#include "store/rows/partners.hpp"
+#include "store/tenant_filter.hpp"
+
+namespace quorvel {
+
+rows::Sale readVisibleSale(Database& db, const Session& session, const std::string& saleId) {
+  auto sale =
+      db.get(select<rows::Sale>().where(inOrg<rows::Sale>(session) && eq(&rows::Sale::id, saleId)));
+  if (!sale) throw DomainError(ErrorCode::NotFound, "Sale not found");
+  const bool visible = can(session, "sale.view_all") || sale->cashierId == session.userId ||
+                       can(session, "return.override");
+  if (!visible) assertCan(session, "sale.view_all");
+  return std::move(*sale);
+}
+
+SaleDetail saleDetailOf(Database& db, const Session& session, rows::Sale sale) {
+  using rows::SaleLine;
+  SaleDetail detail;
+  detail.cashierName = userNameOf(db, session, sale.cashierId);
+  if (sale.customerId) {
+    const auto customer = db.get(select<rows::Customer>().where(
+        inOrg<rows::Customer>(session) && eq(&rows::Customer::id, *sale.customerId)));
+    if (customer) detail.customerName = customer->name;
+  }
+  for (SaleLine& line :
+       db.all(select<SaleLine>()
+                  .where(inOrg<SaleLine>(session) && eq(&SaleLine::saleId, sale.id))
+                  .orderBy(&SaleLine::lineNo))) {
+    detail.lines.push_back({.line = std::move(line)});
+  }
+  detail.payments =
+      db.all(select<rows::Payment>()
+                 .where(inOrg<rows::Payment>(session) && eq(&rows::Payment::saleId, sale.id))
+                 .orderBy(Sql("rowid")));
+  detail.returns =
+      db.all(select<rows::Return>()
+                 .where(inOrg<rows::Return>(session) && eq(&rows::Return::saleId, sale.id))
+                 .orderBy(&rows::Return::createdAt)
+                 .orderBy(Sql("rowid")));
+  if (!detail.returns.empty()) {
+    const Rows sums =
+        db.execute(Stmt{"SELECT rl.\"sale_line_id\", SUM(rl.\"quantity\"), SUM(rl.\"refund\"), "
+                        "SUM(rl.\"tax\") FROM \"return_lines\" rl JOIN \"returns\" r ON r.\"id\" = "
+                        "rl.\"return_id\" WHERE r.\"sale_id\" = ? AND r.\"organization_id\" = ? "
+                        "GROUP BY rl.\"sale_line_id\"",
+                        {sale.id, session.organizationId},
+                        Method::All});
+    for (const Row& row : sums) {
+      const auto lineId = valueAt<std::string>(row, 0);
+      for (SaleDetailLine& line : detail.lines) {
+        if (line.line.id != lineId) continue;
+        line.returnedQuantity = valueAt<std::int64_t>(row, 1);
+        line.refunded = valueAt<std::int64_t>(row, 2);
+        line.refundedTax = valueAt<std::int64_t>(row, 3);
+      }
+    }
+  }
+  detail.printCount = valueAt<std::int64_t>(
+      db.execute(Stmt{"SELECT count(*) FROM \"receipt_prints\" WHERE \"organization_id\" = ? AND "
+                      "\"document_type\" = 'SALE' AND \"document_id\" = ? AND \"status\" = "
+                      "'PRINTED'",
+                      {session.organizationId, sale.id},
+                      Method::Get})
+          .at(0),
+      0);
+  detail.sale = std::move(sale);
+  return detail;
+}
+
+std::string userNameOf(Database& db, const Session& session, const std::string& userId) {
+  auto user =
+      db.get(select<rows::User>().where(inOrg<rows::User>(session) && eq(&rows::User::id, userId)));
+  return user ? user->name : std::string();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,92 @@
+#include "services/sales/sales_service.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "core/domain_error.hpp"
+#include "core/permissions.hpp"
+#include "core/text_trim.hpp"
+#include "services/sales/print_log.hpp"
+#include "services/sales/sale_reads.hpp"
+#include "store/query.hpp"
+#include "store/tenant_filter.hpp"
+
+namespace quorvel {
+namespace {
+
+// The typed text without the LIKE wildcards, so that it only ever matches literally.
+std::string withoutWildcards(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '%' && c != '_') out += c;
+  }
+  return out;
+}
+
+std::string upperAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+}  // namespace
+
+SalesService::SalesService(Database& db, Clock clock)
+    : db_(db), clock_(orSystemClock(std::move(clock))) {}
+
+std::vector<SaleListEntry> SalesService::list(const Session& session,
+                                              const SaleListRequest& request) {
+  const bool all = can(session, "sale.view_all");
+  if (!all) assertCan(session, "sale.view_own");
+  const std::int64_t limit = request.limit.value_or(kDefaultSaleListLimit);
+  if (limit < 1 || limit > kMaxSaleListLimit) {
+    throw DomainError(ErrorCode::Validation, "Limit must be between 1 and 1000");
+  }
+
+  Sql query(
+      "SELECT s.\"id\", s.\"receipt_number\", s.\"created_at\", s.\"total\", "
+      "COALESCE(u.\"name\", ''), "
+      "(SELECT COALESCE(SUM(quantity), 0) FROM sale_lines WHERE sale_id = s.id), "
+      "(SELECT COALESCE(SUM(total_refund), 0) FROM returns WHERE sale_id = s.id) "
+      "FROM \"sales\" s LEFT JOIN \"users\" u ON u.\"id\" = s.\"cashier_id\" "
+      "WHERE s.\"organization_id\" = ? AND s.\"store_id\" = ?",
+      {session.organizationId, session.storeId});
+  if (!all) query.append(Sql(" AND s.\"cashier_id\" = ?", {session.userId}));
+  if (request.from) query.append(Sql(" AND s.\"created_at\" >= ?", {*request.from}));
+  if (request.to) query.append(Sql(" AND s.\"created_at\" < ?", {*request.to}));
+  if (request.receiptNumber) {
+    query.append(Sql(" AND s.\"receipt_number\" LIKE ?",
+                     {"%" + withoutWildcards(*request.receiptNumber) + "%"}));
+  }
+  query.append(Sql(" ORDER BY s.\"created_at\" DESC LIMIT ?", {limit}));
+
+  std::vector<SaleListEntry> entries;
+  for (const Row& row : db_.execute(query.stmt(Method::All))) {
+    entries.push_back({.id = valueAt<std::string>(row, 0),
+                       .receiptNumber = valueAt<std::string>(row, 1),
+                       .createdAt = valueAt<std::int64_t>(row, 2),
+                       .total = valueAt<std::int64_t>(row, 3),
+                       .cashierName = valueAt<std::string>(row, 4),
+                       .itemCount = valueAt<std::int64_t>(row, 5),
+                       .refunded = valueAt<std::int64_t>(row, 6)});
+  }
+  return entries;
+}
+
+std::optional<rows::Sale> SalesService::findByReceiptNumber(const Session& session,
+                                                            const ReceiptNumberRequest& request) {
+  using rows::Sale;
+  return db_.get(
+      select<Sale>().where(inOrg<Sale>(session) &&
+                           eq(&Sale::receiptNumber, upperAscii(trimmed(request.receiptNumber)))));
+}
+
+SaleDetail SalesService::getDetail(const Session& session, const SaleIdRequest& request) {
+  return saleDetailOf(db_, session, readVisibleSale(db_, session, request.saleId));
+}
+
+void SalesService::recordPrint(const Session& session, const PrintRecordRequest& request) {
+  quorvel::recordPrint(db_, session, request, clock_());
+}
+
+}  // namespace quorvel
