@@ -82,15 +82,22 @@ LabelLayout layoutLabel(const LabelJob& job, const LabelPrinterSettings& setting
   if (price || sku) {
     const int baseline = bottom - (lineHeight(footFont.size) - footFont.size);
     int skuRoom = inner;
+    // A cut price or SKU would mislead: the price is printed whole or not at all, and the SKU
+    // only where it fits whole beside it.
     if (price) {
       const TextFont bold{footFont.size, true};
-      out.price = LabelText{fitted(shaper, printableText(*job.price), bold, inner), bold, g.margin,
-                            TextAlign::Left, baseline};
-      skuRoom -= shaper.width(out.price->text, bold) + 2 * d;
+      std::string text = printableText(*job.price);
+      const int width = shaper.width(text, bold);
+      if (width > inner) {
+        throw DomainError(ErrorCode::Validation, "The label is too narrow for its price",
+                          {{"price", *job.price}, {"widthMm", settings.widthMm}});
+      }
+      out.price = LabelText{std::move(text), bold, g.margin, TextAlign::Left, baseline};
+      skuRoom -= width + 2 * d;
     }
     if (sku) {
-      std::string text = fitted(shaper, printableText(*job.sku), footFont, skuRoom);
-      if (!text.empty()) {
+      std::string text = printableText(*job.sku);
+      if (shaper.width(text, footFont) <= skuRoom) {
         out.sku =
             LabelText{std::move(text), footFont, g.width - g.margin, TextAlign::Right, baseline};
       }

@@ -36,11 +36,12 @@ struct LabelLayout {
   std::optional<LabelText> sku;
 };
 
-// The layout of one label. The name and SKU are cut with "…" to fit; the symbol takes whole
-// dots per module with six modules of quiet zone on each side, centred. DomainError
-// VALIDATION for an impossible label size (the geometry's), a code the settings' symbology
-// cannot carry (the encoder's), "The barcode is too long for the label width" and "The label is
-// too small for its barcode" when the symbol does not fit.
+// The layout of one label. The name is cut with "…" to fit; the SKU is left out when it does
+// not fit whole beside the price; the symbol takes whole dots per module with six modules of
+// quiet zone on each side, centred. DomainError VALIDATION for an impossible label size (the
+// geometry's), a code the settings' symbology cannot carry (the encoder's), "The barcode is
+// too long for the label width" and "The label is too small for its barcode" when the symbol
+// does not fit, "The label is too narrow for its price".
 LabelLayout layoutLabel(const LabelJob& job, const LabelPrinterSettings& settings,
                         const TextShaper& shaper);
 

@@ -73,11 +73,22 @@ TEST(LabelSheet, LayoutKeepsEveryPartOnTheLabel) {
   EXPECT_TRUE(l.name->text.ends_with("\u2026"));
   EXPECT_LE(shaper.width(l.name->text, l.name->font), 288);
   EXPECT_EQ(l.code.text, "2000000000015");
-  ASSERT_TRUE(l.price && l.sku);
+  ASSERT_TRUE(l.price);
+  EXPECT_EQ(l.price->text, "100,00 DA");
+  EXPECT_FALSE(l.sku);  // no room for it whole beside the price: left out rather than cut
   EXPECT_GE(l.barsTop, l.name->baseline);
   EXPECT_LE(l.barsTop + l.barsHeight + l.code.font.size, l.price->baseline - l.price->font.size);
   EXPECT_LE(l.price->baseline, 240 - 16);
   EXPECT_EQ(l.barsHeight, 96);
+
+  s.widthMm = 50;  // room for both
+  EXPECT_EQ(
+      layoutLabel(
+          {.name = "x", .barcode = "2000000000015", .sku = "TST-00-00001", .price = "100,00 DA"}, s,
+          shaper)
+          .sku.value()
+          .text,
+      "TST-00-00001");
 
   s.showName = s.showPrice = s.showSku = false;
   const LabelLayout bare = layoutLabel({.name = "x", .barcode = "2000000000015"}, s, shaper);
@@ -113,12 +124,15 @@ TEST(LabelSheet, ALabelThatCannotPrintFailsTheWholeSheet) {
            Case{withType(LabelSymbology::Code128),
                 {.name = "x", .barcode = "Crème"},
                 "Code 128 (set B) supports ASCII 32-127 only"},
-           Case{withType(LabelSymbology::Code128, 20),
+           Case{withType(LabelSymbology::Code128, 30),
                 {.name = "x", .barcode = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
                 "The barcode is too long for the label width"},
            Case{flat,
                 {.name = "x", .barcode = "2000000000015", .price = "1,00 DA"},
                 "The label is too small for its barcode"},
+           Case{withType(LabelSymbology::Ean13, 40),
+                {.name = "x", .barcode = "2000000000015", .price = "12 345 678 901,00 DZD"},
+                "The label is too narrow for its price"},
            Case{zeroWide, testLabelJob(), "Label width must be more than 0 and at most 108 mm"},
        }) {
     SCOPED_TRACE(c.message);
