@@ -15,10 +15,14 @@ using namespace quorvel;
 std::vector<LabelJob> delivery() {
   std::vector<LabelJob> jobs;
   for (int i = 0; i < 40; ++i) {
+    // Appended rather than literal-plus-string: GCC 12 misreads that copy in release builds.
     const std::string n = std::to_string(10000 + i);
-    jobs.push_back({.name = "Yaourt aux fruits 125 g n° " + n,
-                    .barcode = "613000" + std::string(6 - n.size(), '0') + n,
-                    .sku = "YAO-01-" + n,
+    std::string name = "Yaourt aux fruits 125 g n° ";
+    std::string barcode = "6130000";
+    std::string sku = "YAO-01-";
+    jobs.push_back({.name = name.append(n),
+                    .barcode = barcode.append(n),
+                    .sku = sku.append(n),
                     .price = "45,00 DZD",
                     .copies = 1});
   }
