@@ -26,7 +26,7 @@ PACKAGES=(
   libmicrohttpd-dev libcpp-httplib-dev libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.1-dev
   libpango1.0-dev libcairo2-dev libcups2-dev cups cups-daemon cups-client libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libqrencode-dev zbar-tools
+  libqrencode-dev zbar-tools cups-filters poppler-utils
   brotli xdg-user-dirs xdg-utils nodejs npm chromium fonts-dejavu-core fonts-noto-core
 )
 

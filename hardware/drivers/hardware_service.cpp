@@ -3,6 +3,8 @@
 #include <chrono>
 #include <exception>
 
+#include "core/domain_error.hpp"
+#include "hardware/drivers/label_printers.hpp"
 #include "hardware/drivers/receipt_printers.hpp"
 #include "hardware/drivers/test_receipt.hpp"
 
@@ -24,6 +26,41 @@ PrintResult outsideStep(const std::string& printerName, F&& operation) {
   } catch (const std::exception& e) {
     return PrintResult::failure(printerName, PrintErrorCode::Failed, e.what());
   }
+}
+
+PrintResult labelsNotConfigured() {
+  return PrintResult::failure("", PrintErrorCode::NotConfigured,
+                              notConfiguredText("label printer"));
+}
+
+// The label groups rendered on their printers, then sent in order until one fails. A label
+// that cannot be printed raises its DomainError before anything is sent; any other failure
+// before sending (the driver choice, drawing) is FAILED with its text.
+PrintResult printRendered(const LabelPrinterSettings& settings, const PrintHost& host,
+                          const std::vector<LabelGroup>& groups) {
+  std::vector<std::pair<std::unique_ptr<LabelPrinter>, std::string>> rendered;
+  try {
+    for (const LabelGroup& group : groups) {
+      LabelPrinterSettings groupSettings = settings;
+      groupSettings.barcodeType = group.symbology;
+      auto printer = chooseLabelPrinter(groupSettings, host);
+      std::string document = printer->render(group.jobs);
+      rendered.emplace_back(std::move(printer), std::move(document));
+    }
+  } catch (const DomainError&) {
+    throw;
+  } catch (const std::exception& e) {
+    return PrintResult::failure(settings.name, PrintErrorCode::Failed, e.what());
+  }
+  PrintResult last = PrintResult::success(settings.name, 0);
+  std::int64_t duration = 0;
+  for (auto& [printer, document] : rendered) {
+    last = printer->send(document);
+    if (!last.ok) return last;
+    duration += last.durationMs.value_or(0);
+  }
+  last.durationMs = duration;
+  return last;
 }
 
 }  // namespace
@@ -84,6 +121,24 @@ PrintResult HardwareService::testReceiptPrinter(
     auto printer = chooseReceiptPrinter(*settings, host_);
     return printer->print(testReceiptDocument(printer->name(), now_(), timeZone_), DrawerPulse::No);
   });
+}
+
+PrintResult HardwareService::printLabels(
+    const std::vector<LabelJob>& jobs, const std::optional<LabelPrinterSettings>& settings) const {
+  if (!settings) return labelsNotConfigured();
+  return printRendered(*settings, host_, {{settings->barcodeType, jobs}});
+}
+
+PrintResult HardwareService::printLabelGroups(const std::vector<LabelGroup>& groups) const {
+  if (!profile_.labelPrinter) return labelsNotConfigured();
+  return printRendered(*profile_.labelPrinter, host_, groups);
+}
+
+PrintResult HardwareService::testLabelPrinter(
+    const std::optional<LabelPrinterSettings>& settings) const {
+  if (!settings) return labelsNotConfigured();
+  const LabelPrinterSettings test = testLabelSettings(*settings);
+  return printRendered(test, host_, {{test.barcodeType, {testLabelJob()}}});
 }
 
 ProbeResult HardwareService::probeNetwork(const std::string& host, std::int64_t port) const {

@@ -9,55 +9,12 @@
 #include "hardware/drivers/test_receipt.hpp"
 #include "hardware/escpos/escpos_encoder.hpp"
 #include "hardware/escpos/receipt_streams.hpp"
+#include "hardware/testing/fake_print_host.hpp"
 
 namespace quorvel {
 namespace {
 
-// A host whose transports record what they were sent, or fail with a given text.
-struct FakeHost {
-  std::vector<std::pair<std::string, Bytes>> sent;            // (transport description, bytes)
-  std::vector<std::pair<std::string, std::int64_t>> bitmaps;  // (printer, width in mm)
-  std::string failure;                                        // non-empty: every send throws it
-  bool rasteriser = false;
-
-  struct Recording : Transport {
-    FakeHost& host;
-    std::string where;
-    Recording(FakeHost& h, std::string w) : host(h), where(std::move(w)) {}
-    std::string description() const override { return where; }
-    void send(const Bytes& bytes) override {
-      if (!host.failure.empty()) throw std::runtime_error(host.failure);
-      host.sent.emplace_back(where, bytes);
-    }
-    bool canProbe() const override { return true; }
-    ProbeResult probe() override { return {true, 3, std::nullopt}; }
-  };
-
-  PrintHost functions() {
-    PrintHost h;
-    h.listPrinters = [] {
-      return std::vector<PrinterInfo>{{"EPSON", true, "usb://x", "raw", "READY"}};
-    };
-    h.tcpTransport = [this](const std::string& host, std::int64_t port) {
-      return std::make_unique<Recording>(*this, host + ":" + std::to_string(port));
-    };
-    h.spoolerTransport = [this](const std::string& name) {
-      return std::make_unique<Recording>(*this, name);
-    };
-    if (rasteriser) {
-      h.rasterizeReceipt = [](const ReceiptDocument&, std::int64_t width) {
-        return ReceiptImage{
-            width, 2, (width + 7) / 8,
-            std::vector<std::uint8_t>(static_cast<std::size_t>((width + 7) / 8 * 2), 1)};
-      };
-      h.printBitmap = [this](const std::string& name, const ReceiptImage& image, std::int64_t mm) {
-        EXPECT_EQ(image.width, 384);
-        bitmaps.emplace_back(name, mm);
-      };
-    }
-    return h;
-  }
-};
+using testing::FakeHost;
 
 ReceiptDocument frenchReceipt() {
   ReceiptDocument d;

@@ -1,6 +1,7 @@
 // What the hardware layer needs from the program that hosts it: the printer list, transports
-// to a network printer or a spooler queue, bitmap jobs through a queue's driver, page printing
-// and the rasteriser. The desktop host supplies them; a function left empty is not offered.
+// to a network printer or a spooler queue, bitmap and PDF jobs through a queue's driver, page
+// printing and the rasteriser. The desktop host supplies them; a function left empty is not
+// offered.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 
 #include "core/record_fields.hpp"
 #include "hardware/escpos/bytes.hpp"
-#include "hardware/escpos/receipt_image.hpp"
+#include "hardware/raster/bit_image.hpp"
 #include "hardware/receipt/receipt_document.hpp"
 
 namespace quorvel {
@@ -68,12 +69,14 @@ struct PrintHost {
       tcpTransport;
   std::function<std::unique_ptr<Transport>(const std::string& printerName)> spoolerTransport;
   // The image printed through the queue's own driver, scaled to widthMm on paper.
-  std::function<void(const std::string& printerName, const ReceiptImage& image,
-                     std::int64_t widthMm)>
+  std::function<void(const std::string& printerName, const BitImage& image, std::int64_t widthMm)>
       printBitmap;
+  // A PDF document (its bytes) printed through the queue's own driver, as a job named title.
+  std::function<void(const std::string& printerName, const std::string& pdf,
+                     const std::string& title)>
+      printPdf;
   // The document rasterised at widthDots dots per line.
-  std::function<ReceiptImage(const ReceiptDocument& document, std::int64_t widthDots)>
-      rasterizeReceipt;
+  std::function<BitImage(const ReceiptDocument& document, std::int64_t widthDots)> rasterizeReceipt;
   // A complete HTML page handed to the system's print dialog.
   std::function<void(const std::string& html)> printHtml;
 };

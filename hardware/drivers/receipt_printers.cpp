@@ -3,30 +3,11 @@
 #include <stdexcept>
 
 #include "hardware/drivers/printing_step.hpp"
+#include "hardware/drivers/transport_choice.hpp"
 #include "hardware/escpos/cp1252.hpp"
+#include "hardware/raster/graphics_receipt_stream.hpp"
 
 namespace quorvel {
-
-namespace {
-
-constexpr const char* kNeedsDesktop = "Direct printer access requires the desktop application";
-
-// Stands in for a transport the host does not offer: every send fails with the host's text.
-class AbsentTransport : public Transport {
- public:
-  AbsentTransport(std::string description, bool probeable)
-      : description_(std::move(description)), probeable_(probeable) {}
-  std::string description() const override { return description_; }
-  void send(const Bytes&) override { throw std::runtime_error(kNeedsDesktop); }
-  bool canProbe() const override { return probeable_; }
-  ProbeResult probe() override { return {false, std::nullopt, "Requires the desktop application"}; }
-
- private:
-  std::string description_;
-  bool probeable_;
-};
-
-}  // namespace
 
 bool needsGraphics(const ReceiptDocument& document, const ReceiptPrinterSettings& settings) {
   const GraphicsMode mode = settings.graphics.value_or(GraphicsMode::Auto);
@@ -56,8 +37,11 @@ PrintResult EscPosReceiptPrinter::print(const ReceiptDocument& document, DrawerP
           "Arabic receipts need graphics mode, available in the desktop application.");
     }
     return runPrintingStep(name(), [&] {
-      ReceiptImage image = host_.rasterizeReceipt(document, printDots(settings_.paperWidth));
-      transport_->send(graphicsReceiptStream(image, settings_, drawer));
+      const BitImage image = host_.rasterizeReceipt(document, printDots(settings_.paperWidth));
+      transport_->send(
+          graphicsReceiptStream(image, {.codePage = static_cast<int>(settings_.codePage),
+                                        .openDrawer = drawer == DrawerPulse::Yes,
+                                        .cutPaper = settings_.cutPaper}));
     });
   }
   return runPrintingStep(name(),
@@ -78,7 +62,7 @@ PrintResult DriverReceiptPrinter::print(const ReceiptDocument& document, DrawerP
                       settings_.graphics.value_or(GraphicsMode::Auto) != GraphicsMode::Never;
   if (bitmap) {
     return runPrintingStep(name(), [&] {
-      ReceiptImage image = host_.rasterizeReceipt(document, printDots(settings_.paperWidth));
+      const BitImage image = host_.rasterizeReceipt(document, printDots(settings_.paperWidth));
       host_.printBitmap(settings_.name, image, settings_.paperWidth == 80 ? 72 : 48);
     });
   }
@@ -97,17 +81,9 @@ PrintResult DriverReceiptPrinter::openCashDrawer() {
 
 std::unique_ptr<Transport> chooseReceiptTransport(const ReceiptPrinterSettings& s,
                                                   const PrintHost& host) {
-  if (s.connection == PrinterConnection::Network) {
-    if (!s.host || s.host->empty()) return nullptr;
-    const std::int64_t port = s.port ? s.port : DEFAULT_PRINTER_PORT;
-    if (!host.tcpTransport) {
-      return std::make_unique<AbsentTransport>(*s.host + ":" + std::to_string(port), true);
-    }
-    return host.tcpTransport(*s.host, port);
-  }
-  if (s.name.empty()) return nullptr;
-  if (!host.spoolerTransport) return std::make_unique<AbsentTransport>(s.name, false);
-  return host.spoolerTransport(s.name);
+  return chooseTransport(
+      s.connection == PrinterConnection::Network ? PrinterReach::Network : PrinterReach::Spooler,
+      s.host, s.port, s.name, host);
 }
 
 std::unique_ptr<ReceiptPrinter> chooseReceiptPrinter(const ReceiptPrinterSettings& s,

@@ -84,27 +84,6 @@ EscPosEncoder& EscPosEncoder::qr(std::string_view data, int moduleSize) {
   return *this;
 }
 
-EscPosEncoder& EscPosEncoder::raster(const ReceiptImage& image, int band) {
-  if (band < 1) throw std::invalid_argument("raster band must be at least one row");
-  if (image.height < 0 || image.bytesPerRow < 0) {
-    throw std::invalid_argument("raster image with a negative size");
-  }
-  const std::int64_t perRow = image.bytesPerRow;
-  for (std::int64_t r = 0; r < image.height; r += band) {
-    const std::int64_t n = std::min<std::int64_t>(band, image.height - r);
-    put({GS, 118, 48, 0, perRow % 256, (perRow / 256) % 256, n % 256, (n / 256) % 256});
-    const std::int64_t from = r * perRow;
-    const std::int64_t to = (r + n) * perRow;
-    const auto available = static_cast<std::int64_t>(image.data.size());
-    const std::int64_t copyEnd = std::clamp(to, from, std::max(from, available));
-    if (copyEnd > from) {
-      bytes_.insert(bytes_.end(), image.data.begin() + from, image.data.begin() + copyEnd);
-    }
-    bytes_.insert(bytes_.end(), static_cast<std::size_t>(to - copyEnd), std::uint8_t{0});
-  }
-  return *this;
-}
-
 EscPosEncoder& EscPosEncoder::cut() {
   put({GS, 86, 66, 3});
   return *this;

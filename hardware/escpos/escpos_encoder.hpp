@@ -1,12 +1,12 @@
 // EscPosEncoder: builds an ESC/POS byte stream command by command (initialise, alignment,
-// emphasis, sizes, text, feeds, Code 128, QR, raster bands, cut, drawer pulse).
+// emphasis, sizes, text, feeds, Code 128, QR, cut, drawer pulse). Raster images go through
+// hardware/raster/graphics_receipt_stream.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "hardware/escpos/bytes.hpp"
-#include "hardware/escpos/receipt_image.hpp"
 
 namespace quorvel {
 
@@ -38,9 +38,6 @@ class EscPosEncoder {
   EscPosEncoder& barcode128(std::string_view data, int height = 60);
   // QR Code model 2, error correction M, module size `moduleSize`.
   EscPosEncoder& qr(std::string_view data, int moduleSize = 6);
-  // The image as GS v 0 commands of at most `band` rows each (band >= 1, else
-  // std::invalid_argument); a byte missing from the image data is sent as 0.
-  EscPosEncoder& raster(const ReceiptImage& image, int band = 128);
   // GS V 66 3: feed 3 units, then a partial cut.
   EscPosEncoder& cut();
   // ESC p m 25 250: pulse on pin 2 (m = 0) or pin 5 (m = 1 for any other pin).

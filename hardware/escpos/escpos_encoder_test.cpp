@@ -56,26 +56,6 @@ TEST(EscPosEncoder, QrAnnouncesPayloadLength) {
   EXPECT_EQ(big[29], 1);
 }
 
-TEST(EscPosEncoder, RasterBandsAndMissingBytes) {
-  ReceiptImage image{16, 300, 2, {}};
-  image.data.assign(2 * 300 - 10, 0xAB);  // the last five rows are missing
-  Bytes out = EscPosEncoder().raster(image).encode();
-  ASSERT_EQ(out.size(), 3 * 8 + 600u);
-  const std::size_t bandStarts[] = {0, 8 + 256, 2 * 8 + 512};
-  const int rows[] = {128, 128, 44};
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    std::size_t at = bandStarts[i];
-    EXPECT_EQ(Bytes(out.begin() + at, out.begin() + at + 8), b({29, 118, 48, 0, 2, 0, rows[i], 0}));
-  }
-  EXPECT_EQ(out[bandStarts[2] + 8], 0xAB);
-  EXPECT_EQ(out.back(), 0);
-  EXPECT_EQ(out[out.size() - 11], 0xAB);
-  EXPECT_EQ(out[out.size() - 10], 0);
-  EXPECT_THROW(EscPosEncoder().raster(image, 0), std::invalid_argument);
-  EXPECT_TRUE(EscPosEncoder().raster(ReceiptImage{576, 0, 72, {}}).encode().empty());
-}
-
 TEST(Cp1252, EncodesPerCodePoint) {
   struct Case {
     const char* in;

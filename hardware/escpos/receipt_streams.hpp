@@ -1,10 +1,10 @@
-// The three complete ESC/POS streams a receipt printer is sent: the text receipt, the
-// graphics (raster) receipt and the drawer pulse. Each is built in memory as one job.
+// The complete ESC/POS streams a receipt printer is sent as text: the text receipt and the
+// drawer pulse, each built in memory as one job. (A receipt drawn as an image goes through
+// hardware/raster/graphics_receipt_stream.)
 #pragma once
 
 #include "hardware/drivers/hardware_profile.hpp"
 #include "hardware/escpos/bytes.hpp"
-#include "hardware/escpos/receipt_image.hpp"
 #include "hardware/receipt/receipt_document.hpp"
 
 namespace quorvel {
@@ -16,10 +16,6 @@ enum class DrawerPulse { No, Yes };
 // inside the document's texts print as spaces, so no text can smuggle a printer command.
 Bytes textReceiptStream(const ReceiptDocument& document, const ReceiptPrinterSettings& printer,
                         DrawerPulse drawer);
-
-// The already rasterised receipt as GS v 0 bands of 128 rows, then 4 lines of feed and the cut.
-Bytes graphicsReceiptStream(const ReceiptImage& image, const ReceiptPrinterSettings& printer,
-                            DrawerPulse drawer);
 
 // Initialise and pulse pin 2: opens the cash drawer wired to the printer.
 Bytes drawerPulseStream(const ReceiptPrinterSettings& printer);

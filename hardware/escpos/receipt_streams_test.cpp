@@ -118,15 +118,9 @@ TEST(TextReceiptStream, TwoThousandLinesAndUnprintableText) {
   EXPECT_NE(out.find("Article ? ? o\n"), std::string::npos);
 }
 
-TEST(GraphicsAndDrawerStreams, Bytes) {
+TEST(DrawerStream, Bytes) {
   ReceiptPrinterSettings p;
   p.codePage = 17;
-  ReceiptImage image{8, 2, 1, {0xFF, 0x81}};
-  EXPECT_EQ(graphicsReceiptStream(image, p, DrawerPulse::Yes),
-            EscPosEncoder(17).initialize().openDrawer().raster(image).feed(4).cut().encode());
-  p.cutPaper = false;
-  EXPECT_EQ(graphicsReceiptStream(image, p, DrawerPulse::No),
-            EscPosEncoder(17).initialize().raster(image).feed(4).encode());
   EXPECT_EQ(drawerPulseStream(p), (Bytes{27, 64, 27, 116, 17, 27, 112, 0, 25, 250}));
 }
 

@@ -31,14 +31,12 @@ RasterReceipt rasterReceiptOf(const ReceiptDocument& d) {
   return r;
 }
 
-ReceiptImage rasterizeDocument(const ReceiptDocument& document, std::int64_t widthDots,
-                               const RasterSettings& settings) {
+BitImage rasterizeDocument(const ReceiptDocument& document, std::int64_t widthDots,
+                           const RasterSettings& settings) {
   if (widthDots <= 0 || widthDots > std::numeric_limits<int>::max()) {
     throw std::invalid_argument("receipt width in dots out of range");
   }
-  BitImage image =
-      rasterizeReceipt(rasterReceiptOf(document), static_cast<int>(widthDots), settings);
-  return ReceiptImage{image.width, image.height, image.bytesPerRow, std::move(image.data)};
+  return rasterizeReceipt(rasterReceiptOf(document), static_cast<int>(widthDots), settings);
 }
 
 }  // namespace quorvel

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "hardware/escpos/receipt_image.hpp"
+#include "hardware/raster/bit_image.hpp"
 #include "hardware/raster/raster_receipt.hpp"
 #include "hardware/raster/raster_settings.hpp"
 #include "hardware/receipt/receipt_document.hpp"
@@ -16,7 +16,7 @@ RasterReceipt rasterReceiptOf(const ReceiptDocument& document);
 
 // The document drawn widthDots wide; the rasteriser's errors (a missing font, a width it
 // cannot draw) pass through.
-ReceiptImage rasterizeDocument(const ReceiptDocument& document, std::int64_t widthDots,
-                               const RasterSettings& settings = {});
+BitImage rasterizeDocument(const ReceiptDocument& document, std::int64_t widthDots,
+                           const RasterSettings& settings = {});
 
 }  // namespace quorvel

@@ -27,16 +27,14 @@ ReceiptDocument arabicSale() {
 }
 
 TEST(DocumentRaster, DrawsTheDocumentAtThePrintersWidthWithReadableCodes) {
-  ReceiptImage image = rasterizeDocument(arabicSale(), 576);
+  const BitImage image = rasterizeDocument(arabicSale(), 576);
   EXPECT_EQ(image.width, 576);
   EXPECT_EQ(image.bytesPerRow, 72);
   EXPECT_GT(image.height, 200);
   EXPECT_EQ(image.data.size(), static_cast<std::size_t>(image.bytesPerRow * image.height));
 
-  BitImage bits{static_cast<int>(image.width), static_cast<int>(image.height),
-                static_cast<int>(image.bytesPerRow), image.data};
   std::vector<std::string> found;
-  for (const auto& symbol : testing::readSymbols(bits, "document-raster-ar")) {
+  for (const auto& symbol : testing::readSymbols(image, "document-raster-ar")) {
     found.push_back(symbol.type + ":" + symbol.data);
   }
   std::sort(found.begin(), found.end());

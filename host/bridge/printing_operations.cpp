@@ -1,4 +1,4 @@
-// Printers, the cash drawer and receipts on the bridge: "hardware/..." and "receipts/...".
+// Printers, the cash drawer, labels and receipts on the bridge: "hardware/..." and "receipts/...".
 // Every one acts for the token's session; the services check its permissions.
 #include "host/bridge/operation.hpp"
 
@@ -28,6 +28,14 @@ OperationTable printingOperations() {
           [](S& s, const U& u, const TestReceiptPrinterRequest& a) {
             return s.hardware.testReceiptPrinter(u, a);
           }),
+      withSession<PrintLabelsRequest>("hardware/printLabels",
+                                      [](S& s, const U& u, const PrintLabelsRequest& a) {
+                                        return s.hardware.printLabels(u, a);
+                                      }),
+      withSession<TestLabelPrinterRequest>("hardware/testLabelPrinter",
+                                           [](S& s, const U& u, const TestLabelPrinterRequest& a) {
+                                             return s.hardware.testLabelPrinter(u, a);
+                                           }),
       withSession<ProbeRequest>(
           "hardware/probe",
           [](S& s, const U& u, const ProbeRequest& a) { return s.hardware.probe(u, a); }),

@@ -208,7 +208,7 @@ void CupsSpooler::printRaw(const std::string& printerName, const Bytes& data,
          std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
-void CupsSpooler::printBitmap(const std::string& printerName, const ReceiptImage& image,
+void CupsSpooler::printBitmap(const std::string& printerName, const BitImage& image,
                               std::uint32_t widthMm) const {
   if (image.height == 0) return;
   const int ppi = bitmapPpi(image.width, widthMm);
@@ -216,6 +216,11 @@ void CupsSpooler::printBitmap(const std::string& printerName, const ReceiptImage
   const std::string png = monoPng(image, pixelsPerMetre);
   submit(printerName, "Ticket", "image/png",
          {{"ppi", std::to_string(ppi)}, {"position", "top-left"}, {"fit-to-page", "false"}}, png);
+}
+
+void CupsSpooler::printPdf(const std::string& printerName, const std::string& pdf,
+                           const std::string& title) const {
+  submit(printerName, title, "application/pdf", {}, pdf);
 }
 
 }  // namespace quorvel

@@ -1,6 +1,6 @@
 // The print spooler on Linux: CUPS through libcups. Lists the queues with a coarse status,
-// sends raw jobs (the bytes reach the device unchanged) and bitmap jobs that the queue's own
-// driver renders at a given width on paper.
+// sends raw jobs (the bytes reach the device unchanged), bitmap jobs that the queue's own
+// driver renders at a given width on paper, and PDF documents (label sheets) for its driver.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include "hardware/drivers/print_host.hpp"
 #include "hardware/escpos/bytes.hpp"
-#include "hardware/escpos/receipt_image.hpp"
+#include "hardware/raster/bit_image.hpp"
 
 namespace quorvel {
 
@@ -44,8 +44,13 @@ class CupsSpooler {
   // One job of the image as PNG, at the resolution that makes it widthMm wide on paper,
   // placed at the top left; the queue's filters cut a long receipt into pages. An image of
   // height 0 prints nothing. Same failure texts as printRaw.
-  void printBitmap(const std::string& printerName, const ReceiptImage& image,
+  void printBitmap(const std::string& printerName, const BitImage& image,
                    std::uint32_t widthMm) const;
+
+  // One job of the PDF document, which the queue's filters and driver turn into the printer's
+  // language. Same failure texts as printRaw.
+  void printPdf(const std::string& printerName, const std::string& pdf,
+                const std::string& title) const;
 
  private:
   void submit(const std::string& printerName, const std::string& title, const char* format,

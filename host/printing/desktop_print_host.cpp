@@ -53,12 +53,16 @@ PrintHost desktopPrintHost(CupsSpooler spooler) {
   host.spoolerTransport = [spooler](const std::string& name) {
     return std::make_unique<SpoolerTransport>(spooler, name);
   };
-  host.printBitmap = [spooler](const std::string& name, const ReceiptImage& image,
+  host.printBitmap = [spooler](const std::string& name, const BitImage& image,
                                std::int64_t widthMm) {
     if (widthMm < 0 || widthMm > std::numeric_limits<std::uint32_t>::max()) {
       throw std::invalid_argument("bitmap width in millimetres out of range");
     }
     inPrintingSlot([&] { spooler.printBitmap(name, image, static_cast<std::uint32_t>(widthMm)); });
+  };
+  host.printPdf = [spooler](const std::string& name, const std::string& pdf,
+                            const std::string& title) {
+    inPrintingSlot([&] { spooler.printPdf(name, pdf, title); });
   };
   // Shaped text drawn as dots: Arabic prints joined and right to left, which the printers'
   // own code pages cannot do.

@@ -26,12 +26,11 @@ void chunk(std::string& out, const char* type, const std::string& data) {
 
 }  // namespace
 
-std::string monoPng(const ReceiptImage& image, std::uint32_t pixelsPerMetre) {
-  if (image.width < 1 || image.height < 1 || image.width > 0x7FFFFFFF ||
-      image.height > 0x7FFFFFFF) {
+std::string monoPng(const BitImage& image, std::uint32_t pixelsPerMetre) {
+  if (image.width < 1 || image.height < 1) {
     throw std::invalid_argument("PNG image needs a size of at least one pixel");
   }
-  if (image.bytesPerRow * 8 < image.width) {
+  if (std::int64_t{image.bytesPerRow} * 8 < image.width) {
     throw std::invalid_argument("bitmap rows are narrower than the image");
   }
   const auto rowBytes = static_cast<std::size_t>((image.width + 7) / 8);

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "hardware/escpos/receipt_image.hpp"
+#include "hardware/raster/bit_image.hpp"
 
 namespace quorvel {
 
 // Rows beyond the image data are white; pixels beyond width in a row are ignored.
 // pixelsPerMetre goes into the pHYs chunk (0: no chunk). std::invalid_argument for an image
 // whose row bytes cannot hold its width.
-std::string monoPng(const ReceiptImage& image, std::uint32_t pixelsPerMetre);
+std::string monoPng(const BitImage& image, std::uint32_t pixelsPerMetre);
 
 }  // namespace quorvel

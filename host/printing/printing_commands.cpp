@@ -128,8 +128,14 @@ void registerPrintingCommands(CommandTable& table, SessionStore& sessions, CupsS
                      request.body.size() < std::uint64_t{height} * perRow) {
                    throw CommandError("bitmap size mismatch");
                  }
-                 ReceiptImage image{
-                     width, height, perRow,
+                 // The checks above bound height × bytes per row by the body; a width or row
+                 // beyond what an image holds is refused rather than wrapped.
+                 constexpr std::uint32_t kMaxSide = std::numeric_limits<int>::max();
+                 if (width > kMaxSide || height > kMaxSide || perRow > kMaxSide) {
+                   throw CommandError("bitmap size mismatch");
+                 }
+                 BitImage image{
+                     static_cast<int>(width), static_cast<int>(height), static_cast<int>(perRow),
                      std::vector<std::uint8_t>(request.body.begin(), request.body.end())};
                  try {
                    inPrintingSlot([&] { spooler.printBitmap(*printer, image, widthMm); });

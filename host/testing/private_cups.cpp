@@ -73,6 +73,7 @@ PrivateCups::PrivateCups() {
                                                 "Printcap " +
                                                 r +
                                                 "/state/printcap\n"
+                                                "FileDevice Yes\n"
                                                 "SystemGroup root\n");
   writeFile(root_ / "conf/cupsd.conf",
             "LogLevel warn\n"
@@ -147,8 +148,8 @@ std::string PrivateCups::errorLog() const {
   return text.str();
 }
 
-void PrivateCups::adminRequest(int operation, const std::string& name,
-                               const std::string& deviceUri) {
+void PrivateCups::adminRequest(int operation, const std::string& name, const std::string& deviceUri,
+                               const std::filesystem::path& ppd) {
   http_t* http =
       ::httpConnect2("127.0.0.1", port_, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
   if (!http) throw std::runtime_error("cannot reach the private cupsd");
@@ -164,7 +165,8 @@ void PrivateCups::adminRequest(int operation, const std::string& name,
     ::ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
     ::ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
   }
-  ipp_t* response = ::cupsDoRequest(http, request, "/admin/");
+  ipp_t* response = ppd.empty() ? ::cupsDoRequest(http, request, "/admin/")
+                                : ::cupsDoFileRequest(http, request, "/admin/", ppd.c_str());
   const ipp_status_t status = ::cupsLastError();
   const std::string message = ::cupsLastErrorString();
   ::ippDelete(response);
@@ -178,6 +180,11 @@ void PrivateCups::adminRequest(int operation, const std::string& name,
 
 void PrivateCups::addRawQueue(const std::string& name, const std::string& deviceUri) {
   adminRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, name, deviceUri);
+}
+
+void PrivateCups::addDriverQueue(const std::string& name, const std::string& deviceUri,
+                                 const std::filesystem::path& ppd) {
+  adminRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, name, deviceUri, ppd);
 }
 
 void PrivateCups::pauseQueue(const std::string& name) {

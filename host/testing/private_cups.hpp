@@ -27,6 +27,11 @@ class PrivateCups {
   // A raw queue (no driver: jobs reach the device unfiltered) on the device URI, enabled and
   // accepting jobs. Throws std::runtime_error with the scheduler's message on failure.
   void addRawQueue(const std::string& name, const std::string& deviceUri);
+  // A queue with a driver (the PPD file's filters turn jobs into the device's format) on the
+  // device URI, which may be a file ("file:///...": the scheduler writes each job's output
+  // there).
+  void addDriverQueue(const std::string& name, const std::string& deviceUri,
+                      const std::filesystem::path& ppd);
   void pauseQueue(const std::string& name);  // stopped: jobs wait, the queue reads as stopped
   void rejectJobs(const std::string& name);  // no longer accepts jobs
   void deleteQueue(const std::string& name);
@@ -38,7 +43,8 @@ class PrivateCups {
   std::string errorLog() const;
 
  private:
-  void adminRequest(int operation, const std::string& name, const std::string& deviceUri = "");
+  void adminRequest(int operation, const std::string& name, const std::string& deviceUri = "",
+                    const std::filesystem::path& ppd = {});
 
   std::filesystem::path root_;
   int port_ = 0;

@@ -3,6 +3,9 @@
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
 #include "hardware/drivers/hardware_profile_json.hpp"
+#include "hardware/labels/label_geometry.hpp"
+#include "services/catalog/product_queries.hpp"
+#include "services/hardware/label_batch.hpp"
 #include "services/identity/setup_service.hpp"
 #include "services/settings/settings_service.hpp"
 
@@ -34,7 +37,10 @@ void validateProfile(const HardwareProfile& p) {
                         {{"codePage", r->codePage}});
     }
   }
-  if (const auto& l = p.labelPrinter) validatePrinterAddress(l->host, l->port, "Label printer");
+  if (const auto& l = p.labelPrinter) {
+    validatePrinterAddress(l->host, l->port, "Label printer");
+    labelGeometry(*l);  // a label of no size, or larger than a label printer takes
+  }
 }
 
 }  // namespace
@@ -81,6 +87,59 @@ PrintResult DeviceHardwareService::testReceiptPrinter(const Session& session,
   HardwareService hardware = facade(session);
   return request.settings ? hardware.testReceiptPrinter(request.settings)
                           : hardware.testReceiptPrinter();
+}
+
+PrintResult DeviceHardwareService::printLabels(const Session& session,
+                                               const PrintLabelsRequest& request) {
+  assertCan(session, "product.view");
+  if (request.items.size() > kMaxLabelLines) {
+    throw DomainError(ErrorCode::Validation, "At most 500 products in one label batch",
+                      {{"lines", request.items.size()}});
+  }
+  std::int64_t total = 0;
+  for (const LabelItem& item : request.items) {
+    if (item.copies < 0 || item.copies > kMaxLabelCopies) {
+      throw DomainError(ErrorCode::Validation, "Copies must be 0 to 999",
+                        {{"productId", item.productId}, {"copies", item.copies}});
+    }
+    total += item.copies;
+  }
+  if (total == 0) throw DomainError(ErrorCode::Validation, "No labels to print");
+
+  std::vector<ProductLabel> labels;
+  for (const LabelItem& item : request.items) {
+    auto row = db_.first(productByIdStmt(session, item.productId));
+    if (!row) {
+      throw DomainError(ErrorCode::NotFound, "Product not found", {{"productId", item.productId}});
+    }
+    rows::Product product = productWithStockFromRow(*row).product;
+    if ((!product.barcode || product.barcode->empty()) && product.sku.empty()) {
+      throw DomainError(ErrorCode::Validation, "Product has no barcode or SKU to print",
+                        {{"productId", item.productId}});
+    }
+    labels.push_back({std::move(product), item.copies});
+  }
+
+  HardwareService hardware = facade(session);
+  const auto& printer = hardware.getProfile().labelPrinter;
+  if (!printer) return hardware.printLabelGroups({});
+  const rows::Organization organization = loadStoreContext(db_, session).organization;
+  ReceiptLanguage language = request.language.value_or(
+      enumFromName<ReceiptLanguage>(organization.locale).value_or(ReceiptLanguage::Fr));
+  // Printer languages carry Latin text only: prices go in French figures there.
+  if (language == ReceiptLanguage::Ar && printer->language != LabelLanguage::Driver) {
+    language = ReceiptLanguage::Fr;
+  }
+  return hardware.printLabelGroups(
+      groupLabels(labels, printer->barcodeType, organization.currency, receiptLocale(language)));
+}
+
+PrintResult DeviceHardwareService::testLabelPrinter(const Session& session,
+                                                    const TestLabelPrinterRequest& request) {
+  assertCan(session, "hardware.manage");
+  HardwareService hardware = facade(session);
+  return request.settings ? hardware.testLabelPrinter(request.settings)
+                          : hardware.testLabelPrinter();
 }
 
 ProbeResult DeviceHardwareService::probe(const Session& session, const ProbeRequest& request) {

@@ -1,6 +1,7 @@
 // DeviceHardwareService: the device's hardware as the screens reach it. Keeps the hardware
 // profile as the device setting "hardware" and runs the facade's operations (printer list,
-// drawer, test receipt, network probe) with the stored profile of this device.
+// drawer, test receipt, labels, test label, network probe) with the stored profile of this
+// device.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "hardware/drivers/hardware_service.hpp"
 #include "hardware/drivers/print_host.hpp"
 #include "services/clock.hpp"
+#include "services/hardware/label_records.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {
@@ -69,6 +71,15 @@ class DeviceHardwareService {
   PrintResult openCashDrawer(const Session& session);
   // hardware.manage: a test page goes wherever the settings say.
   PrintResult testReceiptPrinter(const Session& session, const TestReceiptPrinterRequest& request);
+  // product.view: labels of catalogue products on this device's label printer, each carrying
+  // the product's name, its barcode (else its SKU, in Code 128) and its selling price as the
+  // catalogue holds them; batches are split by symbology and every label is checked before
+  // any prints. NOT_FOUND for a product not in the business; VALIDATION for copies outside 0 to
+  // 999, more than 500 lines, no copy at all, and the labels' own errors (label size, a code
+  // the symbology cannot carry). Printer failures are the answer, never raised.
+  PrintResult printLabels(const Session& session, const PrintLabelsRequest& request);
+  // hardware.manage: the test label goes wherever the settings say.
+  PrintResult testLabelPrinter(const Session& session, const TestLabelPrinterRequest& request);
   // hardware.manage: the probe connects wherever it is told.
   ProbeResult probe(const Session& session, const ProbeRequest& request);
 

@@ -1051,6 +1051,22 @@ export interface TestReceiptPrinterRequest {
   settings?: ReceiptPrinterSettings | null;
 }
 
+export interface PrintLabelsRequest {
+  items: LabelItem[];
+  language?: ReceiptLanguage | null;
+}
+
+export interface LabelItem {
+  productId: string;
+  copies: number;
+}
+
+export type ReceiptLanguage = 'fr' | 'en' | 'ar';
+
+export interface TestLabelPrinterRequest {
+  settings?: LabelPrinterSettings | null;
+}
+
 export interface ProbeRequest {
   host: string;
   port: number;
@@ -1072,8 +1088,6 @@ export interface PrintSaleOptions {
   openDrawer: boolean;
   language?: ReceiptLanguage | null;
 }
-
-export type ReceiptLanguage = 'fr' | 'en' | 'ar';
 
 export interface PrintOutcome {
   ok: boolean;
@@ -1155,6 +1169,8 @@ export interface Operations {
   'hardware/listPrinters': { args: NoArgs; result: PrinterList; session: true };
   'hardware/openCashDrawer': { args: NoArgs; result: PrintResult; session: true };
   'hardware/testReceiptPrinter': { args: TestReceiptPrinterRequest; result: PrintResult; session: true };
+  'hardware/printLabels': { args: PrintLabelsRequest; result: PrintResult; session: true };
+  'hardware/testLabelPrinter': { args: TestLabelPrinterRequest; result: PrintResult; session: true };
   'hardware/probe': { args: ProbeRequest; result: ProbeResult; session: true };
   'receipts/printSale': { args: PrintSaleRequest; result: PrintOutcome; session: true };
   'receipts/printReturn': { args: PrintReturnRequest; result: PrintOutcome; session: true };
