@@ -5,7 +5,7 @@ namespace quorvel {
 OperationTable allOperations() {
   OperationTable all;
   for (OperationTable (*area)() : {appOperations, identityOperations, catalogOperations,
-                                   partnersOperations, printingOperations}) {
+                                   partnersOperations, printingOperations, textOperations}) {
     for (Operation& op : area()) all.push_back(std::move(op));
   }
   return all;

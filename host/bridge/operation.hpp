@@ -119,6 +119,7 @@ OperationTable identityOperations();
 OperationTable catalogOperations();
 OperationTable partnersOperations();
 OperationTable printingOperations();
+OperationTable textOperations();
 OperationTable allOperations();
 
 // The names of the operations marked hashing().

@@ -879,6 +879,19 @@ export interface PrintReturnRequest {
   language?: ReceiptLanguage | null;
 }
 
+export interface ParseMoneyArgs {
+  text: string;
+  currency: string;
+}
+
+export interface ParsedMoney {
+  amount: number | null;
+}
+
+export interface NormalizeSearchArgs {
+  texts: string[];
+}
+
 export type ErrorCode = 'FORBIDDEN' | 'NOT_FOUND' | 'VALIDATION' | 'EMPTY_CART' | 'INSUFFICIENT_PAYMENT' | 'OVERPAYMENT_NON_CASH' | 'INSUFFICIENT_STOCK' | 'REGISTER_NOT_OPEN' | 'REGISTER_ALREADY_OPEN' | 'RETURN_EXCEEDS_SOLD' | 'INVALID_CREDENTIALS' | 'DUPLICATE' | 'TENANT_MISMATCH' | 'INVALID_STATE' | 'CREDIT_NOT_ALLOWED' | 'CREDIT_LIMIT_EXCEEDED' | 'UNAUTHENTICATED';
 
 export interface Operations {
@@ -943,6 +956,8 @@ export interface Operations {
   'hardware/probe': { args: ProbeRequest; result: ProbeResult; session: true };
   'receipts/printSale': { args: PrintSaleRequest; result: PrintOutcome; session: true };
   'receipts/printReturn': { args: PrintReturnRequest; result: PrintOutcome; session: true };
+  'text/parseMoney': { args: ParseMoneyArgs; result: ParsedMoney; session: false };
+  'text/normalizeSearch': { args: NormalizeSearchArgs; result: string[]; session: false };
 }
 
 export type OperationName = keyof Operations;

@@ -26,10 +26,14 @@ describe('setup screen', () => {
     expect(document.activeElement).toBe(business);
     fill(/Nom du commerce/, 'Épicerie El Baraka');
     fireEvent.click(screen.getByRole('button', { name: 'Créer le commerce' }));
-    expect(screen.getByRole('alert').textContent).toBe(
-      'Vérifiez les informations saisies. (Owner name is required)',
-    );
-    expect(document.activeElement).toBe(screen.getByLabelText(/Votre nom/));
+    expect(screen.getByRole('alert').textContent).toBe('Corrigez les champs signalés ci-dessous.');
+    // Every problem at once, beside its field.
+    const owner = screen.getByLabelText(/Votre nom/);
+    expect(document.activeElement).toBe(owner);
+    expect(owner.getAttribute('aria-invalid')).toBe('true');
+    expect(screen.getAllByText('Champ obligatoire')).toHaveLength(2);
+    expect(screen.getByText('Au moins 8 caractères')).toBeTruthy();
+    expect(screen.getByLabelText(/Nom du commerce/).getAttribute('aria-invalid')).toBeNull();
     expect(fake.callsOf('setup/createBusiness')).toEqual([]);
   });
 
@@ -78,7 +82,18 @@ describe('setup screen', () => {
     expect(fake.callsOf('setup/seedDemo')).toHaveLength(2);
   });
 
-  it('shows the host’s refusal in the banner and keeps the values', async () => {
+  it('takes only digits in the PIN field and shows them on request', async () => {
+    host();
+    render(<App />);
+    const pin = await screen.findByLabelText(/Code PIN/);
+    fireEvent.change(pin, { target: { value: '12a3 4' } });
+    expect(pin).toHaveProperty('value', '1234');
+    expect(pin.getAttribute('type')).toBe('password');
+    fireEvent.click(screen.getByRole('button', { name: 'Afficher le PIN' }));
+    expect(pin.getAttribute('type')).toBe('text');
+  });
+
+  it('shows the host’s refusal in the banner and beside its field, keeping the values', async () => {
     host({
       'setup/createBusiness': () => {
         throw new HostFailure('VALIDATION', 'Invalid e-mail address', { field: 'email' });
@@ -96,5 +111,8 @@ describe('setup screen', () => {
     );
     expect(screen.getByLabelText(/E-mail/)).toHaveProperty('value', 'karim@');
     expect(screen.getByLabelText(/E-mail/).getAttribute('aria-invalid')).toBe('true');
+    expect(
+      screen.getAllByText('Vérifiez les informations saisies. (Invalid e-mail address)'),
+    ).toHaveLength(2);
   });
 });

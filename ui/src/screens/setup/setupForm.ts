@@ -1,7 +1,15 @@
-// The setup form's values, the checks made before sending (the same rules and messages the
-// host applies), and the setup request built from the values.
-import type { SetupRequest } from '../../bridge/operations.generated';
+// The setup form's values, the checks made before sending (so that every problem shows at
+// once beside its field; the host checks again and stays the authority), and the setup request
+// built from the values.
+import {
+  CODE_MAX_LENGTH,
+  PASSWORD_MIN_LENGTH,
+  PIN_MAX_LENGTH,
+  PIN_MIN_LENGTH,
+  type SetupRequest,
+} from '../../bridge/operations.generated';
 import type { Language } from '../../i18n/languages';
+import type { MessageKey } from '../../i18n/messages';
 
 export interface SetupValues {
   businessName: string;
@@ -41,13 +49,18 @@ export const INITIAL_SETUP_VALUES: SetupValues = {
   pin: '',
 };
 
-export const CODE_MAX_LENGTH = 8;
-export const PASSWORD_MIN_LENGTH = 8;
-const PIN_SHAPE = /^[0-9]{4,8}$/;
+export { CODE_MAX_LENGTH, PIN_MAX_LENGTH };
+
+// Only the digits of what was typed or pasted into the PIN field, at most the longest PIN.
+export function pinDigits(text: string): string {
+  return text.replace(/[^0-9]/g, '').slice(0, PIN_MAX_LENGTH);
+}
 
 export interface SetupProblem {
   field: SetupField;
+  // The host's own words for the rule (English), and the catalogue text shown beside the field.
   message: string;
+  key: MessageKey;
 }
 
 // Every problem of the form, in the order of the fields on screen.
@@ -55,27 +68,46 @@ export function checkSetup(values: SetupValues): SetupProblem[] {
   const problems: SetupProblem[] = [];
   const blank = (text: string) => text.trim() === '';
   if (blank(values.businessName)) {
-    problems.push({ field: 'businessName', message: 'Business name is required' });
+    problems.push({
+      field: 'businessName',
+      message: 'Business name is required',
+      key: 'fieldRequired',
+    });
   }
   for (const field of ['storeCode', 'deviceCode'] as const) {
     if (blank(values[field])) {
-      problems.push({ field, message: 'Store and device codes are required' });
+      problems.push({
+        field,
+        message: 'Store and device codes are required',
+        key: 'fieldRequired',
+      });
+    } else if (values[field].trim().length > CODE_MAX_LENGTH) {
+      problems.push({ field, message: 'Codes have at most 8 characters', key: 'codeTooLong' });
     }
   }
   if (blank(values.deviceName)) {
-    problems.push({ field: 'deviceName', message: 'Device name is required' });
+    problems.push({
+      field: 'deviceName',
+      message: 'Device name is required',
+      key: 'fieldRequired',
+    });
   }
   if (blank(values.ownerName)) {
-    problems.push({ field: 'ownerName', message: 'Owner name is required' });
+    problems.push({ field: 'ownerName', message: 'Owner name is required', key: 'fieldRequired' });
   }
   if (blank(values.email)) {
-    problems.push({ field: 'email', message: 'E-mail address is required' });
+    problems.push({ field: 'email', message: 'E-mail address is required', key: 'fieldRequired' });
   }
   if (values.password.length < PASSWORD_MIN_LENGTH) {
-    problems.push({ field: 'password', message: 'Password must be at least 8 characters' });
+    problems.push({
+      field: 'password',
+      message: 'Password must be at least 8 characters',
+      key: 'passwordTooShort',
+    });
   }
-  if (values.pin !== '' && !PIN_SHAPE.test(values.pin)) {
-    problems.push({ field: 'pin', message: 'PIN must be 4 to 8 digits' });
+  const pinShape = new RegExp(`^[0-9]{${PIN_MIN_LENGTH},${PIN_MAX_LENGTH}}$`);
+  if (values.pin !== '' && !pinShape.test(values.pin)) {
+    problems.push({ field: 'pin', message: 'PIN must be 4 to 8 digits', key: 'pinDigits' });
   }
   return problems;
 }
