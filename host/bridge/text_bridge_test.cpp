@@ -41,6 +41,11 @@ TEST_F(TextBridgeTest, ParsesAmountsOnTheCurrencyRule) {
   }
 }
 
+TEST_F(TextBridgeTest, ParsesQuantitiesInThousandths) {
+  EXPECT_EQ(call("text/parseQuantity", {{"text", "1,5"}}), (json{{"quantity", 1500}}));
+  EXPECT_EQ(call("text/parseQuantity", {{"text", "0,0005"}}), (json{{"quantity", nullptr}}));
+}
+
 TEST_F(TextBridgeTest, NormalizesEverySearchTextInOrder) {
   EXPECT_EQ(call("text/normalizeSearch", {{"texts", {"  Réglages ", "CAISSE", "", "مُنتَج"}}}),
             (json{"reglages", "caisse", "", "منتج"}));

@@ -1,6 +1,7 @@
 // Text rules the screens apply while the user types, on the bridge: "text/parseMoney" reads an
-// amount field on the host's own rule, "text/normalizeSearch" gives search texts that match
-// without regard to accents, case or spacing. Pure functions, open before sign-in.
+// amount field and "text/parseQuantity" a quantity field on the host's own rules,
+// "text/normalizeSearch" gives search texts that match without regard to accents, case or spacing.
+// Pure functions, open before sign-in.
 #include "core/money_parse.hpp"
 #include "host/bridge/operation.hpp"
 #include "store/text_normalization.hpp"
@@ -25,6 +26,21 @@ struct ParsedMoney {
   static constexpr auto fields() { return std::tuple{field("amount", &ParsedMoney::amount)}; }
 };
 
+struct ParseQuantityArgs {
+  std::string text;
+  static constexpr std::string_view kName = "ParseQuantityArgs";
+  static constexpr auto fields() { return std::tuple{field("text", &ParseQuantityArgs::text)}; }
+};
+
+// The quantity in thousandths of a unit, or null when the text is not a quantity.
+struct ParsedQuantity {
+  std::optional<Qty> quantity;
+  static constexpr std::string_view kName = "ParsedQuantity";
+  static constexpr auto fields() {
+    return std::tuple{field("quantity", &ParsedQuantity::quantity)};
+  }
+};
+
 struct NormalizeSearchArgs {
   std::vector<std::string> texts;
   static constexpr std::string_view kName = "NormalizeSearchArgs";
@@ -40,6 +56,9 @@ OperationTable textOperations() {
       withoutSession<ParseMoneyArgs>(
           "text/parseMoney",
           [](S&, const ParseMoneyArgs& a) { return ParsedMoney{parseMoney(a.text, a.currency)}; }),
+      withoutSession<ParseQuantityArgs>(
+          "text/parseQuantity",
+          [](S&, const ParseQuantityArgs& a) { return ParsedQuantity{parseQuantity(a.text)}; }),
       withoutSession<NormalizeSearchArgs>("text/normalizeSearch",
                                           [](S&, const NormalizeSearchArgs& a) {
                                             std::vector<std::string> out;

@@ -888,6 +888,14 @@ export interface ParsedMoney {
   amount: number | null;
 }
 
+export interface ParseQuantityArgs {
+  text: string;
+}
+
+export interface ParsedQuantity {
+  quantity: number | null;
+}
+
 export interface NormalizeSearchArgs {
   texts: string[];
 }
@@ -957,6 +965,7 @@ export interface Operations {
   'receipts/printSale': { args: PrintSaleRequest; result: PrintOutcome; session: true };
   'receipts/printReturn': { args: PrintReturnRequest; result: PrintOutcome; session: true };
   'text/parseMoney': { args: ParseMoneyArgs; result: ParsedMoney; session: false };
+  'text/parseQuantity': { args: ParseQuantityArgs; result: ParsedQuantity; session: false };
   'text/normalizeSearch': { args: NormalizeSearchArgs; result: string[]; session: false };
 }
 

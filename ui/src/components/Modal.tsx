@@ -1,7 +1,7 @@
 // A dialog: title, scrolling content and an optional footer of buttons at the end. The focus
 // stays inside while it is open (Tab wraps), Escape or a press outside closes it, and the
 // focus returns to where it was when it closes.
-import { useEffect, useId, useRef, type KeyboardEvent, type ReactNode } from 'react';
+import { useId, useLayoutEffect, useRef, type KeyboardEvent, type ReactNode } from 'react';
 import { useApp } from '../app/appState';
 import './Modal.css';
 
@@ -36,7 +36,8 @@ export function Modal({
   const panel = useRef<HTMLDivElement>(null);
   const titleId = useId();
 
-  useEffect(() => {
+  // Before the first paint, so that keys typed right after opening land inside.
+  useLayoutEffect(() => {
     const previous = document.activeElement as HTMLElement | null;
     const root = panel.current;
     const wanted =

@@ -1,11 +1,12 @@
 // An amount field: decimal text in the organization's currency, read by the host's own rule
 // (text/parseMoney), so a screen never holds a second copy of it. useParsedMoney follows the
 // text as it is typed; parseMoneyText reads one text once (on submit).
-import { useEffect, useState, type InputHTMLAttributes } from 'react';
+import type { InputHTMLAttributes, Ref } from 'react';
 import { useApp } from '../app/appState';
 import { call } from '../bridge/client';
 import './Field.css';
 import './MoneyInput.css';
+import { useTypedValue } from './typedValue';
 
 // The amount in minor units, or null when the text is not an amount of the currency.
 export async function parseMoneyText(text: string, currency: string): Promise<number | null> {
@@ -23,21 +24,9 @@ function useCurrency(): string {
   return useApp().store?.organization.currency ?? 'DZD';
 }
 
-// Follows the text: answers for an older text never overwrite a newer one.
 export function useParsedMoney(text: string): ParsedMoney {
   const currency = useCurrency();
-  const [answer, setAnswer] = useState<{ text: string; amount: number | null } | null>(null);
-  useEffect(() => {
-    let live = true;
-    parseMoneyText(text, currency).then(
-      (amount) => live && setAnswer({ text, amount }),
-      () => live && setAnswer({ text, amount: null }),
-    );
-    return () => {
-      live = false;
-    };
-  }, [text, currency]);
-  return { amount: answer?.text === text ? answer.amount : undefined };
+  return { amount: useTypedValue(text, (t) => parseMoneyText(t, currency), currency) };
 }
 
 export interface MoneyInputProps extends Omit<
@@ -46,6 +35,7 @@ export interface MoneyInputProps extends Omit<
 > {
   value: string;
   onChange(text: string): void;
+  ref?: Ref<HTMLInputElement>;
   // Shown as invalid (the text is known not to be an amount).
   invalid?: boolean;
 }

@@ -1,6 +1,6 @@
 // The register screen ("/register/"): open this till's register with a float, record cash in
 // and out, open the drawer, and close by counting the cash against the expected amount.
-import { useEffect, useState, type FormEvent } from 'react';
+import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { useSignedIn } from '../../app/appState';
 import { call } from '../../bridge/client';
 import type {
@@ -11,6 +11,7 @@ import type {
 import { Alert } from '../../components/Alert';
 import { Button } from '../../components/Button';
 import { Field } from '../../components/Field';
+import { focusWhenFree } from '../../components/focusWhenFree';
 import { MoneyInput, parseMoneyText } from '../../components/MoneyInput';
 import { Page } from '../../components/Page';
 import { Toast } from '../../components/Toast';
@@ -53,6 +54,12 @@ export function RegisterScreen() {
   const [closing, setClosing] = useState(false);
   const [lastClosing, setLastClosing] = useState<LastClosing | null>(null);
   const [notice, setNotice] = useState<string | null>(null);
+  const floatField = useRef<HTMLInputElement>(null);
+
+  // The opening field takes the focus whenever the opening form appears.
+  useEffect(() => {
+    if (open === null) focusWhenFree(floatField.current);
+  }, [open]);
 
   // Read on entry and after every action; the footer's register state follows.
   const [reads, setReads] = useState(0);
@@ -182,9 +189,9 @@ export function RegisterScreen() {
             {(control) => (
               <MoneyInput
                 {...control}
+                ref={floatField}
                 name="openingFloat"
                 placeholder="0,00"
-                autoFocus
                 value={floatText}
                 invalid={floatInvalid}
                 onChange={(text) => {
