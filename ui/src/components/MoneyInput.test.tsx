@@ -1,12 +1,15 @@
 import { act, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { describe, expect, it } from 'vitest';
+import { AppProvider } from '../app/AppProvider';
 import { installFakeHost } from '../test/fakeHost';
 import { MoneyInput, useParsedMoney } from './MoneyInput';
 
 // The host answers each text after the delay the test gives it.
 function slowHost(delays: Record<string, number>) {
   return installFakeHost({
+    'app/boot': () => ({ phase: 'needs-setup', identity: null, message: null, notices: [] }),
+    'app/info': () => ({ name: 'Quorvel Shops', version: '0.8.2' }),
     'text/parseMoney': ({ text }) =>
       new Promise((resolve) =>
         setTimeout(
@@ -38,7 +41,11 @@ const wait = (ms: number) => act(() => new Promise((r) => setTimeout(r, ms)));
 describe('money input', () => {
   it('reads the text with the host, in the organization’s currency', async () => {
     const host = slowHost({});
-    render(<Probe />);
+    render(
+      <AppProvider>
+        <Probe />
+      </AppProvider>,
+    );
     press('twelve');
     expect(shown()).toBe('pending');
     await wait(20);
@@ -48,7 +55,11 @@ describe('money input', () => {
 
   it('never shows an older text’s answer for a newer text', async () => {
     slowHost({ '12': 60, '125': 5 });
-    render(<Probe />);
+    render(
+      <AppProvider>
+        <Probe />
+      </AppProvider>,
+    );
     press('twelve');
     press('one-two-five');
     await wait(100);
@@ -57,7 +68,11 @@ describe('money input', () => {
 
   it('marks a text that is no amount as invalid', async () => {
     slowHost({});
-    render(<Probe />);
+    render(
+      <AppProvider>
+        <Probe />
+      </AppProvider>,
+    );
     press('typo');
     await wait(20);
     expect(shown()).toBe('null');
