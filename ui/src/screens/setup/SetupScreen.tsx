@@ -31,6 +31,9 @@ export function SetupScreen() {
   return <SetupForm />;
 }
 
+// The banner of a form refused before sending, shown in whatever language is current.
+const SETUP_HAS_PROBLEMS = Symbol('setupHasProblems');
+
 function FormSection({ title, children }: { title: string; children: ReactNode }) {
   return (
     <fieldset className="setup__section">
@@ -43,9 +46,9 @@ function FormSection({ title, children }: { title: string; children: ReactNode }
 function SetupForm() {
   const { t, locale, errorText, markInitialized } = useApp();
   const [values, setValues] = useState<SetupValues>(INITIAL_SETUP_VALUES);
-  // Beside each refused field: a catalogue key (checked here) or the host's error text.
+  // Beside each refused field: a catalogue key (checked here) or the host's refusal.
   const [problems, setProblems] = useState<
-    Partial<Record<SetupField, MessageKey | { text: string }>>
+    Partial<Record<SetupField, MessageKey | { error: unknown }>>
   >({});
   const [failure, setFailure] = useState<unknown>(null);
   const [busy, setBusy] = useState(false);
@@ -66,7 +69,7 @@ function SetupForm() {
   const problemText = (field: SetupField): string | undefined => {
     const problem = problems[field];
     if (problem === undefined) return undefined;
-    return typeof problem === 'string' ? t(problem) : problem.text;
+    return typeof problem === 'string' ? t(problem) : errorText(problem.error);
   };
 
   const focusField = (field: SetupField) => {
@@ -79,7 +82,7 @@ function SetupForm() {
     const found = checkSetup(values);
     const first = found[0];
     if (first) {
-      setFailure(t('setupHasProblems'));
+      setFailure(SETUP_HAS_PROBLEMS);
       setProblems(Object.fromEntries(found.map((p) => [p.field, p.key])));
       focusField(first.field);
       return;
@@ -96,7 +99,7 @@ function SetupForm() {
       const details = isDomainError(error) ? (error.details as { field?: unknown }) : null;
       const field = details?.field;
       if (typeof field === 'string' && field in values) {
-        setProblems({ [field]: { text: errorText(error) } });
+        setProblems({ [field]: { error } });
         focusField(field as SetupField);
       }
       setBusy(false);
@@ -174,7 +177,9 @@ function SetupForm() {
             <p className="setup__subtitle">{t('setupSubtitle')}</p>
           </div>
           {failure !== null && (
-            <Alert>{typeof failure === 'string' ? failure : errorText(failure)}</Alert>
+            <Alert>
+              {failure === SETUP_HAS_PROBLEMS ? t('setupHasProblems') : errorText(failure)}
+            </Alert>
           )}
           <FormSection title={t('business')}>
             {text('businessName', t('businessName'), { required: true, autoFocus: true })}
