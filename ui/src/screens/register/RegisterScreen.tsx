@@ -154,17 +154,11 @@ export function RegisterScreen() {
           <div className="register-actions">
             {can('register.cash_movement') && (
               <>
-                <Button size="lg" onClick={() => setMovement('CASH_IN')}>
-                  {t('cashIn')}
-                </Button>
-                <Button size="lg" onClick={() => setMovement('CASH_OUT')}>
-                  {t('cashOut')}
-                </Button>
+                <Button onClick={() => setMovement('CASH_IN')}>{t('cashIn')}</Button>
+                <Button onClick={() => setMovement('CASH_OUT')}>{t('cashOut')}</Button>
               </>
             )}
-            <Button size="lg" onClick={() => void openDrawer()}>
-              {t('openDrawer')}
-            </Button>
+            <Button onClick={() => void openDrawer()}>{t('openDrawer')}</Button>
             <span className="register-actions__gap" />
             <Button
               size="lg"
