@@ -75,9 +75,29 @@ test('setup shows every problem beside its field in Arabic on a 1024×640 screen
   await page.context().close();
 });
 
-test('the demo cashier lands on the register and is kept to the pages of the role', async () => {
+test('the demo cashier signs in on a small screen and is kept to the pages of the role', async () => {
   const page = await openApp(SMALL);
-  await signIn(page, DEMO_CASHIER);
+  await page.waitForURL('**/login/');
+  const tile = page.getByRole('button', { name: new RegExp(DEMO_CASHIER.name) });
+  await tile.waitFor();
+  assert.equal(
+    await page.evaluate(() => document.activeElement?.classList.contains('user-tile')),
+    true,
+  );
+  assert.match(await tile.textContent(), /Caissier/);
+  await tile.click();
+  const keypad = page.getByRole('group', { name: new RegExp(DEMO_CASHIER.name) });
+  const before = await keypad.boundingBox();
+  await page.keyboard.type('0000');
+  await page.keyboard.press('Enter');
+  await page.getByRole('alert').waitFor();
+  // The error takes no room of its own and the whole keypad stays on screen.
+  assert.deepEqual(await keypad.boundingBox(), before);
+  assert.ok(await withinWindow(keypad), 'the keypad is whole on screen');
+  await tile.click();
+  await page.keyboard.type(DEMO_CASHIER.pin);
+  await page.keyboard.press('Enter');
+  await page.waitForURL('**/register/');
   const tabs = page.getByRole('navigation').first().getByRole('link');
   assert.deepEqual(await tabs.allTextContents(), ['1Caisse']);
   assert.equal(await page.getByRole('button', { name: 'Entrée d’espèces' }).count(), 0);
