@@ -98,6 +98,14 @@ export interface SetupOwner {
   pin?: string | null;
 }
 
+export interface SetupProblem {
+  field: string;
+  rule: SetupRule;
+  message: string;
+}
+
+export type SetupRule = 'REQUIRED' | 'TOO_SHORT' | 'PIN_SHAPE' | 'EMAIL_SHAPE';
+
 export interface StoreContext {
   organization: Organization;
   store: Store;
@@ -906,6 +914,7 @@ export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
   'setup/isInitialized': { args: NoArgs; result: boolean; session: false };
+  'setup/check': { args: SetupRequest; result: SetupProblem[]; session: false };
   'setup/createBusiness': { args: SetupRequest; result: DeviceIdentity; session: false };
   'setup/getDeviceIdentity': { args: NoArgs; result: DeviceIdentity | null; session: false };
   'setup/loadStoreContext': { args: NoArgs; result: StoreContext; session: true };

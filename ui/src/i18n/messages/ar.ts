@@ -606,7 +606,6 @@ export const ar: Catalogue = {
   fieldRequired: 'حقل إلزامي',
   passwordTooShort: '8 أحرف على الأقل',
   pinDigits: 'من 4 إلى 8 أرقام',
-  codeTooLong: '8 أحرف على الأكثر',
   emailInvalid: 'عنوان بريد إلكتروني غير صالح',
   setupHasProblems: 'صحّح الحقول المشار إليها أدناه.',
   showPin: 'إظهار الرمز',

@@ -608,7 +608,6 @@ export const en: Catalogue = {
   fieldRequired: 'Required',
   passwordTooShort: 'At least 8 characters',
   pinDigits: '4 to 8 digits',
-  codeTooLong: '8 characters at most',
   emailInvalid: 'Invalid e-mail address',
   setupHasProblems: 'Please correct the fields marked below.',
   showPin: 'Show PIN',

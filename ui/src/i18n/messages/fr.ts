@@ -618,7 +618,6 @@ export const fr = {
   fieldRequired: 'Champ obligatoire',
   passwordTooShort: 'Au moins 8 caractères',
   pinDigits: '4 à 8 chiffres',
-  codeTooLong: '8 caractères au plus',
   emailInvalid: 'Adresse e-mail invalide',
   setupHasProblems: 'Corrigez les champs signalés ci-dessous.',
   showPin: 'Afficher le PIN',

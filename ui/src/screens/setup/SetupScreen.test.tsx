@@ -9,6 +9,7 @@ function host(extra: Handlers = {}) {
     'app/boot': () => ({ phase: 'needs-setup', identity: null, message: null, notices: [] }),
     'app/info': () => ({ name: 'Quorvel Shops', version: '0.8.2' }),
     'auth/listDeviceUsers': () => [],
+    'setup/check': () => [],
     ...extra,
   });
 }
@@ -19,17 +20,25 @@ function fill(label: RegExp, value: string) {
 
 describe('setup screen', () => {
   it('is where a device without identity lands, and refuses an incomplete form', async () => {
-    const fake = host();
+    const fake = host({
+      'setup/check': () => [
+        { field: 'ownerName', rule: 'REQUIRED', message: 'Owner name is required' },
+        { field: 'email', rule: 'REQUIRED', message: 'E-mail address is required' },
+        { field: 'password', rule: 'TOO_SHORT', message: 'Password must be at least 8 characters' },
+      ],
+    });
     render(<App />);
     await waitFor(() => expect(window.location.pathname).toBe('/setup/'));
     const business = await screen.findByLabelText(/Nom du commerce/);
     expect(document.activeElement).toBe(business);
     fill(/Nom du commerce/, 'Épicerie El Baraka');
     fireEvent.click(screen.getByRole('button', { name: 'Créer le commerce' }));
-    expect(screen.getByRole('alert').textContent).toBe('Corrigez les champs signalés ci-dessous.');
+    expect((await screen.findByRole('alert')).textContent).toBe(
+      'Corrigez les champs signalés ci-dessous.',
+    );
     // Every problem at once, beside its field.
     const owner = screen.getByLabelText(/Votre nom/);
-    expect(document.activeElement).toBe(owner);
+    await waitFor(() => expect(document.activeElement).toBe(owner));
     expect(owner.getAttribute('aria-invalid')).toBe('true');
     expect(screen.getAllByText('Champ obligatoire')).toHaveLength(2);
     expect(screen.getByText('Au moins 8 caractères')).toBeTruthy();

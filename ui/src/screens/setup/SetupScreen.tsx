@@ -16,7 +16,8 @@ import {
   CODE_MAX_LENGTH,
   INITIAL_SETUP_VALUES,
   PIN_MAX_LENGTH,
-  checkSetup,
+  RULE_KEY,
+  isSetupField,
   pinDigits,
   setupRequest,
   type SetupField,
@@ -79,19 +80,22 @@ function SetupForm() {
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (busy) return;
-    const found = checkSetup(values);
-    const first = found[0];
-    if (first) {
-      setFailure(SETUP_HAS_PROBLEMS);
-      setProblems(Object.fromEntries(found.map((p) => [p.field, p.key])));
-      focusField(first.field);
-      return;
-    }
     setBusy(true);
     setFailure(null);
     setProblems({});
     try {
-      await call('setup/createBusiness', setupRequest(values, locale));
+      const request = setupRequest(values, locale);
+      // Every problem at once, beside its field, before anything is sent for good.
+      const found = (await call('setup/check', request)).filter((p) => isSetupField(p.field));
+      const first = found[0];
+      if (first) {
+        setFailure(SETUP_HAS_PROBLEMS);
+        setProblems(Object.fromEntries(found.map((p) => [p.field, RULE_KEY[p.rule]])));
+        focusField(first.field as SetupField);
+        setBusy(false);
+        return;
+      }
+      await call('setup/createBusiness', request);
       markInitialized();
       navigate('/login/');
     } catch (error) {
@@ -212,7 +216,7 @@ function SetupForm() {
               autoComplete: 'tel',
               dirLtr: true,
             })}
-            {text('deviceName', t('deviceName'), { required: true })}
+            {text('deviceName', t('deviceName'), { placeholder: values.deviceCode })}
             {text('deviceCode', t('deviceCode'), {
               required: true,
               maxLength: CODE_MAX_LENGTH,

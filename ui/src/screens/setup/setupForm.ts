@@ -1,12 +1,10 @@
-// The setup form's values, the checks made before sending (so that every problem shows at
-// once beside its field; the host checks again and stays the authority), and the setup request
-// built from the values.
+// The setup form's values, the setup request built from them, and the catalogue text of each
+// rule the host's check (setup/check) can report beside a field.
 import {
   CODE_MAX_LENGTH,
-  PASSWORD_MIN_LENGTH,
   PIN_MAX_LENGTH,
-  PIN_MIN_LENGTH,
   type SetupRequest,
+  type SetupRule,
 } from '../../bridge/operations.generated';
 import type { Language } from '../../i18n/languages';
 import type { MessageKey } from '../../i18n/messages';
@@ -56,60 +54,16 @@ export function pinDigits(text: string): string {
   return text.replace(/[^0-9]/g, '').slice(0, PIN_MAX_LENGTH);
 }
 
-export interface SetupProblem {
-  field: SetupField;
-  // The host's own words for the rule (English), and the catalogue text shown beside the field.
-  message: string;
-  key: MessageKey;
-}
+// The catalogue text shown beside a field the host refused, by the rule it broke.
+export const RULE_KEY: Record<SetupRule, MessageKey> = {
+  REQUIRED: 'fieldRequired',
+  TOO_SHORT: 'passwordTooShort',
+  PIN_SHAPE: 'pinDigits',
+  EMAIL_SHAPE: 'emailInvalid',
+};
 
-// Every problem of the form, in the order of the fields on screen.
-export function checkSetup(values: SetupValues): SetupProblem[] {
-  const problems: SetupProblem[] = [];
-  const blank = (text: string) => text.trim() === '';
-  if (blank(values.businessName)) {
-    problems.push({
-      field: 'businessName',
-      message: 'Business name is required',
-      key: 'fieldRequired',
-    });
-  }
-  for (const field of ['storeCode', 'deviceCode'] as const) {
-    if (blank(values[field])) {
-      problems.push({
-        field,
-        message: 'Store and device codes are required',
-        key: 'fieldRequired',
-      });
-    } else if (values[field].trim().length > CODE_MAX_LENGTH) {
-      problems.push({ field, message: 'Codes have at most 8 characters', key: 'codeTooLong' });
-    }
-  }
-  if (blank(values.deviceName)) {
-    problems.push({
-      field: 'deviceName',
-      message: 'Device name is required',
-      key: 'fieldRequired',
-    });
-  }
-  if (blank(values.ownerName)) {
-    problems.push({ field: 'ownerName', message: 'Owner name is required', key: 'fieldRequired' });
-  }
-  if (blank(values.email)) {
-    problems.push({ field: 'email', message: 'E-mail address is required', key: 'fieldRequired' });
-  }
-  if (values.password.length < PASSWORD_MIN_LENGTH) {
-    problems.push({
-      field: 'password',
-      message: 'Password must be at least 8 characters',
-      key: 'passwordTooShort',
-    });
-  }
-  const pinShape = new RegExp(`^[0-9]{${PIN_MIN_LENGTH},${PIN_MAX_LENGTH}}$`);
-  if (values.pin !== '' && !pinShape.test(values.pin)) {
-    problems.push({ field: 'pin', message: 'PIN must be 4 to 8 digits', key: 'pinDigits' });
-  }
-  return problems;
+export function isSetupField(name: string): name is SetupField {
+  return Object.hasOwn(INITIAL_SETUP_VALUES, name);
 }
 
 // The request for a new business; optional texts left empty are not sent, an empty store name
