@@ -1,5 +1,5 @@
 // A short confirmation that goes away by itself ("Drawer opened"); read out politely.
-import { useEffect } from 'react';
+import { useEffect, useRef } from 'react';
 import './Toast.css';
 
 export const TOAST_MS = 3500;
@@ -13,10 +13,15 @@ export function Toast({
   tone?: 'ok' | 'warn' | 'danger';
   onDone(): void;
 }) {
+  // The time runs from when the message appears, whatever the page re-renders meanwhile.
+  const done = useRef(onDone);
   useEffect(() => {
-    const timer = window.setTimeout(onDone, TOAST_MS);
+    done.current = onDone;
+  }, [onDone]);
+  useEffect(() => {
+    const timer = window.setTimeout(() => done.current(), TOAST_MS);
     return () => window.clearTimeout(timer);
-  }, [message, onDone]);
+  }, [message]);
   return (
     <div className={`toast toast--${tone}`} role="status">
       {message}
