@@ -61,6 +61,10 @@ test('setup shows every problem beside its field in Arabic on a 1024×640 screen
   assert.ok(await withinWindow(create), 'the create button is on screen');
   assert.ok(await withinWindow(demo), 'the demo button is on screen');
 
+  // Free text follows what is typed; addresses, codes and numbers stay left to right.
+  assert.equal(await page.getByLabel('اسم المؤسسة').getAttribute('dir'), 'auto');
+  assert.equal(await page.getByLabel(/^البريد الإلكتروني/).getAttribute('dir'), 'ltr');
+  assert.equal(await page.getByLabel(/^رمز المتجر/).getAttribute('dir'), 'ltr');
   await page.getByLabel('اسم المؤسسة').fill('بقالة البركة');
   await create.click();
   assert.equal(await page.getByRole('alert').textContent(), 'صحّح الحقول المشار إليها أدناه.');
