@@ -48,10 +48,8 @@ bool accumulate(std::int64_t& value, std::string_view digits) {
   std::terminate();  // not reached: the value above is out of range
 }
 
-}  // namespace
-
-std::optional<Money> parseMoney(std::string_view text, std::string_view currency) {
-  const int decimals = currencyDecimals(currency);
+// A typed decimal number scaled by 10^decimals (the reading of parseMoney and parseQuantity).
+std::optional<std::int64_t> parseTypedDecimal(std::string_view text, int decimals) {
   std::string compact;
   compact.reserve(text.size());
   bool commaSeen = false;
@@ -91,6 +89,16 @@ std::optional<Money> parseMoney(std::string_view text, std::string_view currency
     if (!accumulate(value, "0")) return std::nullopt;
   }
   return negative ? -value : value;
+}
+
+}  // namespace
+
+std::optional<Money> parseMoney(std::string_view text, std::string_view currency) {
+  return parseTypedDecimal(text, currencyDecimals(currency));
+}
+
+std::optional<Qty> parseQuantity(std::string_view text) {
+  return parseTypedDecimal(text, 3);
 }
 
 Qty qty(std::string_view units) {

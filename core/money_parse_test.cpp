@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,24 @@ TEST(ParseMoney, ReadsTypedAmounts) {
   for (const auto& c : cases) {
     SCOPED_TRACE("\"" + c.text + "\" " + c.currency);
     EXPECT_EQ(parseMoney(c.text, c.currency), c.expected);
+  }
+}
+
+TEST(ParseQuantity, ReadsTypedQuantitiesInThousandths) {
+  const std::pair<std::string, std::optional<Qty>> cases[] = {
+      {"2", 2000},
+      {"1,5", 1500},
+      {"0.25", 250},
+      {"1 250,125", 1250125},
+      {"-1", -1000},
+      {"", std::nullopt},
+      {"0,0005", std::nullopt},
+      {"1,5kg", std::nullopt},
+      {"1,2,3", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(parseQuantity(text), expected);
   }
 }
 

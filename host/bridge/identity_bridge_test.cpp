@@ -59,6 +59,14 @@ struct IdentityBridgeTest : ::testing::Test, testing::IdentityFixture {
 };
 
 TEST_F(IdentityBridgeTest, SetUpSignInAndLoadTheStoreContext) {
+  EXPECT_EQ(call("setup/check", kSetupRequest), json::array());
+  json incomplete = kSetupRequest;
+  incomplete["owner"]["name"] = " ";
+  incomplete["owner"]["pin"] = "12a4";
+  EXPECT_EQ(
+      call("setup/check", incomplete),
+      (json{{{"field", "ownerName"}, {"rule", "REQUIRED"}, {"message", "Owner name is required"}},
+            {{"field", "pin"}, {"rule", "PIN_SHAPE"}, {"message", "PIN must be 4 to 8 digits"}}}));
   EXPECT_EQ(call("setup/isInitialized"), false);
   EXPECT_EQ(call("setup/getDeviceIdentity"), nullptr);
   json identity = call("setup/createBusiness", kSetupRequest);

@@ -2,6 +2,7 @@
 // opaque token the host keeps the session behind; user operations act for that session.
 #include "host/bridge/operation.hpp"
 #include "host/platform/build_config.hpp"
+#include "services/identity/setup_checks.hpp"
 
 namespace quorvel {
 namespace {
@@ -74,6 +75,8 @@ OperationTable identityOperations() {
   return {
       withoutSession<NoArgs>("setup/isInitialized",
                              [](S& s, const NoArgs&) { return s.setup.isInitialized(); }),
+      withoutSession<SetupRequest>("setup/check",
+                                   [](S&, const SetupRequest& a) { return setupProblems(a); }),
       hashing(withoutSession<SetupRequest>(
           "setup/createBusiness",
           [](S& s, const SetupRequest& a) { return s.setup.createBusiness(a); })),

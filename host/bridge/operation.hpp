@@ -120,6 +120,7 @@ OperationTable catalogOperations();
 OperationTable partnersOperations();
 OperationTable sellingOperations();
 OperationTable printingOperations();
+OperationTable textOperations();
 OperationTable allOperations();
 
 // The names of the operations marked hashing().

@@ -9,6 +9,7 @@
 #include "core/domain_error.hpp"
 #include "core/uuid.hpp"
 #include "services/identity/device_codes.hpp"
+#include "services/identity/setup_checks.hpp"
 #include "services/identity/text_rules.hpp"
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"
@@ -49,14 +50,13 @@ DeviceIdentity SetupService::createBusiness(const SetupRequest& request) {
   if (isInitialized()) throw alreadySetUp();
   const std::int64_t now = clock_();
 
+  if (const std::vector<SetupProblem> problems = setupProblems(request); !problems.empty()) {
+    const SetupProblem& first = problems.front();
+    throw DomainError(ErrorCode::Validation, first.message, {{"field", first.fieldName}});
+  }
   const std::string storeCode = normalizeCode(request.store.code);
   const std::string deviceCode = normalizeCode(request.device.code);
   const std::string businessName = trimmed(request.business.name);
-  if (businessName.empty()) throw DomainError(ErrorCode::Validation, "Business name is required");
-  if (storeCode.empty() || deviceCode.empty()) {
-    throw DomainError(ErrorCode::Validation, "Store and device codes are required");
-  }
-  assertPasswordLength(request.owner.password);
 
   rows::Organization organization;
   organization.id = uuidv7(now);

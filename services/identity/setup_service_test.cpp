@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "services/identity/setup_checks.hpp"
+
 #include "core/domain_error.hpp"
 #include "services/identity/testing/identity_fixture.hpp"
 #include "store/query.hpp"
@@ -133,6 +135,11 @@ TEST_F(SetupTest, InvalidRequestsWriteNothing) {
        "Password must be at least 8 characters"},
       {"e-mail without a dot", [](SetupRequest& r) { r.owner.email = "samira@example"; },
        "Invalid e-mail address"},
+      {"blank owner name", [](SetupRequest& r) { r.owner.name = ""; }, "Owner name is required"},
+      // A PIN the keypad could never type must not be stored.
+      {"PIN with a letter", [](SetupRequest& r) { r.owner.pin = "12a4"; },
+       "PIN must be 4 to 8 digits"},
+      {"3-digit PIN", [](SetupRequest& r) { r.owner.pin = "123"; }, "PIN must be 4 to 8 digits"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,6 +154,30 @@ TEST_F(SetupTest, InvalidRequestsWriteNothing) {
   EXPECT_EQ(count("SELECT (SELECT count(*) FROM organizations) + (SELECT count(*) FROM users) + "
                   "(SELECT count(*) FROM audit_logs) + (SELECT count(*) FROM sync_queue)"),
             0);
+}
+
+TEST_F(SetupTest, EveryProblemOfARequestIsListedInFormOrder) {
+  EXPECT_TRUE(setupProblems(request()).empty());
+  SetupRequest r;
+  r.store.code = "MAG1";
+  r.device.code = "--";
+  r.owner.email = "samira@";
+  r.owner.password = "short";
+  r.owner.pin = "12345678901";
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const SetupProblem& p : setupProblems(r)) {
+    found.emplace_back(p.fieldName, std::string(enumName(p.rule)));
+  }
+  EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{
+                       {"businessName", "REQUIRED"},
+                       {"deviceCode", "REQUIRED"},
+                       {"ownerName", "REQUIRED"},
+                       {"email", "EMAIL_SHAPE"},
+                       {"password", "TOO_SHORT"},
+                       {"pin", "PIN_SHAPE"},
+                   }));
+  DomainError e = domainErrorOf([&] { setup.createBusiness(r); });
+  EXPECT_EQ(e.details(), (nlohmann::json{{"field", "businessName"}}));
 }
 
 TEST_F(SetupTest, ASecondSetupIsRefusedAndWritesNothing) {

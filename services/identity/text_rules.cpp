@@ -26,16 +26,24 @@ std::string emailIdentifier(std::string_view email) {
   return utf8(trimmedUnicode(unicode(email)).toLower(icu::Locale::getRoot()));
 }
 
+bool passwordLongEnough(std::string_view password) {
+  return static_cast<std::size_t>(unicode(password).length()) >= kMinPasswordLength;
+}
+
+bool pinShaped(std::string_view pin) {
+  bool digits = pin.size() >= kMinPinLength && pin.size() <= kMaxPinLength;
+  for (char c : pin) digits = digits && c >= '0' && c <= '9';
+  return digits;
+}
+
 void assertPasswordLength(std::string_view password) {
-  if (static_cast<std::size_t>(unicode(password).length()) < kMinPasswordLength) {
+  if (!passwordLongEnough(password)) {
     throw DomainError(ErrorCode::Validation, "Password must be at least 8 characters");
   }
 }
 
 void assertPinShape(std::string_view pin) {
-  bool digits = pin.size() >= kMinPinLength && pin.size() <= kMaxPinLength;
-  for (char c : pin) digits = digits && c >= '0' && c <= '9';
-  if (!digits) throw DomainError(ErrorCode::Validation, "PIN must be 4 to 8 digits");
+  if (!pinShaped(pin)) throw DomainError(ErrorCode::Validation, "PIN must be 4 to 8 digits");
 }
 
 }  // namespace quorvel

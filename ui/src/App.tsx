@@ -1,29 +1,36 @@
-// The application: the state root and the screen of the current route.
+// The application: the state root and the screen of the current route. Signed-in pages come
+// from the page table, each behind the session guard.
 import { AppProvider } from './app/AppProvider';
+import { HomeRedirect } from './app/HomeRedirect';
 import { RequireSession } from './app/RequireSession';
 import { RootRoute } from './app/RootRoute';
+import { useApp } from './app/appState';
+import { PAGES } from './app/pages';
 import { Redirect, usePath } from './app/router';
+import { screenOf } from './app/screens';
 import { LoginScreen } from './screens/login/LoginScreen';
-import { PosScreen } from './screens/pos/PosScreen';
 import { SetupScreen } from './screens/setup/SetupScreen';
 
+// Each page's screen, looked up once.
+const SCREENS = new Map(PAGES.map((page) => [page.route as string, screenOf(page)]));
+
 function CurrentScreen() {
-  switch (usePath()) {
-    case '/':
-      return <RootRoute />;
-    case '/setup/':
-      return <SetupScreen />;
-    case '/login/':
-      return <LoginScreen />;
-    case '/pos/':
-      return (
-        <RequireSession>
-          <PosScreen />
-        </RequireSession>
-      );
-    default:
-      return <Redirect to="/" />;
+  const path = usePath();
+  const { session } = useApp();
+  if (path === '/') return <RootRoute />;
+  if (path === '/setup/') return <SetupScreen />;
+  if (path === '/login/') return <LoginScreen />;
+  const page = PAGES.find((p) => p.route === path);
+  const Screen = SCREENS.get(path);
+  if (page && Screen) {
+    return (
+      <RequireSession page={page}>
+        {/* eslint-disable-next-line react-hooks/static-components -- looked up, not made: each screen is one module-level component */}
+        <Screen />
+      </RequireSession>
+    );
   }
+  return session ? <HomeRedirect /> : <Redirect to="/" />;
 }
 
 export function App() {

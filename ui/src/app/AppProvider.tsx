@@ -15,6 +15,8 @@ import { useOnline } from './networkState';
 
 export const PRODUCT_TITLE = 'Quorvel Shops';
 
+export const STATUS_REFRESH_MS = 10_000;
+
 // Runs the host's boot (migrations with their backup, device identity) and maps its answer
 // to the boot state; any failure ends in the "error" phase with its message.
 async function runBoot(): Promise<BootState> {
@@ -23,7 +25,17 @@ async function runBoot(): Promise<BootState> {
     if (result.phase === 'error') return { phase: 'error', message: result.message ?? '' };
     return { phase: result.phase };
   } catch (error) {
-    return { phase: 'error', message: error instanceof Error ? error.message : String(error) };
+    const message = error instanceof Error ? error.message : String(error);
+    return { phase: 'error', message, cause: error };
+  }
+}
+
+// Whether this till has an open register session; null when the host could not say.
+async function readRegisterOpen(): Promise<boolean | null> {
+  try {
+    return (await call('register/getOpenSession', {})) !== null;
+  } catch {
+    return null;
   }
 }
 
@@ -35,6 +47,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
     () => readStoredLanguage() ?? DEFAULT_LANGUAGE,
   );
   const [version, setVersion] = useState<string | null>(null);
+  const [registerOpen, setRegisterOpen] = useState(false);
   const online = useOnline();
 
   // Boot once per run. The promise survives a re-run of the effect so the host boots once; a
@@ -102,6 +115,28 @@ export function AppProvider({ children }: { children: ReactNode }) {
     dropSession();
   }, [session, dropSession]);
 
+  // The register indicator follows the host; a failed read keeps the last known state (the
+  // next refresh tries again, and an expired token signs the user out by itself).
+  const refreshStatus = useCallback(async () => {
+    const open = await readRegisterOpen();
+    if (open !== null) setRegisterOpen(open);
+  }, []);
+
+  useEffect(() => {
+    if (!session) return;
+    let live = true;
+    const read = () =>
+      void readRegisterOpen().then((open) => {
+        if (live && open !== null) setRegisterOpen(open);
+      });
+    read();
+    const timer = window.setInterval(read, STATUS_REFRESH_MS);
+    return () => {
+      live = false;
+      window.clearInterval(timer);
+    };
+  }, [session]);
+
   const markInitialized = useCallback(() => setBoot({ phase: 'ready' }), []);
 
   const reloadStore = useCallback(async () => {
@@ -117,6 +152,8 @@ export function AppProvider({ children }: { children: ReactNode }) {
       locale,
       online,
       version,
+      // Nobody signed in: nothing to show, whatever the last reading was.
+      registerOpen: session !== null && registerOpen,
       setLocale,
       t: (key: MessageKey) => translate(locale, key),
       money: (amount: number) => formatMoney(amount, currency, INTL_LOCALE[locale]),
@@ -125,6 +162,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
       signOut,
       markInitialized,
       reloadStore,
+      refreshStatus,
     };
   }, [
     boot,
@@ -133,11 +171,13 @@ export function AppProvider({ children }: { children: ReactNode }) {
     locale,
     online,
     version,
+    registerOpen,
     setLocale,
     signIn,
     signOut,
     markInitialized,
     reloadStore,
+    refreshStatus,
   ]);
 
   return <AppContext.Provider value={value}>{children}</AppContext.Provider>;

@@ -8,7 +8,7 @@ export type BootState =
   | { phase: 'booting' }
   | { phase: 'needs-setup' }
   | { phase: 'ready' }
-  | { phase: 'error'; message: string };
+  | { phase: 'error'; message: string; cause?: unknown };
 
 export interface AppState {
   boot: BootState;
@@ -21,6 +21,8 @@ export interface AppState {
   online: boolean;
   // The program's version as the host reports it, once read.
   version: string | null;
+  // Whether this till has an open register session (refreshed with the status).
+  registerOpen: boolean;
 
   setLocale(language: Language): void;
   t(key: MessageKey): string;
@@ -36,6 +38,8 @@ export interface AppState {
   markInitialized(): void;
   // Reads the store context again after the business or store details changed.
   reloadStore(): Promise<void>;
+  // Reads the register state now (it is also read on sign-in and every 10 seconds).
+  refreshStatus(): Promise<void>;
 }
 
 export const AppContext = createContext<AppState | null>(null);

@@ -21,6 +21,14 @@ export class BridgeError extends Error {
   }
 }
 
+// The host did not answer at all (stopped, or the connection broke): no status, no body.
+export class HostUnreachableError extends Error {
+  constructor(cause: unknown) {
+    super(cause instanceof Error ? cause.message : String(cause));
+    this.name = 'HostUnreachableError';
+  }
+}
+
 // A failure the user can act on: the host answered a domain error code.
 export function isDomainError(error: unknown): error is BridgeError & { code: ErrorCode } {
   return error instanceof BridgeError && typeof error.code === 'string';
@@ -50,12 +58,17 @@ export async function call<N extends OperationName>(
   const headers: Record<string, string> = { 'Content-Type': 'application/json' };
   const sentToken = sessionToken;
   if (sentToken) headers['x-session'] = sentToken;
-  const response = await fetch(`/rpc/${name}`, {
-    method: 'POST',
-    headers,
-    body: JSON.stringify(args ?? {}),
-    credentials: 'same-origin',
-  });
+  let response: Response;
+  try {
+    response = await fetch(`/rpc/${name}`, {
+      method: 'POST',
+      headers,
+      body: JSON.stringify(args ?? {}),
+      credentials: 'same-origin',
+    });
+  } catch (error) {
+    throw new HostUnreachableError(error);
+  }
   const text = await response.text();
   let body: unknown = null;
   try {

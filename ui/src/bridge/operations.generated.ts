@@ -98,6 +98,14 @@ export interface SetupOwner {
   pin?: string | null;
 }
 
+export interface SetupProblem {
+  field: string;
+  rule: SetupRule;
+  message: string;
+}
+
+export type SetupRule = 'REQUIRED' | 'TOO_SHORT' | 'PIN_SHAPE' | 'EMAIL_SHAPE';
+
 export interface StoreContext {
   organization: Organization;
   store: Store;
@@ -1101,12 +1109,34 @@ export interface PrintReturnRequest {
   language?: ReceiptLanguage | null;
 }
 
+export interface ParseMoneyArgs {
+  text: string;
+  currency: string;
+}
+
+export interface ParsedMoney {
+  amount: number | null;
+}
+
+export interface ParseQuantityArgs {
+  text: string;
+}
+
+export interface ParsedQuantity {
+  quantity: number | null;
+}
+
+export interface NormalizeSearchArgs {
+  texts: string[];
+}
+
 export type ErrorCode = 'FORBIDDEN' | 'NOT_FOUND' | 'VALIDATION' | 'EMPTY_CART' | 'INSUFFICIENT_PAYMENT' | 'OVERPAYMENT_NON_CASH' | 'INSUFFICIENT_STOCK' | 'REGISTER_NOT_OPEN' | 'REGISTER_ALREADY_OPEN' | 'RETURN_EXCEEDS_SOLD' | 'INVALID_CREDENTIALS' | 'DUPLICATE' | 'TENANT_MISMATCH' | 'INVALID_STATE' | 'CREDIT_NOT_ALLOWED' | 'CREDIT_LIMIT_EXCEEDED' | 'UNAUTHENTICATED';
 
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
   'setup/isInitialized': { args: NoArgs; result: boolean; session: false };
+  'setup/check': { args: SetupRequest; result: SetupProblem[]; session: false };
   'setup/createBusiness': { args: SetupRequest; result: DeviceIdentity; session: false };
   'setup/getDeviceIdentity': { args: NoArgs; result: DeviceIdentity | null; session: false };
   'setup/loadStoreContext': { args: NoArgs; result: StoreContext; session: true };
@@ -1174,6 +1204,9 @@ export interface Operations {
   'hardware/probe': { args: ProbeRequest; result: ProbeResult; session: true };
   'receipts/printSale': { args: PrintSaleRequest; result: PrintOutcome; session: true };
   'receipts/printReturn': { args: PrintReturnRequest; result: PrintOutcome; session: true };
+  'text/parseMoney': { args: ParseMoneyArgs; result: ParsedMoney; session: false };
+  'text/parseQuantity': { args: ParseQuantityArgs; result: ParsedQuantity; session: false };
+  'text/normalizeSearch': { args: NormalizeSearchArgs; result: string[]; session: false };
 }
 
 export type OperationName = keyof Operations;

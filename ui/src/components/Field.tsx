@@ -1,5 +1,5 @@
-// A form field: the label above the control and an optional hint below; the control is
-// wired to both by id.
+// A form field: the label above the control, an optional hint below and, when the value is
+// refused, the reason beside it; the control is wired to all of them by id.
 import { useId, type ReactElement, type ReactNode } from 'react';
 import './Field.css';
 
@@ -15,18 +15,26 @@ export function Field({
   hint,
   required = false,
   invalid = false,
+  error,
   children,
 }: {
   label: ReactNode;
   hint?: ReactNode;
   required?: boolean;
   invalid?: boolean;
+  // Why the value is refused (marks the field invalid too).
+  error?: ReactNode;
   children: (props: FieldControlProps) => ReactElement;
 }) {
   const id = useId();
   const hintId = `${id}-hint`;
+  const errorId = `${id}-error`;
+  const refused = invalid || Boolean(error);
+  const describedBy = [error ? errorId : null, hint && !error ? hintId : null]
+    .filter(Boolean)
+    .join(' ');
   return (
-    <div className={invalid ? 'field field--invalid' : 'field'}>
+    <div className={refused ? 'field field--invalid' : 'field'}>
       <label className="field__label" htmlFor={id}>
         {label}
         {required && (
@@ -37,11 +45,16 @@ export function Field({
       </label>
       {children({
         id,
-        'aria-describedby': hint ? hintId : undefined,
-        'aria-invalid': invalid || undefined,
+        'aria-describedby': describedBy || undefined,
+        'aria-invalid': refused || undefined,
         'aria-required': required || undefined,
       })}
-      {hint && (
+      {error && (
+        <div className="field__error" id={errorId}>
+          {error}
+        </div>
+      )}
+      {hint && !error && (
         <div className="field__hint" id={hintId}>
           {hint}
         </div>

@@ -4,14 +4,14 @@ import { ProductLockup } from './ProductLockup';
 import './Splash.css';
 
 export function Splash() {
-  const { boot, t } = useApp();
+  const { boot, t, errorText } = useApp();
   const failed = boot.phase === 'error';
   return (
     <main className="splash" aria-busy={!failed}>
       <ProductLockup size="lg" />
       {failed ? (
         <p className="splash__error" role="alert">
-          {boot.message}
+          {boot.cause === undefined ? boot.message : errorText(boot.cause)}
         </p>
       ) : (
         <p className="splash__line">{t('loading')}</p>

@@ -1,5 +1,5 @@
-import { describe, expect, it } from 'vitest';
-import { BridgeError } from '../bridge/client';
+import { describe, expect, it, vi } from 'vitest';
+import { BridgeError, HostUnreachableError, call } from '../bridge/client';
 import type { ErrorCode } from '../bridge/operations.generated';
 import { errorText } from './errors';
 import type { Language } from './languages';
@@ -71,5 +71,20 @@ describe('errorText', () => {
     ],
   ])('%s', (_, language, error, expected) => {
     expect(errorText(language, error)).toBe(expected);
+  });
+});
+
+describe('a host that does not answer', () => {
+  it('reads as what to do, in the language, not as the browser’s words', async () => {
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(() => Promise.reject(new TypeError('Failed to fetch'))),
+    );
+    const failure = await call('app/info', {}).catch((e: unknown) => e);
+    expect(failure).toBeInstanceOf(HostUnreachableError);
+    expect(errorText('fr', failure)).toBe(
+      'Le programme ne répond plus. Fermez-le puis rouvrez-le ; vos données sont conservées.',
+    );
+    expect(errorText('ar', failure)).toBe('البرنامج لا يستجيب. أغلقه ثم أعد فتحه؛ بياناتك محفوظة.');
   });
 });

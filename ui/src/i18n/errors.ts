@@ -1,8 +1,9 @@
 // The error catalogue (texts for the domain error codes a user can act on) and the one rule
 // that turns any failure into the text a screen shows.
-import { isDomainError } from '../bridge/client';
+import { HostUnreachableError, isDomainError } from '../bridge/client';
 import type { ErrorCode } from '../bridge/operations.generated';
 import type { Language } from './languages';
+import { translate } from './messages';
 
 export const ERROR_CODES_WITH_TEXT = [
   'FORBIDDEN',
@@ -85,13 +86,15 @@ function catalogueText(language: Language, code: string): string | undefined {
 
 // The text to show for a failure: a domain error's catalogue text in the language (followed by
 // its message in parentheses for the codes above), or its own message when the code has no
-// text; any other error its message; a thrown non-error value its text form.
+// text; a host that does not answer the catalogue's advice; any other error its message; a thrown non-error value its text form.
 export function errorText(language: Language, error: unknown): string {
   if (isDomainError(error)) {
     const text = catalogueText(language, error.code);
     if (text === undefined) return error.message;
     return CODES_WITH_DETAIL.has(error.code) ? `${text} (${error.message})` : text;
   }
+  // The browser's own words ("Failed to fetch") tell a cashier nothing: say what to do.
+  if (error instanceof HostUnreachableError) return translate(language, 'hostUnreachable');
   if (error instanceof Error) return error.message;
   return String(error);
 }

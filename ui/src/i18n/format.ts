@@ -66,3 +66,15 @@ export function formatQty(quantity: number, locale: string): string {
   });
   return f.format(scaledDecimal(quantity, 3) as Intl.StringNumericLiteral);
 }
+
+// An instant as a medium date and a 24-hour short time in the organization's time zone.
+//   formatDateTime(0, 'fr-DZ', 'Africa/Algiers') === '1 janv. 1970, 01:00'
+export function formatDateTime(instant: number, locale: string, timeZone: string): string {
+  const f = new Intl.DateTimeFormat(locale, {
+    dateStyle: 'medium',
+    timeStyle: 'short',
+    hourCycle: 'h23',
+    timeZone,
+  });
+  return f.format(new Date(instant));
+}

@@ -57,7 +57,7 @@ export const OWNER_SESSION: Session = {
   userId: 'user-owner',
   userName: 'Karim Benali',
   role: 'OWNER',
-  permissions: ['pos.sell'],
+  permissions: ['pos.sell', 'register.open', 'register.close', 'register.cash_movement'],
 };
 
 export const OWNER_SIGN_IN: SignInResult = { token: 'tok-owner', session: OWNER_SESSION };
@@ -66,3 +66,13 @@ export const DEVICE_USERS: DeviceUser[] = [
   { id: 'user-owner', name: 'Karim Benali', role: 'OWNER', hasPin: true },
   { id: 'user-cashier', name: 'Samia Haddad', role: 'CASHIER', hasPin: true },
 ];
+
+export const CASHIER_SESSION: Session = {
+  ...OWNER_SESSION,
+  userId: 'user-cashier',
+  userName: 'Samia Haddad',
+  role: 'CASHIER',
+  permissions: ['pos.sell', 'sale.view_own', 'register.open', 'register.close'],
+};
+
+export const CASHIER_SIGN_IN: SignInResult = { token: 'tok-cashier', session: CASHIER_SESSION };

@@ -611,6 +611,24 @@ export const fr = {
     'Le mode image imprime l’arabe et les logos sur les imprimantes sans police arabe ; le mode texte est plus rapide.',
   graphicsDriverHint:
     'Via le pilote, le ticket est envoyé en image quand le pilote ne sait pas imprimer le texte lui-même.',
+  roleOWNER: 'Propriétaire',
+  roleMANAGER: 'Gérant',
+  roleCASHIER: 'Caissier',
+  close: 'Fermer',
+  fieldRequired: 'Champ obligatoire',
+  passwordTooShort: 'Au moins 8 caractères',
+  pinDigits: '4 à 8 chiffres',
+  emailInvalid: 'Adresse e-mail invalide',
+  setupHasProblems: 'Corrigez les champs signalés ci-dessous.',
+  showPin: 'Afficher le PIN',
+  hidePin: 'Masquer le PIN',
+  signingIn: 'Connexion en cours…',
+  hostUnreachable:
+    'Le programme ne répond plus. Fermez-le puis rouvrez-le ; vos données sont conservées.',
+  noPageAllowed: 'Aucune page n’est ouverte à votre profil. Demandez à un responsable.',
+  drawerOpened: 'Tiroir ouvert',
+  noRegisterOpen: 'Aucune caisse ouverte sur ce poste.',
+  notAnAmount: 'Montant invalide',
 } satisfies Record<string, string>;
 
 export type MessageKey = keyof typeof fr;

@@ -16,6 +16,7 @@ function host(users: DeviceUser[], extra: Handlers = {}) {
     'app/info': () => ({ name: 'Quorvel Shops', version: '0.8.2' }),
     'auth/listDeviceUsers': () => users,
     'setup/loadStoreContext': () => STORE_CONTEXT,
+    'register/getOpenSession': () => null,
     ...extra,
   });
 }
@@ -59,14 +60,24 @@ describe('sign-in screen', () => {
     });
   });
 
-  it('signs in with a PIN and lands on the till with the user’s name', async () => {
+  it('signs in with a PIN and lands on the register with the user’s name', async () => {
     host(DEVICE_USERS, { 'auth/loginWithPin': () => OWNER_SIGN_IN });
     openLogin();
-    fireEvent.click(await screen.findByRole('button', { name: /Karim Benali/ }));
+    const first = await screen.findByRole('button', { name: /Karim Benali/ });
+    expect(document.activeElement).toBe(first);
+    expect(first.textContent).toContain('Propriétaire');
+    fireEvent.click(first);
     const keypad = screen.getByRole('group', { name: /Karim Benali/ });
     expect(document.activeElement).toBe(keypad);
-    for (const key of ['1', '2', '3', '4', 'Enter']) fireEvent.keyDown(keypad, { key });
-    await waitFor(() => expect(window.location.pathname).toBe('/pos/'));
+    fireEvent.keyDown(keypad, { key: '1' });
+    // Tapping the chosen profile again keeps the digit and the keypad's focus.
+    fireEvent.mouseDown(first);
+    fireEvent.click(first);
+    expect(document.activeElement).toBe(keypad);
+    for (const key of ['2', '3', '4']) fireEvent.keyDown(keypad, { key });
+    expect(screen.getByTestId('pin-display').textContent).toBe('••••');
+    fireEvent.keyDown(keypad, { key: 'Enter' });
+    await waitFor(() => expect(window.location.pathname).toBe('/register/'));
     expect(await screen.findByTestId('signed-in-user')).toHaveProperty(
       'textContent',
       'Karim Benali',

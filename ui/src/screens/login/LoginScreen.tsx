@@ -2,6 +2,8 @@
 // the keypad, or sign in with e-mail and password; then the till opens.
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { useApp } from '../../app/appState';
+import { HomeRedirect } from '../../app/HomeRedirect';
+import { landingRoute } from '../../app/navigation';
 import { Redirect, navigate } from '../../app/router';
 import { call } from '../../bridge/client';
 import type { DeviceUser, SignInResult } from '../../bridge/operations.generated';
@@ -11,6 +13,9 @@ import { Field } from '../../components/Field';
 import { LanguageSwitcher } from '../../components/LanguageSwitcher';
 import { ProductLockup } from '../../components/ProductLockup';
 import { Splash } from '../../components/Splash';
+import { Spinner } from '../../components/Spinner';
+import { ROLES, type Role } from '../../bridge/operations.generated';
+import type { MessageKey } from '../../i18n/messages';
 import { PinKeypad } from './PinKeypad';
 import './LoginScreen.css';
 
@@ -18,11 +23,21 @@ export function LoginScreen() {
   const { boot, session } = useApp();
   if (boot.phase === 'needs-setup') return <Redirect to="/setup/" />;
   if (boot.phase !== 'ready') return <Splash />;
-  if (session) return <Redirect to="/pos/" />;
+  if (session) return <HomeRedirect />;
   return <LoginPanel />;
 }
 
 type Mode = 'pin' | 'password';
+
+const ROLE_KEY: Record<Role, MessageKey> = {
+  OWNER: 'roleOWNER',
+  MANAGER: 'roleMANAGER',
+  CASHIER: 'roleCASHIER',
+};
+
+function isRole(role: string): role is Role {
+  return (ROLES as readonly string[]).includes(role);
+}
 
 function initials(name: string): string {
   const words = name.trim().split(/\s+/).filter(Boolean);
@@ -75,8 +90,9 @@ function LoginPanel() {
     setBusy(true);
     setFailure(null);
     try {
-      await signIn(await signInCall());
-      navigate('/pos/');
+      const result = await signInCall();
+      await signIn(result);
+      navigate(landingRoute(result.session.permissions) ?? '/');
     } catch (error) {
       setFailure(error);
       setPin('');
@@ -85,11 +101,19 @@ function LoginPanel() {
     }
   };
 
+  // Choosing the profile already chosen changes nothing: the typed digits and the keypad's
+  // focus stay.
   const choose = (user: DeviceUser) => {
+    if (chosen?.id === user.id) {
+      keypad.current?.focus();
+      return;
+    }
     setChosen(user);
     setPin('');
     setFailure(null);
   };
+
+  const roleText = (role: string) => (isRole(role) ? t(ROLE_KEY[role]) : role);
 
   const submitPassword = (event: FormEvent) => {
     event.preventDefault();
@@ -111,7 +135,17 @@ function LoginPanel() {
       </header>
       <section className="login__card" aria-busy={busy || users === null}>
         <h1 className="login__title">{t('loginTitle')}</h1>
-        {failure !== null && <Alert>{errorText(failure)}</Alert>}
+        {/* One slot of fixed height for the running sign-in or its failure: nothing moves. */}
+        <div className="login__status" aria-live="polite">
+          {busy ? (
+            <span className="login__busy">
+              <Spinner label={t('signingIn')} />
+              {t('signingIn')}
+            </span>
+          ) : (
+            failure !== null && <Alert>{errorText(failure)}</Alert>
+          )}
+        </div>
         {users === null ? (
           <p className="login__loading">{t('loading')}</p>
         ) : mode === 'pin' ? (
@@ -119,12 +153,16 @@ function LoginPanel() {
             <div className="login__users">
               <h2 className="login__subtitle">{t('chooseUser')}</h2>
               <div className="login__user-grid">
-                {pinUsers.map((user) => (
+                {pinUsers.map((user, index) => (
                   <button
                     key={user.id}
                     type="button"
                     className="user-tile"
                     aria-pressed={chosen?.id === user.id}
+                    autoFocus={index === 0}
+                    // Once a profile is chosen the keypad keeps the focus (a tap on a tile
+                    // must not steal the digits typed next).
+                    onMouseDown={(event) => chosen && event.preventDefault()}
                     onClick={() => choose(user)}
                     disabled={busy}
                   >
@@ -132,27 +170,30 @@ function LoginPanel() {
                       {initials(user.name)}
                     </span>
                     <span className="user-tile__text">
-                      <span className="user-tile__name">{user.name}</span>
-                      <span className="user-tile__role">{user.role}</span>
+                      <span className="user-tile__name" dir="auto">
+                        {user.name}
+                      </span>
+                      <span className="user-tile__role">{roleText(user.role)}</span>
                     </span>
                   </button>
                 ))}
               </div>
             </div>
-            {chosen && (
-              <div className="login__keypad">
-                <PinKeypad
-                  ref={keypad}
-                  label={`${t('pin')} · ${chosen.name}`}
-                  pin={pin}
-                  onPinChange={setPin}
-                  busy={busy}
-                  onSubmit={() =>
-                    void attempt(() => call('auth/loginWithPin', { userId: chosen.id, pin }))
+            {/* Shown from the start (inert until a profile is chosen) so nothing jumps. */}
+            <div className="login__keypad">
+              <PinKeypad
+                ref={keypad}
+                label={chosen ? `${t('pin')} · ${chosen.name}` : t('pin')}
+                pin={pin}
+                onPinChange={setPin}
+                busy={busy || !chosen}
+                onSubmit={() => {
+                  if (chosen) {
+                    void attempt(() => call('auth/loginWithPin', { userId: chosen.id, pin }));
                   }
-                />
-              </div>
-            )}
+                }}
+              />
+            </div>
             <button
               type="button"
               className="link-button login__switch"

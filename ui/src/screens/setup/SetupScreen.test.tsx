@@ -9,6 +9,7 @@ function host(extra: Handlers = {}) {
     'app/boot': () => ({ phase: 'needs-setup', identity: null, message: null, notices: [] }),
     'app/info': () => ({ name: 'Quorvel Shops', version: '0.8.2' }),
     'auth/listDeviceUsers': () => [],
+    'setup/check': () => [],
     ...extra,
   });
 }
@@ -19,17 +20,29 @@ function fill(label: RegExp, value: string) {
 
 describe('setup screen', () => {
   it('is where a device without identity lands, and refuses an incomplete form', async () => {
-    const fake = host();
+    const fake = host({
+      'setup/check': () => [
+        { field: 'ownerName', rule: 'REQUIRED', message: 'Owner name is required' },
+        { field: 'email', rule: 'REQUIRED', message: 'E-mail address is required' },
+        { field: 'password', rule: 'TOO_SHORT', message: 'Password must be at least 8 characters' },
+      ],
+    });
     render(<App />);
     await waitFor(() => expect(window.location.pathname).toBe('/setup/'));
     const business = await screen.findByLabelText(/Nom du commerce/);
     expect(document.activeElement).toBe(business);
     fill(/Nom du commerce/, 'Épicerie El Baraka');
     fireEvent.click(screen.getByRole('button', { name: 'Créer le commerce' }));
-    expect(screen.getByRole('alert').textContent).toBe(
-      'Vérifiez les informations saisies. (Owner name is required)',
+    expect((await screen.findByRole('alert')).textContent).toBe(
+      'Corrigez les champs signalés ci-dessous.',
     );
-    expect(document.activeElement).toBe(screen.getByLabelText(/Votre nom/));
+    // Every problem at once, beside its field.
+    const owner = screen.getByLabelText(/Votre nom/);
+    await waitFor(() => expect(document.activeElement).toBe(owner));
+    expect(owner.getAttribute('aria-invalid')).toBe('true');
+    expect(screen.getAllByText('Champ obligatoire')).toHaveLength(2);
+    expect(screen.getByText('Au moins 8 caractères')).toBeTruthy();
+    expect(screen.getByLabelText(/Nom du commerce/).getAttribute('aria-invalid')).toBeNull();
     expect(fake.callsOf('setup/createBusiness')).toEqual([]);
   });
 
@@ -78,7 +91,18 @@ describe('setup screen', () => {
     expect(fake.callsOf('setup/seedDemo')).toHaveLength(2);
   });
 
-  it('shows the host’s refusal in the banner and keeps the values', async () => {
+  it('takes only digits in the PIN field and shows them on request', async () => {
+    host();
+    render(<App />);
+    const pin = await screen.findByLabelText(/Code PIN/);
+    fireEvent.change(pin, { target: { value: '12a3 4' } });
+    expect(pin).toHaveProperty('value', '1234');
+    expect(pin.getAttribute('type')).toBe('password');
+    fireEvent.click(screen.getByRole('button', { name: 'Afficher le PIN' }));
+    expect(pin.getAttribute('type')).toBe('text');
+  });
+
+  it('shows the host’s refusal in the banner and beside its field, keeping the values', async () => {
     host({
       'setup/createBusiness': () => {
         throw new HostFailure('VALIDATION', 'Invalid e-mail address', { field: 'email' });
@@ -96,5 +120,8 @@ describe('setup screen', () => {
     );
     expect(screen.getByLabelText(/E-mail/)).toHaveProperty('value', 'karim@');
     expect(screen.getByLabelText(/E-mail/).getAttribute('aria-invalid')).toBe('true');
+    expect(
+      screen.getAllByText('Vérifiez les informations saisies. (Invalid e-mail address)'),
+    ).toHaveLength(2);
   });
 });

@@ -3,17 +3,22 @@
 import { useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { useApp } from '../../app/appState';
 import { Redirect, navigate } from '../../app/router';
-import { BridgeError, call, isDomainError } from '../../bridge/client';
+import { call, isDomainError } from '../../bridge/client';
 import { Alert } from '../../components/Alert';
 import { Button } from '../../components/Button';
 import { Field } from '../../components/Field';
 import { LanguageSwitcher } from '../../components/LanguageSwitcher';
 import { ProductLockup } from '../../components/ProductLockup';
 import { Splash } from '../../components/Splash';
+import type { MessageKey } from '../../i18n/messages';
+import { SecretToggle } from './SecretToggle';
 import {
   CODE_MAX_LENGTH,
   INITIAL_SETUP_VALUES,
-  checkSetup,
+  PIN_MAX_LENGTH,
+  RULE_KEY,
+  isSetupField,
+  pinDigits,
   setupRequest,
   type SetupField,
   type SetupValues,
@@ -27,6 +32,9 @@ export function SetupScreen() {
   return <SetupForm />;
 }
 
+// The banner of a form refused before sending, shown in whatever language is current.
+const SETUP_HAS_PROBLEMS = Symbol('setupHasProblems');
+
 function FormSection({ title, children }: { title: string; children: ReactNode }) {
   return (
     <fieldset className="setup__section">
@@ -39,16 +47,30 @@ function FormSection({ title, children }: { title: string; children: ReactNode }
 function SetupForm() {
   const { t, locale, errorText, markInitialized } = useApp();
   const [values, setValues] = useState<SetupValues>(INITIAL_SETUP_VALUES);
-  const [invalid, setInvalid] = useState<ReadonlySet<SetupField>>(new Set());
+  // Beside each refused field: a catalogue key (checked here) or the host's refusal.
+  const [problems, setProblems] = useState<
+    Partial<Record<SetupField, MessageKey | { error: unknown }>>
+  >({});
   const [failure, setFailure] = useState<unknown>(null);
   const [busy, setBusy] = useState(false);
+  const [pinShown, setPinShown] = useState(false);
   const form = useRef<HTMLFormElement>(null);
 
   const set = <F extends SetupField>(field: F, value: SetupValues[F]) => {
     setValues((current) => ({ ...current, [field]: value }));
-    if (invalid.has(field)) {
-      setInvalid((current) => new Set([...current].filter((f) => f !== field)));
+    if (problems[field]) {
+      setProblems((current) => {
+        const next = { ...current };
+        delete next[field];
+        return next;
+      });
     }
+  };
+
+  const problemText = (field: SetupField): string | undefined => {
+    const problem = problems[field];
+    if (problem === undefined) return undefined;
+    return typeof problem === 'string' ? t(problem) : errorText(problem.error);
   };
 
   const focusField = (field: SetupField) => {
@@ -58,27 +80,31 @@ function SetupForm() {
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (busy) return;
-    const problems = checkSetup(values);
-    const first = problems[0];
-    if (first) {
-      // Shown exactly like the host's own check of the same rule.
-      setFailure(new BridgeError(first.message, 422, 'VALIDATION', { field: first.field }));
-      setInvalid(new Set(problems.map((p) => p.field)));
-      focusField(first.field);
-      return;
-    }
     setBusy(true);
     setFailure(null);
+    setProblems({});
     try {
-      await call('setup/createBusiness', setupRequest(values, locale));
+      const request = setupRequest(values, locale);
+      // Every problem at once, beside its field, before anything is sent for good.
+      const found = (await call('setup/check', request)).filter((p) => isSetupField(p.field));
+      const first = found[0];
+      if (first) {
+        setFailure(SETUP_HAS_PROBLEMS);
+        setProblems(Object.fromEntries(found.map((p) => [p.field, RULE_KEY[p.rule]])));
+        focusField(first.field as SetupField);
+        setBusy(false);
+        return;
+      }
+      await call('setup/createBusiness', request);
       markInitialized();
       navigate('/login/');
     } catch (error) {
       setFailure(error);
       const details = isDomainError(error) ? (error.details as { field?: unknown }) : null;
-      if (details?.field === 'email') {
-        setInvalid(new Set(['email']));
-        focusField('email');
+      const field = details?.field;
+      if (typeof field === 'string' && field in values) {
+        setProblems({ [field]: { error } });
+        focusField(field as SetupField);
       }
       setBusy(false);
     }
@@ -116,7 +142,7 @@ function SetupForm() {
       dirLtr?: boolean;
     } = {},
   ) => (
-    <Field label={label} hint={extra.hint} required={extra.required} invalid={invalid.has(field)}>
+    <Field label={label} hint={extra.hint} required={extra.required} error={problemText(field)}>
       {(control) => (
         <input
           {...control}
@@ -129,7 +155,7 @@ function SetupForm() {
           autoComplete={extra.autoComplete ?? 'off'}
           inputMode={extra.inputMode}
           autoFocus={extra.autoFocus}
-          dir={extra.dirLtr ? 'ltr' : undefined}
+          dir={extra.dirLtr ? 'ltr' : 'auto'}
           onChange={(e) =>
             set(field, extra.upperCase ? e.target.value.toUpperCase() : e.target.value)
           }
@@ -142,91 +168,113 @@ function SetupForm() {
     <main className="setup">
       <header className="setup__header">
         <ProductLockup />
+        <span className="setup__spacer" />
+        <Button type="button" variant="ghost" disabled={busy} onClick={() => void loadDemo()}>
+          {t('loadDemo')}
+        </Button>
         <LanguageSwitcher />
       </header>
       <form ref={form} className="setup__card" onSubmit={submit} noValidate aria-busy={busy}>
-        <div className="setup__intro">
-          <h1 className="setup__title">{t('setupTitle')}</h1>
-          <p className="setup__subtitle">{t('setupSubtitle')}</p>
+        <div className="setup__scroll">
+          <div className="setup__intro">
+            <h1 className="setup__title">{t('setupTitle')}</h1>
+            <p className="setup__subtitle">{t('setupSubtitle')}</p>
+          </div>
+          {failure !== null && (
+            <Alert>
+              {failure === SETUP_HAS_PROBLEMS ? t('setupHasProblems') : errorText(failure)}
+            </Alert>
+          )}
+          <FormSection title={t('business')}>
+            {text('businessName', t('businessName'), { required: true, autoFocus: true })}
+            {text('legalName', optional(t('legalName')))}
+            {text('taxId', optional(t('taxId')), { dirLtr: true })}
+            {text('tradeRegister', optional(t('tradeRegister')), { dirLtr: true })}
+            <label className="checkbox setup__wide">
+              <input
+                type="checkbox"
+                name="pricesIncludeTax"
+                checked={values.pricesIncludeTax}
+                onChange={(e) => set('pricesIncludeTax', e.target.checked)}
+              />
+              {t('pricesIncludeTax')}
+            </label>
+          </FormSection>
+          <FormSection title={t('store')}>
+            {text('storeName', t('storeName'), { placeholder: values.businessName })}
+            {text('storeCode', t('storeCode'), {
+              required: true,
+              maxLength: CODE_MAX_LENGTH,
+              hint: <span dir="ltr">ALG1, ORAN2…</span>,
+              upperCase: true,
+              dirLtr: true,
+            })}
+            {text('address', t('address'), { autoComplete: 'street-address' })}
+            {text('phone', t('phone'), {
+              type: 'tel',
+              inputMode: 'tel',
+              autoComplete: 'tel',
+              dirLtr: true,
+            })}
+            {text('deviceName', t('deviceName'), { placeholder: values.deviceCode })}
+            {text('deviceCode', t('deviceCode'), {
+              required: true,
+              maxLength: CODE_MAX_LENGTH,
+              hint: <span dir="ltr">P01, P02…</span>,
+              upperCase: true,
+              dirLtr: true,
+            })}
+          </FormSection>
+          <FormSection title={t('user')}>
+            {text('ownerName', t('ownerName'), { required: true, autoComplete: 'name' })}
+            {text('email', t('email'), {
+              required: true,
+              type: 'email',
+              inputMode: 'email',
+              autoComplete: 'username',
+              dirLtr: true,
+            })}
+            {text('password', t('password'), {
+              required: true,
+              type: 'password',
+              hint: <span dir="ltr">8+</span>,
+              autoComplete: 'new-password',
+              dirLtr: true,
+            })}
+            <Field
+              label={optional(t('pin'))}
+              hint={<span dir="ltr">4–8</span>}
+              error={problemText('pin')}
+            >
+              {(control) => (
+                <div className="setup__secret">
+                  <input
+                    {...control}
+                    className="input"
+                    name="pin"
+                    type={pinShown ? 'text' : 'password'}
+                    inputMode="numeric"
+                    pattern="[0-9]*"
+                    maxLength={PIN_MAX_LENGTH}
+                    autoComplete="off"
+                    dir="ltr"
+                    value={values.pin}
+                    onChange={(e) => set('pin', pinDigits(e.target.value))}
+                  />
+                  <SecretToggle
+                    shown={pinShown}
+                    onToggle={() => setPinShown((shown) => !shown)}
+                    showLabel={t('showPin')}
+                    hideLabel={t('hidePin')}
+                  />
+                </div>
+              )}
+            </Field>
+          </FormSection>
         </div>
-        {failure !== null && <Alert>{errorText(failure)}</Alert>}
-        <FormSection title={t('business')}>
-          {text('businessName', t('businessName'), { required: true, autoFocus: true })}
-          {text('legalName', optional(t('legalName')))}
-          {text('taxId', optional(t('taxId')), { dirLtr: true })}
-          {text('tradeRegister', optional(t('tradeRegister')), { dirLtr: true })}
-          <label className="checkbox setup__wide">
-            <input
-              type="checkbox"
-              name="pricesIncludeTax"
-              checked={values.pricesIncludeTax}
-              onChange={(e) => set('pricesIncludeTax', e.target.checked)}
-            />
-            {t('pricesIncludeTax')}
-          </label>
-        </FormSection>
-        <FormSection title={t('store')}>
-          {text('storeName', t('storeName'), { placeholder: values.businessName })}
-          {text('storeCode', t('storeCode'), {
-            required: true,
-            maxLength: CODE_MAX_LENGTH,
-            hint: <span dir="ltr">ALG1, ORAN2…</span>,
-            upperCase: true,
-            dirLtr: true,
-          })}
-          {text('address', t('address'), { autoComplete: 'street-address' })}
-          {text('phone', t('phone'), {
-            type: 'tel',
-            inputMode: 'tel',
-            autoComplete: 'tel',
-            dirLtr: true,
-          })}
-          {text('deviceName', t('deviceName'), { required: true })}
-          {text('deviceCode', t('deviceCode'), {
-            required: true,
-            maxLength: CODE_MAX_LENGTH,
-            hint: <span dir="ltr">P01, P02…</span>,
-            upperCase: true,
-            dirLtr: true,
-          })}
-        </FormSection>
-        <FormSection title={t('user')}>
-          {text('ownerName', t('ownerName'), { required: true, autoComplete: 'name' })}
-          {text('email', t('email'), {
-            required: true,
-            type: 'email',
-            inputMode: 'email',
-            autoComplete: 'username',
-            dirLtr: true,
-          })}
-          {text('password', t('password'), {
-            required: true,
-            type: 'password',
-            hint: <span dir="ltr">8+</span>,
-            autoComplete: 'new-password',
-            dirLtr: true,
-          })}
-          {text('pin', optional(t('pin')), {
-            type: 'password',
-            inputMode: 'numeric',
-            maxLength: 8,
-            hint: <span dir="ltr">4–8</span>,
-            autoComplete: 'off',
-            dirLtr: true,
-          })}
-        </FormSection>
         <div className="setup__actions">
           <Button type="submit" variant="primary" size="lg" disabled={busy}>
             {t('createBusiness')}
-          </Button>
-          <Button
-            type="button"
-            variant="ghost"
-            size="lg"
-            disabled={busy}
-            onClick={() => void loadDemo()}
-          >
-            {t('loadDemo')}
           </Button>
         </div>
       </form>

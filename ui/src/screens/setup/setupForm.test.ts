@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { INITIAL_SETUP_VALUES, checkSetup, setupRequest, type SetupValues } from './setupForm';
+import { INITIAL_SETUP_VALUES, pinDigits, setupRequest, type SetupValues } from './setupForm';
 
 const filled: SetupValues = {
   ...INITIAL_SETUP_VALUES,
@@ -9,34 +9,10 @@ const filled: SetupValues = {
   password: 'motdepasse',
 };
 
-describe('setup form checks', () => {
-  it('accepts a form with every required field', () => {
-    expect(checkSetup(filled)).toEqual([]);
-  });
-
-  it.each<[string, Partial<SetupValues>, string, string]>([
-    ['blank business name', { businessName: '   ' }, 'businessName', 'Business name is required'],
-    ['blank store code', { storeCode: ' ' }, 'storeCode', 'Store and device codes are required'],
-    ['blank device code', { deviceCode: '' }, 'deviceCode', 'Store and device codes are required'],
-    ['blank device name', { deviceName: '' }, 'deviceName', 'Device name is required'],
-    ['blank owner name', { ownerName: ' ' }, 'ownerName', 'Owner name is required'],
-    ['blank e-mail', { email: '' }, 'email', 'E-mail address is required'],
-    [
-      '7-character password',
-      { password: '1234567' },
-      'password',
-      'Password must be at least 8 characters',
-    ],
-    ['3-digit PIN', { pin: '123' }, 'pin', 'PIN must be 4 to 8 digits'],
-    ['9-digit PIN', { pin: '123456789' }, 'pin', 'PIN must be 4 to 8 digits'],
-    ['PIN with a letter', { pin: '12a4' }, 'pin', 'PIN must be 4 to 8 digits'],
-  ])('%s', (_, change, field, message) => {
-    expect(checkSetup({ ...filled, ...change })).toEqual([{ field, message }]);
-  });
-
-  it('lists the problems in the order of the fields', () => {
-    const fields = checkSetup(INITIAL_SETUP_VALUES).map((p) => p.field);
-    expect(fields).toEqual(['businessName', 'ownerName', 'email', 'password']);
+describe('PIN field', () => {
+  it('keeps only the digits of a typed or pasted PIN, at most eight', () => {
+    expect(pinDigits('12a4')).toBe('124');
+    expect(pinDigits(' 1234 5678 9')).toBe('12345678');
   });
 });
 

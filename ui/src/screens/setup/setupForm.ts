@@ -1,7 +1,13 @@
-// The setup form's values, the checks made before sending (the same rules and messages the
-// host applies), and the setup request built from the values.
-import type { SetupRequest } from '../../bridge/operations.generated';
+// The setup form's values, the setup request built from them, and the catalogue text of each
+// rule the host's check (setup/check) can report beside a field.
+import {
+  CODE_MAX_LENGTH,
+  PIN_MAX_LENGTH,
+  type SetupRequest,
+  type SetupRule,
+} from '../../bridge/operations.generated';
 import type { Language } from '../../i18n/languages';
+import type { MessageKey } from '../../i18n/messages';
 
 export interface SetupValues {
   businessName: string;
@@ -41,43 +47,23 @@ export const INITIAL_SETUP_VALUES: SetupValues = {
   pin: '',
 };
 
-export const CODE_MAX_LENGTH = 8;
-export const PASSWORD_MIN_LENGTH = 8;
-const PIN_SHAPE = /^[0-9]{4,8}$/;
+export { CODE_MAX_LENGTH, PIN_MAX_LENGTH };
 
-export interface SetupProblem {
-  field: SetupField;
-  message: string;
+// Only the digits of what was typed or pasted into the PIN field, at most the longest PIN.
+export function pinDigits(text: string): string {
+  return text.replace(/[^0-9]/g, '').slice(0, PIN_MAX_LENGTH);
 }
 
-// Every problem of the form, in the order of the fields on screen.
-export function checkSetup(values: SetupValues): SetupProblem[] {
-  const problems: SetupProblem[] = [];
-  const blank = (text: string) => text.trim() === '';
-  if (blank(values.businessName)) {
-    problems.push({ field: 'businessName', message: 'Business name is required' });
-  }
-  for (const field of ['storeCode', 'deviceCode'] as const) {
-    if (blank(values[field])) {
-      problems.push({ field, message: 'Store and device codes are required' });
-    }
-  }
-  if (blank(values.deviceName)) {
-    problems.push({ field: 'deviceName', message: 'Device name is required' });
-  }
-  if (blank(values.ownerName)) {
-    problems.push({ field: 'ownerName', message: 'Owner name is required' });
-  }
-  if (blank(values.email)) {
-    problems.push({ field: 'email', message: 'E-mail address is required' });
-  }
-  if (values.password.length < PASSWORD_MIN_LENGTH) {
-    problems.push({ field: 'password', message: 'Password must be at least 8 characters' });
-  }
-  if (values.pin !== '' && !PIN_SHAPE.test(values.pin)) {
-    problems.push({ field: 'pin', message: 'PIN must be 4 to 8 digits' });
-  }
-  return problems;
+// The catalogue text shown beside a field the host refused, by the rule it broke.
+export const RULE_KEY: Record<SetupRule, MessageKey> = {
+  REQUIRED: 'fieldRequired',
+  TOO_SHORT: 'passwordTooShort',
+  PIN_SHAPE: 'pinDigits',
+  EMAIL_SHAPE: 'emailInvalid',
+};
+
+export function isSetupField(name: string): name is SetupField {
+  return Object.hasOwn(INITIAL_SETUP_VALUES, name);
 }
 
 // The request for a new business; optional texts left empty are not sent, an empty store name

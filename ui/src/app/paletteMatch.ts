@@ -1,0 +1,18 @@
+// The command palette's matching: a page stays when its label, normalized as search texts are
+// (by the host's rule), contains the normalized typed text; an empty text keeps every page.
+export interface PaletteItem<T> {
+  value: T;
+  normalizedLabel: string;
+}
+
+export function matchPalette<T>(items: readonly PaletteItem<T>[], normalizedText: string): T[] {
+  return items
+    .filter((item) => normalizedText === '' || item.normalizedLabel.includes(normalizedText))
+    .map((item) => item.value);
+}
+
+// The selection after an arrow key, clamped at both ends of a list of `count` items.
+export function moveSelection(index: number, step: 1 | -1, count: number): number {
+  if (count === 0) return 0;
+  return Math.min(Math.max(index + step, 0), count - 1);
+}
