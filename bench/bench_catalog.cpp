@@ -89,17 +89,37 @@ struct Supermarket {
     if (scaleDir()) printRoom();
   }
 
-  // What takes the room in the file: the largest tables and indexes, in MiB.
+  // What takes the room in the file. Without the dbstat table in the engine, the bytes the
+  // big tables' payloads and the search index's blocks hold, and the rows behind them.
   void printRoom() {
-    try {
-      std::fprintf(stderr, "file %.0f MiB; index in memory %.1f MiB; largest objects (MiB):\n%s",
-                   static_cast<double>(fs::file_size(dir / kDatabaseFile)) / 1048576.0,
-                   static_cast<double>(products->textIndex().memoryBytes()) / 1048576.0,
-                   raw->text("SELECT name, round(sum(pgsize) / 1048576.0, 1) FROM dbstat "
-                             "GROUP BY name ORDER BY sum(pgsize) DESC LIMIT 25")
-                       .c_str());
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "room not measured: %s\n", e.what());
+    std::fprintf(stderr, "file %.0f MiB; search texts in memory %.1f MiB\n",
+                 static_cast<double>(fs::file_size(dir / kDatabaseFile)) / 1048576.0,
+                 static_cast<double>(products->textIndex().memoryBytes()) / 1048576.0);
+    const char* queries[] = {
+        "SELECT 'pages', page_count, page_size FROM pragma_page_count, pragma_page_size",
+        "SELECT 'free pages', freelist_count FROM pragma_freelist_count",
+        "SELECT 'trigram index blocks (MiB)', round(sum(length(block)) / 1048576.0, 1), count(*) "
+        "FROM products_search_data",
+        "SELECT 'products rows, text bytes (MiB)', count(*), round(sum(length(name) + "
+        "length(search_text) + length(id) + length(sku) + coalesce(length(barcode), 0)) / "
+        "1048576.0, 1) FROM products",
+        "SELECT 'outbox rows, payload (MiB)', count(*), round(sum(length(payload)) / 1048576.0, 1) "
+        "FROM sync_queue",
+        "SELECT 'change log rows', count(*) FROM sync_changes",
+        "SELECT 'audit rows, values (MiB)', count(*), round(sum(coalesce(length(old_value), 0) + "
+        "coalesce(length(new_value), 0)) / 1048576.0, 1) FROM audit_logs",
+        "SELECT 'stock movements', count(*) FROM stock_movements",
+        "SELECT 'stock levels', count(*) FROM stock_levels",
+        "SELECT 'sales', count(*) FROM sales",
+        "SELECT 'sale lines', count(*) FROM sale_lines",
+        "SELECT 'indexes', count(*) FROM sqlite_master WHERE type = 'index'",
+    };
+    for (const char* sql : queries) {
+      try {
+        std::fprintf(stderr, "%s", raw->text(sql).c_str());
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "not measured (%s): %s\n", sql, e.what());
+      }
     }
   }
 
@@ -125,6 +145,10 @@ const std::vector<std::string> kWordTerms = {"lait", "eau", "cafe", "huile", "so
 const std::vector<std::string> kTwoWordTerms = {"lait soummam",  "eau 1,5l",   "cafe 250g",
                                                 "yaourt danone", "huile elio", "biscuits bimo",
                                                 "jus 33cl",      "the 100g"};
+// Words each found everywhere, together in few products or none: the index can skip no
+// block, and the scan reads the whole catalogue (the hardest case for it).
+const std::vector<std::string> kRareTerms = {"lait elio 998", "cafe 2kg 777 ifri",
+                                             "eau tchina 75ml 13", "sel 6x 42 bimo"};
 // Longer words that match nothing.
 const std::vector<std::string> kNothingTerms = {"zebra", "lait qqq", "xylophone", "kiwi"};
 
@@ -273,6 +297,8 @@ const Registration kBenchmarks[] = {
     {"SearchWordRaw", [](benchmark::State& s) { searchRaw(s, kWordTerms); }, 40, 12},
     {"Search", [](benchmark::State& s) { search(s, kTwoWordTerms); }, 400, 200},
     {"SearchRaw", [](benchmark::State& s) { searchRaw(s, kTwoWordTerms); }, 80, 16},
+    {"SearchRare", [](benchmark::State& s) { search(s, kRareTerms); }, 200, 100},
+    {"SearchRareRaw", [](benchmark::State& s) { searchRaw(s, kRareTerms); }, 40, 8},
     {"SearchNothing", [](benchmark::State& s) { search(s, kNothingTerms); }, 400, 200},
     {"SearchNothingRaw", [](benchmark::State& s) { searchRaw(s, kNothingTerms); }, 40, 8},
     {"RecordMovement", recordMovement, 300, 300},
