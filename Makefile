@@ -3,7 +3,7 @@ BUILD      ?= build
 TEST_BUILD ?= build/test
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build run test bench format clean
+.PHONY: deps build run test bench bench-scale format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +29,13 @@ test: deps $(TEST_BUILD)/build.ninja
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
+
+# The catalogue at a million products: generated once into $(BUILD)/bench-scale (kept for later
+# runs; delete the folder to generate it again), then measured beside the bare queries.
+SCALE_DIR ?= $(BUILD)/bench-scale
+bench-scale: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target bench_catalog
+	QUORVEL_BENCH_DIR=$(abspath $(SCALE_DIR)) $(BUILD)/bin/bench_catalog
 
 format:
 	find core store services hardware host bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i

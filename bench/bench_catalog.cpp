@@ -1,39 +1,126 @@
-// Speed of the catalogue at the size of a real supermarket (100,000 products with their stock
-// and a sales history, in the encrypted database): a scan at the till, a search as typed, a
-// manual stock movement end to end, and the stock view's first page. Every figure is one call
-// per repetition, so the median and p99 are those of single calls.
+// Speed of the catalogue at the size of a real shop, in the encrypted database: a scan at the
+// till, searches as typed (two letters, words, nothing found), a manual stock movement, the
+// stock view's first and last pages, its value order and its summary, and a scan while a long
+// read runs. Each operation of ours sits beside the same query run on a bare SQLCipher
+// connection ("Raw"). Every figure is one call per repetition, so the median and p99 are those
+// of single calls.
+//
+// By default the catalogue holds 100,000 products, generated afresh (names end in _100k). With
+// QUORVEL_BENCH_DIR set (make bench-scale), 1,000,000 products and 200,000 sales are generated
+// once into that folder and kept for later runs (names end in _1M).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/support/catalog_generator.hpp"
+#include "bench/support/raw_connection.hpp"
+#include "host/database/host_database.hpp"
 #include "host/testing/temp_database.hpp"
+#include "services/catalog/movement_statements.hpp"
+#include "services/catalog/product_queries.hpp"
 #include "services/catalog/product_service.hpp"
 #include "services/catalog/stock_view_service.hpp"
 #include "store/migration_runner.hpp"
+#include "store/stock_levels.hpp"
 
 namespace {
 
 using namespace quorvel;
+namespace fs = std::filesystem;
 
 constexpr std::int64_t kNow = 1'750'000'000'000;
+
+const char* scaleDir() {
+  return std::getenv("QUORVEL_BENCH_DIR");
+}
 
 // One generated catalogue for the whole program: building it takes far longer than any
 // measured call.
 struct Supermarket {
-  testing::TempDatabase temp;
-  Database db{*temp.db};
+  std::unique_ptr<testing::TempDir> temp;
+  fs::path dir;
+  std::unique_ptr<HostDatabase> host;
+  std::unique_ptr<Database> db;
   bench::GeneratedCatalog catalog;
-  ProductService products{db, [] { return kNow; }};
-  StockViewService stockView{db, [] { return kNow; }};
+  std::unique_ptr<ProductService> products;
+  std::unique_ptr<StockViewService> stockView;
+  std::unique_ptr<bench::RawConnection> raw;
 
   Supermarket() {
-    migrate(*temp.db);
-    catalog = bench::generateCatalog(db, {.now = kNow});
+    if (scaleDir()) {
+      dir = scaleDir();
+    } else {
+      temp = std::make_unique<testing::TempDir>();
+      dir = temp->path();
+    }
+    fs::create_directories(dir / kBackupsDir);
+    auto opened = openDatabase(dir, 1700000000, testing::testProtector());
+    applyConnectionSettings(opened.connection);
+    host = std::make_unique<HostDatabase>(dir, std::move(opened));
+    db = std::make_unique<Database>(*host);
+    migrate(*host);
+    if (auto existing = bench::existingCatalog(*db)) {
+      catalog = std::move(*existing);
+    } else {
+      bench::CatalogSpec spec{.now = kNow};
+      if (scaleDir()) {
+        spec.products = 1'000'000;
+        spec.sales = 200'000;
+      }
+      catalog = bench::generateCatalog(*db, spec);
+      host->execute({"PRAGMA wal_checkpoint(TRUNCATE)", {}, Method::All});
+    }
+    products = std::make_unique<ProductService>(*db, [] { return kNow; });
+    stockView = std::make_unique<StockViewService>(*db, [] { return kNow; });
+    raw =
+        std::make_unique<bench::RawConnection>((dir / kDatabaseFile).string(), host->recoveryKey());
+    // The index is built in the background at start; the benchmarks measure it built.
+    products->textIndex().buildNow();
+    if (scaleDir()) printRoom();
+  }
+
+  // What takes the room in the file. Without the dbstat table in the engine, the bytes the
+  // big tables' payloads and the search index's blocks hold, and the rows behind them.
+  void printRoom() {
+    std::fprintf(stderr, "file %.0f MiB; search texts in memory %.1f MiB\n",
+                 static_cast<double>(fs::file_size(dir / kDatabaseFile)) / 1048576.0,
+                 static_cast<double>(products->textIndex().memoryBytes()) / 1048576.0);
+    const char* queries[] = {
+        "SELECT 'pages', page_count, page_size FROM pragma_page_count, pragma_page_size",
+        "SELECT 'free pages', freelist_count FROM pragma_freelist_count",
+        "SELECT 'trigram index blocks (MiB)', round(sum(length(block)) / 1048576.0, 1), count(*) "
+        "FROM products_search_data",
+        "SELECT 'products rows, text bytes (MiB)', count(*), round(sum(length(name) + "
+        "length(search_text) + length(id) + length(sku) + coalesce(length(barcode), 0)) / "
+        "1048576.0, 1) FROM products",
+        "SELECT 'outbox rows, payload (MiB)', count(*), round(sum(length(payload)) / 1048576.0, 1) "
+        "FROM sync_queue",
+        "SELECT 'change log rows', count(*) FROM sync_changes",
+        "SELECT 'audit rows, values (MiB)', count(*), round(sum(coalesce(length(old_value), 0) + "
+        "coalesce(length(new_value), 0)) / 1048576.0, 1) FROM audit_logs",
+        "SELECT 'stock movements', count(*) FROM stock_movements",
+        "SELECT 'stock levels', count(*) FROM stock_levels",
+        "SELECT 'sales', count(*) FROM sales",
+        "SELECT 'sale lines', count(*) FROM sale_lines",
+        "SELECT 'indexes', count(*) FROM sqlite_master WHERE type = 'index'",
+    };
+    for (const char* sql : queries) {
+      try {
+        std::fprintf(stderr, "%s", raw->text(sql).c_str());
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "not measured (%s): %s\n", sql, e.what());
+      }
+    }
   }
 
   static Supermarket& get() {
@@ -50,82 +137,191 @@ double p99(const std::vector<double>& values) {
   return sorted[std::min(sorted.size(), std::max<std::size_t>(rank, 1)) - 1];
 }
 
-// One call per repetition, only the aggregates reported.
-void singleCalls(benchmark::internal::Benchmark* b, int repetitions) {
-  b->Iterations(1)
-      ->Repetitions(repetitions)
-      ->ComputeStatistics("p99", p99)
-      ->ReportAggregatesOnly(true)
-      ->Unit(benchmark::kMillisecond);
+// Terms as the till sends them. Two letters, half of them found nowhere.
+const std::vector<std::string> kShortTerms = {"la", "qz", "ca", "wx", "eu", "zq", "ri", "kx"};
+// One common word.
+const std::vector<std::string> kWordTerms = {"lait", "eau", "cafe", "huile", "soummam", "100g"};
+// Two words as a cashier types them: a kind of goods and a brand or a size.
+const std::vector<std::string> kTwoWordTerms = {"lait soummam",  "eau 1,5l",   "cafe 250g",
+                                                "yaourt danone", "huile elio", "biscuits bimo",
+                                                "jus 33cl",      "the 100g"};
+// Words each found everywhere, together in few products or none: the index can skip no
+// block, and the scan reads the whole catalogue (the hardest case for it).
+const std::vector<std::string> kRareTerms = {"lait elio 998", "cafe 2kg 777 ifri",
+                                             "eau tchina 75ml 13", "sel 6x 42 bimo"};
+// Longer words that match nothing.
+const std::vector<std::string> kNothingTerms = {"zebra", "lait qqq", "xylophone", "kiwi"};
+
+void search(benchmark::State& state, const std::vector<std::string>& terms) {
+  auto& shop = Supermarket::get();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    auto found = shop.products->search(shop.catalog.owner, terms[next++ % terms.size()]);
+    benchmark::DoNotOptimize(found);
+  }
 }
 
-void BM_FindByCode_100k(benchmark::State& state) {
+void searchRaw(benchmark::State& state, const std::vector<std::string>& terms) {
+  auto& shop = Supermarket::get();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    auto rows =
+        shop.raw->run(productSearchStmt(shop.catalog.owner, terms[next++ % terms.size()], {}));
+    benchmark::DoNotOptimize(rows);
+  }
+}
+
+void findByCode(benchmark::State& state) {
   auto& shop = Supermarket::get();
   static std::size_t next = 0;
   for (auto _ : state) {
     const std::string& code = shop.catalog.barcodes[(next++ * 7919) % shop.catalog.barcodes.size()];
-    auto found = shop.products.findByCode(shop.catalog.owner, code);
+    auto found = shop.products->findByCode(shop.catalog.owner, code);
     if (!found) state.SkipWithError("a generated barcode was not found");
     benchmark::DoNotOptimize(found);
   }
 }
-BENCHMARK(BM_FindByCode_100k)->Apply([](auto* b) { singleCalls(b, 500); });
 
-void BM_Search_100k(benchmark::State& state) {
+void findByCodeRaw(benchmark::State& state) {
   auto& shop = Supermarket::get();
-  // Two words as a cashier types them: a kind of goods and a brand or a size.
-  static const std::vector<std::string> terms = {"lait soummam",  "eau 1,5l",   "cafe 250g",
-                                                 "yaourt danone", "huile elio", "biscuits bimo",
-                                                 "jus 33cl",      "the 100g"};
   static std::size_t next = 0;
   for (auto _ : state) {
-    auto found = shop.products.search(shop.catalog.owner, terms[next++ % terms.size()]);
-    if (found.empty()) state.SkipWithError("a search found nothing");
-    benchmark::DoNotOptimize(found);
+    const std::string& code = shop.catalog.barcodes[(next++ * 7919) % shop.catalog.barcodes.size()];
+    auto rows = shop.raw->run(productByCodeStmt(shop.catalog.owner, {code}, code));
+    if (rows != 1) state.SkipWithError("a generated barcode was not found");
   }
 }
-BENCHMARK(BM_Search_100k)->Apply([](auto* b) { singleCalls(b, 400); });
 
-void BM_RecordMovement(benchmark::State& state) {
+// A scan while another thread keeps a long search of the whole table running on the query
+// path: reads must not queue behind reads.
+void findByCodeBesideLongRead(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  std::atomic<bool> stop{false};
+  std::thread longRead([&] {
+    while (!stop) shop.db->execute(productSearchStmt(shop.catalog.owner, "qz", {}));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  findByCode(state);
+  stop = true;
+  longRead.join();
+}
+
+void recordMovement(benchmark::State& state) {
   auto& shop = Supermarket::get();
   static std::size_t next = 0;
   for (auto _ : state) {
     const std::string& id =
         shop.catalog.productIds[(next++ * 104729) % shop.catalog.productIds.size()];
-    shop.products.recordMovement(shop.catalog.owner,
-                                 {id, MovementType::Purchase, 1000, std::string("BL bench")});
+    shop.products->recordMovement(shop.catalog.owner,
+                                  {id, MovementType::Purchase, 1000, std::string("BL bench")});
   }
 }
-BENCHMARK(BM_RecordMovement)->Apply([](auto* b) { singleCalls(b, 300); });
 
-void BM_StockViewPage_100k(benchmark::State& state) {
+// The movement row and the level upsert alone, in one transaction, on the bare connection.
+void recordMovementRaw(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  static std::size_t next = 0;
+  for (auto _ : state) {
+    const std::string& id =
+        shop.catalog.productIds[(next++ * 104729) % shop.catalog.productIds.size()];
+    rows::StockMovement m;
+    // Unique across runs on the kept catalogue too.
+    static std::mt19937_64 ids{std::random_device{}()};
+    m.id = "raw-movement-" + std::to_string(ids());
+    m.organizationId = shop.catalog.owner.organizationId;
+    m.storeId = shop.catalog.owner.storeId;
+    m.productId = id;
+    m.type = "PURCHASE";
+    m.quantity = 1000;
+    m.referenceType = "manual";
+    m.userId = shop.catalog.owner.userId;
+    m.deviceId = shop.catalog.owner.deviceId;
+    m.createdAt = kNow;
+    shop.raw->exec("BEGIN IMMEDIATE");
+    shop.raw->run(insert(m));
+    shop.raw->run(applyStockDelta(shop.catalog.owner, id, 1000, kNow));
+    shop.raw->exec("COMMIT");
+  }
+}
+
+void stockViewFirstPage(benchmark::State& state) {
   auto& shop = Supermarket::get();
   for (auto _ : state) {
-    auto page = shop.stockView.overview(shop.catalog.owner);
+    auto page = shop.stockView->overview(shop.catalog.owner);
     if (page.rows.size() != 100) state.SkipWithError("the first page is not full");
     benchmark::DoNotOptimize(page);
   }
 }
-BENCHMARK(BM_StockViewPage_100k)->Apply([](auto* b) { singleCalls(b, 200); });
 
-// For the record: the orders and the summary that weigh the whole store.
-void BM_StockViewByValue_100k(benchmark::State& state) {
+void stockViewLastPage(benchmark::State& state) {
   auto& shop = Supermarket::get();
+  static const std::int64_t total = shop.stockView->overview(shop.catalog.owner).total;
   for (auto _ : state) {
-    auto page = shop.stockView.overview(shop.catalog.owner,
-                                        {.sort = StockViewSort::Value, .descending = true});
+    auto page = shop.stockView->overview(shop.catalog.owner, {.offset = total - 100});
+    if (page.rows.size() != 100) state.SkipWithError("the last page is not full");
     benchmark::DoNotOptimize(page);
   }
 }
-BENCHMARK(BM_StockViewByValue_100k)->Apply([](auto* b) { singleCalls(b, 20); });
 
-void BM_StockSummary_100k(benchmark::State& state) {
+void stockViewByValue(benchmark::State& state) {
   auto& shop = Supermarket::get();
   for (auto _ : state) {
-    auto summary = shop.stockView.summary(shop.catalog.owner);
+    auto page = shop.stockView->overview(shop.catalog.owner,
+                                         {.sort = StockViewSort::Value, .descending = true});
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+void stockSummary(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  for (auto _ : state) {
+    auto summary = shop.stockView->summary(shop.catalog.owner);
     benchmark::DoNotOptimize(summary);
   }
 }
-BENCHMARK(BM_StockSummary_100k)->Apply([](auto* b) { singleCalls(b, 20); });
+
+struct Registration {
+  const char* name;
+  void (*body)(benchmark::State&);
+  int repetitions;       // at 100k
+  int scaleRepetitions;  // at 1M
+};
+
+const Registration kBenchmarks[] = {
+    {"FindByCode", findByCode, 500, 300},
+    {"FindByCodeRaw", findByCodeRaw, 500, 300},
+    {"FindByCodeBesideLongRead", findByCodeBesideLongRead, 200, 100},
+    {"SearchShort", [](benchmark::State& s) { search(s, kShortTerms); }, 400, 200},
+    {"SearchShortRaw", [](benchmark::State& s) { searchRaw(s, kShortTerms); }, 40, 8},
+    {"SearchWord", [](benchmark::State& s) { search(s, kWordTerms); }, 400, 200},
+    {"SearchWordRaw", [](benchmark::State& s) { searchRaw(s, kWordTerms); }, 40, 12},
+    {"Search", [](benchmark::State& s) { search(s, kTwoWordTerms); }, 400, 200},
+    {"SearchRaw", [](benchmark::State& s) { searchRaw(s, kTwoWordTerms); }, 80, 16},
+    {"SearchRare", [](benchmark::State& s) { search(s, kRareTerms); }, 200, 100},
+    {"SearchRareRaw", [](benchmark::State& s) { searchRaw(s, kRareTerms); }, 40, 8},
+    {"SearchNothing", [](benchmark::State& s) { search(s, kNothingTerms); }, 400, 200},
+    {"SearchNothingRaw", [](benchmark::State& s) { searchRaw(s, kNothingTerms); }, 40, 8},
+    {"RecordMovement", recordMovement, 300, 300},
+    {"RecordMovementRaw", recordMovementRaw, 300, 300},
+    {"StockViewPage", stockViewFirstPage, 200, 50},
+    {"StockViewLastPage", stockViewLastPage, 50, 10},
+    {"StockViewByValue", stockViewByValue, 20, 5},
+    {"StockSummary", stockSummary, 20, 5},
+};
+
+// Registered at start, named after the catalogue's size.
+const bool registered = [] {
+  const bool scale = scaleDir() != nullptr;
+  for (const auto& r : kBenchmarks) {
+    const std::string name = std::string("BM_") + r.name + (scale ? "_1M" : "_100k");
+    benchmark::RegisterBenchmark(name.c_str(), r.body)
+        ->Iterations(1)
+        ->Repetitions(scale ? r.scaleRepetitions : r.repetitions)
+        ->ComputeStatistics("p99", p99)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace

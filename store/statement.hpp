@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,6 +35,16 @@ class StatementDriver {
   virtual Rows execute(const Stmt& stmt) = 0;
   // Runs the statements in order inside one transaction: all take effect or none does.
   virtual std::vector<Rows> executeBatch(const std::vector<Stmt>& stmts) = 0;
+
+  // Called after each statement or batch that inserted, updated or deleted rows of a watched
+  // table (committed or rolled back: the watcher re-reads what it needs), with their row ids;
+  // an empty list when any row may have changed or been renumbered (VACUUM).
+  using RowsChanged = std::function<void(const std::vector<std::int64_t>& rowids)>;
+  // Watches one table for as long as the answer is kept. A driver that cannot see row changes
+  // answers null, and whatever would have relied on the watch must not be used.
+  virtual std::shared_ptr<void> watchTable(std::string /*table*/, RowsChanged /*onChange*/) {
+    return nullptr;
+  }
 };
 
 // Method names as they cross the channel ("run", "all", "get", "values").

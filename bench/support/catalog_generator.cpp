@@ -38,12 +38,8 @@ std::string ean13(std::int64_t sequence) {
   return std::string(digits) + std::to_string(gtinCheckDigit(digits));
 }
 
-}  // namespace
-
-GeneratedCatalog generateCatalog(Database& db, const CatalogSpec& spec) {
-  std::mt19937_64 random(spec.seed);
-  auto below = [&](std::uint64_t n) { return static_cast<std::int64_t>(random() % n); };
-
+// The owner and the words, the same for every spec.
+GeneratedCatalog emptyCatalog() {
   GeneratedCatalog out;
   out.owner = {"org-bench",
                "store-bench",
@@ -55,6 +51,29 @@ GeneratedCatalog generateCatalog(Database& db, const CatalogSpec& spec) {
   for (const char* word : kKinds) out.words.push_back(normalizeSearch(word));
   for (const char* word : kBrands) out.words.push_back(normalizeSearch(word));
   for (const char* word : kSizes) out.words.push_back(normalizeSearch(word));
+  return out;
+}
+
+}  // namespace
+
+std::optional<GeneratedCatalog> existingCatalog(Database& db) {
+  GeneratedCatalog out = emptyCatalog();
+  for (const Row& row :
+       db.execute(Stmt{"SELECT id, barcode FROM products WHERE organization_id = ? ORDER BY id",
+                       {out.owner.organizationId},
+                       Method::All})) {
+    out.productIds.push_back(std::get<std::string>(row.at(0)));
+    out.barcodes.push_back(std::get<std::string>(row.at(1)));
+  }
+  if (out.productIds.empty()) return std::nullopt;
+  return out;
+}
+
+GeneratedCatalog generateCatalog(Database& db, const CatalogSpec& spec) {
+  std::mt19937_64 random(spec.seed);
+  auto below = [&](std::uint64_t n) { return static_cast<std::int64_t>(random() % n); };
+
+  GeneratedCatalog out = emptyCatalog();
 
   const std::int64_t t0 = spec.now - 200LL * 86'400'000;
   rows::Organization org;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,9 @@ struct GeneratedCatalog {
 // INITIAL_STOCK movement; each sale has its lines, SALE movements and level changes, so the
 // ledger matches the levels. The same spec always gives the same rows (ids included).
 GeneratedCatalog generateCatalog(Database& db, const CatalogSpec& spec = {});
+
+// What generateCatalog answered, read back from a database it filled earlier (kept between
+// runs for the large catalogue); nothing when it holds no generated products.
+std::optional<GeneratedCatalog> existingCatalog(Database& db);
 
 }  // namespace quorvel::bench

@@ -17,7 +17,13 @@ Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) 
   registerDatabaseCommands(commands_, *db_, sessions_, unixSecondsNow);
   registerPrintingCommands(commands_, sessions_);
   BridgeOptions options;
-  options.boot = [db = db_.get()] { return bootApplication(*db, unixSecondsNow); };
+  options.boot = [this] {
+    BootResult booted = bootApplication(*db_, unixSecondsNow);
+    // With the schema in place, the search index is read beside the running program; the
+    // query answers searches until it is ready.
+    services_->products.textIndex().buildInBackground();
+    return booted;
+  };
   options.printHost = desktopPrintHost();
   services_ = std::make_unique<BridgeServices>(*db_, sessions_, std::move(options));
   registerOperations(rpc_, *services_);
@@ -25,6 +31,8 @@ Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) 
   // Operations that derive a scrypt hash (16 MiB, a noticeable fraction of a second each) run
   // on their own small pool, so light requests never queue behind them.
   server_->setHashingOperations(hashingOperationNames());
+  // The day's copy is made beside the running program; start-up never waits for it.
+  dailyBackup_ = startDailyBackup(*db_);
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <thread>
 
 #include "host/bridge/bridge_services.hpp"
 #include "host/bridge/session_store.hpp"
@@ -30,6 +31,8 @@ class Application {
   SessionStore sessions_;
   std::unique_ptr<BridgeServices> services_;
   std::unique_ptr<LoopbackServer> server_;
+  // Last, so it is joined before anything it uses goes.
+  std::jthread dailyBackup_;
 };
 
 }  // namespace quorvel

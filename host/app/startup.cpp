@@ -30,12 +30,17 @@ std::unique_ptr<HostDatabase> runStartupHook(const std::filesystem::path& dataDi
     db->addNotice({kNoticeDatabaseSetAside, setAsideMessage(*setAside), setAside->databasePath});
   }
   removePartialBackups(dataDir / kBackupsDir);
-  try {
-    dailyBackup(*db, unixSecondsNow());
-  } catch (const std::exception& e) {
-    std::cerr << "daily backup failed: " << e.what() << std::endl;
-  }
   return db;
+}
+
+std::jthread startDailyBackup(HostDatabase& db) {
+  return std::jthread([&db] {
+    try {
+      dailyBackup(db, unixSecondsNow());
+    } catch (const std::exception& e) {
+      std::cerr << "daily backup failed: " << e.what() << std::endl;
+    }
+  });
 }
 
 }  // namespace quorvel

@@ -73,6 +73,7 @@ TEST(StartupHook, ADamagedPageIsFoundWithTheDailyBackupAndTold) {
   for (const auto& entry : fs::directory_iterator(dir.path() / kBackupsDir)) fs::remove(entry);
 
   auto db = runStartupHook(dir.path(), testProtector());
+  startDailyBackup(*db).join();
   auto notices = db->notices();
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].kind, kNoticeDatabaseDamaged);
@@ -82,6 +83,27 @@ TEST(StartupHook, ADamagedPageIsFoundWithTheDailyBackupAndTold) {
   EXPECT_TRUE(fs::is_empty(dir.path() / kBackupsDir));
   auto boot = bridge::writeJson(bootApplication(*db, clockNow));
   EXPECT_EQ(boot.at("notices").at(0).at("kind"), kNoticeDatabaseDamaged);
+}
+
+// The day's backup is not made before the program is up: start-up leaves it to a thread that
+// makes it beside the running program, once a day.
+TEST(StartupHook, TheDailyBackupRunsBesideTheStartedProgram) {
+  TempDir dir;
+  auto db = runStartupHook(dir.path(), testProtector());
+  EXPECT_TRUE(fs::is_empty(dir.path() / kBackupsDir));
+  db->execute({"CREATE TABLE t(x)", {}, Method::Run});
+  {
+    std::jthread backup = startDailyBackup(*db);
+    // Statements go on while it runs.
+    for (int i = 0; i < 50; ++i)
+      db->execute({"INSERT INTO t VALUES (?)", {Value(std::int64_t{i})}, Method::Run});
+  }
+  startDailyBackup(*db).join();  // the same day: no second one
+  std::vector<fs::path> made;
+  for (const auto& entry : fs::directory_iterator(dir.path() / kBackupsDir))
+    made.push_back(entry.path());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_TRUE(made[0].filename().string().ends_with("-daily.sqlite"));
 }
 
 TEST(StartupHook, PartialBackupsLeftByACrashAreRemoved) {

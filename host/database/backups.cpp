@@ -55,7 +55,9 @@ fs::path makeBackup(HostDatabase& db, const std::string& label, std::int64_t now
   std::error_code ec;
   fs::remove(partial, ec);
   try {
-    db.exportTo(partial);
+    // The encrypted pages as they are; an export re-encrypts every page and holds the lock
+    // throughout, so it serves only when the file cannot be pinned.
+    if (!db.copyFileTo(partial)) db.exportTo(partial);
     db.verifyCopy(partial);
     fs::rename(partial, target, ec);
     if (ec) throw DbError(ec.message());
@@ -83,7 +85,7 @@ void removePartialBackups(const fs::path& backupsDir) {
   for (const auto& path : partial) fs::remove(path, ec);
 }
 
-void applyRetention(const fs::path& backupsDir) {
+void applyRetention(const fs::path& backupsDir, std::uintmax_t budgetBytes) {
   std::error_code ec;
   std::vector<fs::path> entries;
   for (fs::directory_iterator it(backupsDir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -91,10 +93,16 @@ void applyRetention(const fs::path& backupsDir) {
     if (isOrdinaryBackup(it->path().filename().string())) entries.push_back(it->path());
   }
   if (ec) return;
-  if (entries.size() <= kBackupRetention) return;
-  std::sort(entries.begin(), entries.end());
-  for (std::size_t i = 0; i < entries.size() - kBackupRetention; ++i) {
-    fs::remove_all(entries[i], ec);
+  // Newest first: keep while both the count and the weight allow.
+  std::sort(entries.begin(), entries.end(), std::greater<>());
+  std::uintmax_t kept = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::error_code sizeError;
+    const std::uintmax_t size =
+        fs::is_regular_file(entries[i], sizeError) ? fs::file_size(entries[i], sizeError) : 0;
+    kept += sizeError ? 0 : size;
+    const bool keep = i < kBackupsAlwaysKept || (i < kBackupRetention && kept <= budgetBytes);
+    if (!keep) fs::remove_all(entries[i], ec);
   }
 }
 

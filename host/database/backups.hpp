@@ -31,8 +31,16 @@ std::filesystem::path makeBackup(HostDatabase& db, const std::string& label,
 // keys ("-locked"), plaintext originals ("-before-encryption") and partial files are not.
 bool isOrdinaryBackup(const std::string& fileName);
 
-// Deletes the oldest ordinary backups (by path) so at most kBackupRetention remain; never fails.
-void applyRetention(const std::filesystem::path& backupsDir);
+// Ordinary backups also stay within this many bytes together: a copy of a million-product
+// catalogue is nearly 2 GB, and thirty of them would fill a till's disk. The newest
+// kBackupsAlwaysKept stay whatever they weigh.
+inline constexpr std::uintmax_t kBackupBudgetBytes = std::uintmax_t{10} << 30;
+inline constexpr std::size_t kBackupsAlwaysKept = 3;
+
+// Deletes the oldest ordinary backups (by path) so at most kBackupRetention remain and, beyond
+// the newest kBackupsAlwaysKept, they weigh no more than budgetBytes together; never fails.
+void applyRetention(const std::filesystem::path& backupsDir,
+                    std::uintmax_t budgetBytes = kBackupBudgetBytes);
 
 // Removes the partial files a backup cut short (a crash, a kill) left behind; run at start-up.
 void removePartialBackups(const std::filesystem::path& backupsDir);

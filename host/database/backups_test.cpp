@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "host/database/db_error.hpp"
 #include "host/testing/temp_database.hpp"
@@ -80,6 +83,61 @@ TEST(Backups, RetentionKeepsTheThirtyNewestOrdinaryBackupsAndNeverTheEvidence) {
   EXPECT_FALSE(fs::exists(dir / "1600000001-daily.sqlite"));
   EXPECT_TRUE(fs::exists(dir / "1600000002-daily.sqlite"));
   EXPECT_TRUE(fs::exists(dir / "1700000000-manual.sqlite"));
+}
+
+// Large copies stay within the byte budget, oldest going first, but the newest three stay
+// whatever they weigh.
+TEST(Backups, RetentionKeepsLargeCopiesWithinTheBudget) {
+  testing::TempDir dir;
+  auto write = [&](const std::string& name, std::size_t bytes) {
+    std::ofstream(dir.path() / name) << std::string(bytes, 'x');
+  };
+  for (int i = 1; i <= 6; ++i) write(std::to_string(1600000000 + i) + "-daily.sqlite", 100);
+  write("1500000000-locked.sqlite", 1000);
+  applyRetention(dir.path(), 450);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"1500000000-locked.sqlite", "1600000003-daily.sqlite",
+                                            "1600000004-daily.sqlite", "1600000005-daily.sqlite",
+                                            "1600000006-daily.sqlite"}));
+  applyRetention(dir.path(), 10);
+  EXPECT_FALSE(fs::exists(dir.path() / "1600000003-daily.sqlite"));
+  EXPECT_TRUE(fs::exists(dir.path() / "1600000004-daily.sqlite"));
+}
+
+// The copy is of the pages as they stood when it was pinned: a write made while it is being
+// taken is not half in it, and the live database goes on.
+TEST(Backups, ACopyOfTheFileIsOneCommitAndStatementsGoOn) {
+  testing::TempDatabase t;
+  t.db->execute({"CREATE TABLE t(x, pad)", {}, Method::Run});
+  std::vector<Stmt> rows;
+  for (std::int64_t i = 0; i < 2000; ++i) {
+    rows.push_back(
+        {"INSERT INTO t VALUES (?, ?)", {Value(i), Value(std::string(200, 'p'))}, Method::Run});
+  }
+  t.db->executeBatch(rows);
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    for (std::int64_t i = 0; !stop; ++i) {
+      t.db->executeBatch({{"INSERT INTO t VALUES (?, 'w')", {Value(-i)}, Method::Run},
+                          {"INSERT INTO t VALUES (?, 'w')", {Value(-i)}, Method::Run}});
+    }
+  });
+  auto copy = makeBackup(*t.db, "manual", 1700000000);
+  stop = true;
+  writer.join();
+  std::string hex = t.db->recoveryKey();
+  Key key;
+  for (std::size_t i = 0; i < hex.size(); i += 2)
+    key.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  Connection opened(copy);
+  keyConnection(opened, key);
+  EXPECT_EQ(opened.queryText("PRAGMA integrity_check"), "ok");
+  // Writes come in pairs: a copy of one commit holds none of them by halves.
+  EXPECT_EQ(opened.queryInt("SELECT count(*) FROM t WHERE pad = 'w'") % 2, 0);
+  EXPECT_EQ(opened.queryInt("SELECT count(*) FROM t WHERE pad <> 'w'"), 2000);
+  EXPECT_GT(t.db->execute({"SELECT count(*) FROM t", {}, Method::All}).size(), 0u);
 }
 
 TEST(Backups, AKilledBackupLeavesNoFileUnderABackupsName) {

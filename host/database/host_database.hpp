@@ -2,11 +2,14 @@
 // memory. Runs statements and atomic batches, exports backups, and poisons itself on a fault.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "host/database/open_database.hpp"
 #include "host/database/startup_notice.hpp"
@@ -20,18 +23,33 @@ class HostDatabase : public StatementDriver {
   HostDatabase(std::filesystem::path dataDir, OpenedDatabase opened);
   ~HostDatabase() override;
 
-  // Throws DbError with the engine's text (or the poisoned-lock text).
+  // Throws DbError with the engine's text (or the poisoned-lock text). A SELECT runs on one of
+  // the read connections beside the writer (WAL lets them read the last commit while a batch
+  // or a backup runs), so a scan never queues behind a long report; anything else runs on
+  // the writer under the lock.
   Rows execute(const Stmt& stmt) override;
   // BEGIN IMMEDIATE ... COMMIT; the first failure rolls everything back and is rethrown.
   std::vector<Rows> executeBatch(const std::vector<Stmt>& stmts) override;
+  // Row changes of the main database, seen by the engine's update hook while a statement or
+  // batch runs and handed to the table's watchers when it ends (still under the lock, so a
+  // watcher never misses a change that a later read could see).
+  std::shared_ptr<void> watchTable(std::string table, RowsChanged onChange) override;
 
   // Exports the whole database, keyed with the same key, to target (under the lock).
   void exportTo(const std::filesystem::path& target);
+  // Copies the encrypted file as it stands at one commit, holding the lock only to pin it:
+  // under the lock a TRUNCATE checkpoint moves every commit into the file and a read
+  // transaction on a connection of the copy's own then keeps checkpoints from writing into
+  // the file; the bytes are copied after the lock is released, while statements and batches
+  // go on (into the write-ahead log). Answers false, having copied nothing, when the
+  // checkpoint could not empty the log (a reader held on); the caller exports instead.
+  bool copyFileTo(const std::filesystem::path& target);
   // Opens a copy made by exportTo with our key and checks it (quick_check); throws DbError
   // "backup copy failed its check: ..." when it does not open or is not sound.
   void verifyCopy(const std::filesystem::path& copy) const;
-  // PRAGMA quick_check of the live database under the lock: "ok", or what it found (a page
-  // that cannot even be read answers the engine's error text).
+  // PRAGMA quick_check of the live database on a connection of its own (no lock held, so it
+  // may run while the shop works): "ok", or what it found (a page that cannot even be read
+  // answers the engine's error text).
   std::string quickCheck();
 
   // What start-up found that the user must be told (kept for the run).
@@ -50,12 +68,38 @@ class HostDatabase : public StatementDriver {
   template <typename F>
   auto locked(F&& body) -> decltype(body());
 
+  struct Watchers;
+  // A read-only connection of its own with its own statement cache, opened on first use.
+  struct Reader {
+    std::mutex mutex;
+    Connection connection;
+    std::unique_ptr<StatementRunner> runner;
+    bool unavailable = false;  // would not open: reads go to the writer
+  };
+  static constexpr std::size_t kReaders = 2;
+  static bool looksLikeRead(std::string_view sql);
+  // The live database file, keyed, on a new connection.
+  Connection openBeside() const;
+  // Runs a read on a free reader (waiting for one in turn when all are busy); nothing when
+  // no reader is there or the statement turns out to write.
+  std::optional<Rows> readBeside(const Stmt& stmt);
+  static void onRowChange(void* self, int op, const char* database, const char* table,
+                          sqlite3_int64 rowid);
+  // Hands the changes collected since the last call to their watchers.
+  void dispatchChanges();
+  static bool rewritesRowids(std::string_view sql);
+  // An empty list of row ids: anything may have changed.
+  void dispatchEverythingChanged();
+
   std::filesystem::path dataDir_;
+  std::shared_ptr<Watchers> watchers_;
   Key key_;
   Connection connection_;
   std::unique_ptr<StatementRunner> runner_;
   std::mutex mutex_;
   std::atomic<bool> poisoned_{false};
+  std::array<Reader, kReaders> readers_;
+  std::atomic<std::size_t> nextReader_{0};
   mutable std::mutex noticesMutex_;
   std::vector<StartupNotice> notices_;
 

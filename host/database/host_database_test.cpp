@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "host/database/db_error.hpp"
 #include "host/testing/temp_database.hpp"
@@ -197,6 +199,78 @@ TEST(Batches, AFaultWhileHoldingTheLockPoisonsEveryLaterCommand) {
   EXPECT_EQ(errorOf([&] { db.exportTo(t.dir.path() / "x.sqlite"); }), kPoisonedLock);
   // The key is still readable: it needs no lock.
   EXPECT_EQ(db.recoveryKey().size(), 64u);
+}
+
+// A read runs beside the writer: while a batch holds the lock (stopped inside it here), a
+// SELECT from another thread still answers, with the last committed state; writes wait.
+TEST(Reads, ASelectAnswersWhileABatchHoldsTheLock) {
+  TempDatabase t;
+  auto& db = *t.db;
+  db.execute({"CREATE TABLE t (x INTEGER)", {}, Method::Run});
+  db.execute({"INSERT INTO t VALUES (1)", {}, Method::Run});
+
+  std::promise<void> inside, release;
+  auto released = release.get_future().share();
+  const auto writerThread = std::make_shared<std::thread::id>();
+  HostDatabaseTestAccess::setFault(db, [&, writerThread] {
+    if (std::this_thread::get_id() != *writerThread) return;
+    inside.set_value();
+    released.wait();
+  });
+  std::thread writer([&] {
+    *writerThread = std::this_thread::get_id();
+    db.executeBatch({{"INSERT INTO t VALUES (2)", {}, Method::Run}});
+  });
+  // Set the id before the writer reaches the hook: it waits for its first statement.
+  inside.get_future().wait();
+
+  auto read = std::async(std::launch::async, [&] {
+    return db.execute({"SELECT sum(x) FROM t", {}, Method::All});
+  });
+  const bool answered = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  release.set_value();
+  writer.join();
+  ASSERT_TRUE(answered) << "the read queued behind the batch";
+  EXPECT_EQ(read.get().at(0).at(0), Value(std::int64_t{1}));
+  HostDatabaseTestAccess::setFault(db, nullptr);
+  EXPECT_EQ(db.execute({"SELECT sum(x) FROM t", {}, Method::All}).at(0).at(0),
+            Value(std::int64_t{3}));
+  // A statement that writes is never taken for a read, whatever its first word.
+  db.execute({"WITH n(v) AS (SELECT 4) INSERT INTO t SELECT v FROM n", {}, Method::Run});
+  EXPECT_EQ(db.execute({"SELECT sum(x) FROM t", {}, Method::All}).at(0).at(0),
+            Value(std::int64_t{7}));
+}
+
+// Watchers hear of every row a statement or batch touched in their table, once per call, and
+// of nothing after they let go of the watch.
+TEST(Watches, RowChangesReachTheTablesWatchersUntilTheWatchIsDropped) {
+  TempDatabase t;
+  auto& db = *t.db;
+  db.execute({"CREATE TABLE a (x TEXT UNIQUE)", {}, Method::Run});
+  db.execute({"CREATE TABLE b (x TEXT)", {}, Method::Run});
+  std::vector<std::vector<std::int64_t>> heard;
+  auto watch =
+      db.watchTable("a", [&](const std::vector<std::int64_t>& ids) { heard.push_back(ids); });
+  ASSERT_NE(watch, nullptr);
+
+  db.executeBatch({{"INSERT INTO a VALUES ('p'), ('q')", {}, Method::Run},
+                   {"INSERT INTO b VALUES ('r')", {}, Method::Run},
+                   {"UPDATE a SET x = 'pp' WHERE x = 'p'", {}, Method::Run}});
+  EXPECT_EQ(heard, (std::vector<std::vector<std::int64_t>>{{1, 2}}));
+  // A batch rolled back is heard too: the watcher re-reads and finds nothing changed.
+  EXPECT_THROW(db.executeBatch({{"INSERT INTO a VALUES ('s')", {}, Method::Run},
+                                {"INSERT INTO a VALUES ('q')", {}, Method::Run}}),
+               DbError);
+  EXPECT_EQ(heard.size(), 2u);
+  db.execute({"SELECT * FROM a", {}, Method::All});
+  db.execute({"INSERT INTO b VALUES ('t')", {}, Method::Run});
+  EXPECT_EQ(heard.size(), 2u);
+  db.execute({"  vacuum", {}, Method::Run});
+  EXPECT_EQ(heard.back(), std::vector<std::int64_t>{});  // renumbered: anything may differ
+
+  watch.reset();
+  db.execute({"INSERT INTO a VALUES ('u')", {}, Method::Run});
+  EXPECT_EQ(heard.size(), 3u);
 }
 
 }  // namespace

@@ -116,6 +116,13 @@ void StatementRunner::evictUntilFits(std::size_t incoming) {
   }
 }
 
+bool StatementRunner::readOnly(const std::string& sql) {
+  Prepared compiled = prepared(sql);
+  const bool answer = sqlite3_stmt_readonly(compiled.stmt) != 0;
+  if (compiled.owned) sqlite3_finalize(compiled.stmt);
+  return answer;
+}
+
 Rows StatementRunner::run(const Stmt& stmt) {
   Prepared compiled = prepared(stmt.sql);
   sqlite3_stmt* st = compiled.stmt;

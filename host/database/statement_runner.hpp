@@ -26,6 +26,9 @@ class StatementRunner {
 
   // Runs the statement and answers its rows; throws DbError with the engine's text.
   Rows run(const Stmt& stmt);
+  // True when the statement only reads (compiling and caching it; throws DbError when it does
+  // not compile).
+  bool readOnly(const std::string& sql);
   // Runs SQL without parameters or rows (transaction control).
   void control(const char* sql);
 

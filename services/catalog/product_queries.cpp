@@ -107,12 +107,31 @@ Stmt productByCodeStmt(const Session& session, const std::vector<std::string>& b
   return sql.stmt(Method::Get);
 }
 
-Stmt productSearchStmt(const Session& session, std::string_view term,
-                       const SearchOptions& options) {
-  if (options.limit < 1 || options.limit > kMaxListLimit) {
+Stmt productsByRowidStmt(const Session& session, const std::vector<std::int64_t>& rowids) {
+  Sql sql = selectProductsWithStock(session.storeId);
+  sql.text.replace(0, 7, "SELECT p.rowid, ");
+  // The row ids lead; the unary + keeps the planner off the organization's indexes, which
+  // would read every product of the business to find these few.
+  sql.append(" WHERE p.rowid IN (");
+  for (std::size_t i = 0; i < rowids.size(); ++i) {
+    sql.append(i ? ", ?" : "?");
+    sql.params.emplace_back(rowids[i]);  // in place: GCC 12 misreads a moved temporary
+  }
+  sql.append(") AND +p.\"organization_id\" = ?");
+  sql.params.push_back(session.organizationId);
+  return sql.stmt(Method::All);
+}
+
+void checkSearchLimit(std::int64_t limit) {
+  if (limit < 1 || limit > kMaxListLimit) {
     throw std::invalid_argument("search limit must be between 1 and " +
                                 std::to_string(kMaxListLimit));
   }
+}
+
+Stmt productSearchStmt(const Session& session, std::string_view term,
+                       const SearchOptions& options) {
+  checkSearchLimit(options.limit);
   ProductTextMatch match = matchSearchText(searchPieces(term));
   Sql sql = selectProductsWithStock(session.storeId, match.from);
   sql.append(Sql(" WHERE p.\"organization_id\" = ?", {session.organizationId}));

@@ -41,6 +41,13 @@ Stmt productByIdStmt(const Session& session, std::string_view productId);
 Stmt productByCodeStmt(const Session& session, const std::vector<std::string>& barcodeKeys,
                        std::string_view code);
 
+// Products of the organization with those row ids, in no particular order (method all); each
+// row is the row id followed by what productWithStockFromRow reads.
+Stmt productsByRowidStmt(const Session& session, const std::vector<std::int64_t>& rowids);
+
+// Rejects a page size outside 1 to kMaxListLimit (a programming error).
+void checkSearchLimit(std::int64_t limit);
+
 // Products of the organization matching the term and options, by name (method all).
 Stmt productSearchStmt(const Session& session, std::string_view term, const SearchOptions& options);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/domain_error.hpp"
 #include "services/catalog/product_queries.hpp"
 #include "services/catalog/testing/catalog_fixture.hpp"
 
@@ -123,6 +124,79 @@ TEST_F(ProductSearchTest, TheIndexStillMatchesAfterRowsGoAndTheFileIsCompacted) 
   create("Lait de coco");
   EXPECT_EQ(names("lait"),
             (std::vector<std::string>{"Lait de coco", "Lait demi-écrémé", "Laitue"}));
+}
+
+// The in-memory index and the query must give the same rows in the same order for every term
+// the till sends: two letters, words that match nothing or everything, filters, and after
+// renames, archives, new products and category moves that the index learns of only through
+// the database's row changes.
+TEST_F(ProductSearchTest, TheMemoryIndexAnswersExactlyWhatTheQueryDoes) {
+  std::mt19937 random(11);
+  const std::vector<std::string> words = {"Lait", "laitue", "Eau",  "jus", "Thé",   "the",
+                                          "café", "ca",     "pâté", "ZZ",  "olive", "huile"};
+  auto pick = [&] { return words[random() % words.size()]; };
+  auto drinks = products.createCategory(owner, "Boissons");
+  std::vector<rows::Product> made;
+  for (int i = 0; i < 400; ++i) {
+    ProductInput in = input(pick() + " " + pick() + " " + std::to_string(random() % 30),
+                            "SKU-" + std::to_string(i));
+    if (i % 3 == 0) in.categoryId = drinks.id;
+    made.push_back(products.create(owner, in));
+    if (i % 17 == 0) products.setActive(owner, made.back().id, false);
+  }
+  products.textIndex().buildNow();
+  ASSERT_TRUE(products.textIndex().ready());
+
+  const std::vector<std::string> terms = {
+      "",        "la", "ca",    "zz", "qx",          "the 1",          "e",   "é",
+      "lait ca", "au", "sku-1", "2",  "huile olive", "nothing at all", "a b", "LAIT"};
+  const std::vector<SearchOptions> options = {
+      {}, {.limit = 3}, {.includeArchived = true}, {.categoryId = drinks.id, .limit = 7}};
+  auto compare = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (const auto& term : terms) {
+      for (const auto& o : options) {
+        SCOPED_TRACE(term);
+        std::vector<std::string> expected;
+        for (const Row& row : db.execute(productSearchStmt(owner, term, o))) {
+          expected.push_back(productWithStockFromRow(row).product.id);
+        }
+        std::vector<std::string> found;
+        for (const auto& p : products.search(owner, term, o)) found.push_back(p.product.id);
+        EXPECT_EQ(found, expected);
+      }
+    }
+  };
+  compare("as built");
+
+  ProductPatch rename;
+  rename.name = "Aaa lait renamed";
+  products.update(owner, made[5].id, rename);
+  products.setActive(owner, made[17].id, true);
+  products.setActive(owner, made[1].id, false);
+  ProductPatch move;
+  move.categoryId = drinks.id;
+  products.update(owner, made[4].id, move);
+  products.create(owner, input("AAA la première", "NEW-1"));
+  products.create(owner, input("zz last", "NEW-2"));
+  // A write that changes nothing in the end still reaches the index, which re-reads it.
+  EXPECT_THROW(products.create(owner, input("dup", "NEW-1")), DomainError);
+  compare("after changes");
+
+  products.textIndex().buildNow();
+  compare("rebuilt");
+}
+
+// A VACUUM renumbers the products; the index stops answering until it is built again, and the
+// query answers meanwhile.
+TEST_F(ProductSearchTest, TheMemoryIndexStepsAsideWhenRowIdsAreRenumbered) {
+  for (const char* name : {"Lait entier", "Lait demi-écrémé", "Laitue", "Eau"}) create(name);
+  products.textIndex().buildNow();
+  db.execute({"DELETE FROM products WHERE name = 'Lait entier'", {}, Method::Run});
+  db.execute({"VACUUM", {}, Method::Run});
+  EXPECT_EQ(names("lait"), (std::vector<std::string>{"Lait demi-écrémé", "Laitue"}));
+  products.textIndex().buildNow();
+  EXPECT_EQ(names("la"), (std::vector<std::string>{"Lait demi-écrémé", "Laitue"}));
 }
 
 }  // namespace

@@ -86,7 +86,11 @@ Stmt updateProductRow(const Product& row) {
 }  // namespace
 
 ProductService::ProductService(Database& db, Clock clock)
-    : db_(db), clock_(orSystemClock(std::move(clock))) {}
+    : db_(db),
+      clock_(orSystemClock(std::move(clock))),
+      textIndex_(std::make_unique<ProductTextIndex>(db)) {}
+
+ProductService::~ProductService() = default;
 
 // ---- Reads -------------------------------------------------------------------------------------
 
@@ -101,9 +105,34 @@ std::optional<ProductWithStock> ProductService::findByCode(const Session& sessio
 
 std::vector<ProductWithStock> ProductService::search(const Session& session, std::string_view term,
                                                      const SearchOptions& options) {
+  checkSearchLimit(options.limit);
   std::vector<ProductWithStock> found;
-  for (const Row& row : db_.execute(productSearchStmt(session, term, options))) {
-    found.push_back(productWithStockFromRow(row));
+  std::optional<std::vector<std::int64_t>> rowids;
+  if (textIndex_->usable()) {
+    const TextIndexFilter filter{session.organizationId, options.includeArchived,
+                                 options.categoryId};
+    rowids =
+        textIndex_->search(searchPieces(term), filter, static_cast<std::size_t>(options.limit));
+    if (!rowids) textIndex_->buildInBackground();
+  }
+  if (!rowids) {
+    for (const Row& row : db_.execute(productSearchStmt(session, term, options))) {
+      found.push_back(productWithStockFromRow(row));
+    }
+    return found;
+  }
+  if (rowids->empty()) return found;
+  // The index gives the order; the rows come back in whatever order the engine reads them.
+  std::map<std::int64_t, std::size_t> rank;
+  for (std::size_t i = 0; i < rowids->size(); ++i) rank.emplace((*rowids)[i], i);
+  std::vector<std::optional<ProductWithStock>> ordered(rowids->size());
+  for (Row& row : db_.execute(productsByRowidStmt(session, *rowids))) {
+    const auto at = rank.at(valueAt<std::int64_t>(row, 0));
+    row.erase(row.begin());
+    ordered[at] = productWithStockFromRow(row);
+  }
+  for (auto& p : ordered) {
+    if (p) found.push_back(std::move(*p));
   }
   return found;
 }

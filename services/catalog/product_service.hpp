@@ -11,6 +11,7 @@
 
 #include "core/session.hpp"
 #include "services/catalog/product_records.hpp"
+#include "services/catalog/product_text_index.hpp"
 #include "services/clock.hpp"
 #include "store/database.hpp"
 #include "store/rows/catalog.hpp"
@@ -21,6 +22,7 @@ namespace quorvel {
 class ProductService {
  public:
   explicit ProductService(Database& db, Clock clock = {});
+  ~ProductService();
 
   // ---- Reads (no permission; every product comes with its stock in the session's store) ----
 
@@ -77,6 +79,10 @@ class ProductService {
   // their movements there.
   std::vector<StockDrift> verifyStock(const Session& session);
 
+  // The in-memory search index: built on the first search in the background, or at once
+  // here (tests and start-up that wants it ready).
+  ProductTextIndex& textIndex() { return *textIndex_; }
+
  private:
   rows::Product readProduct(const Session& session, std::string_view productId);
   // Runs the batch of a write that stores sku and barcode; when a concurrent write took one
@@ -86,6 +92,9 @@ class ProductService {
 
   Database& db_;
   Clock clock_;
+  // Answers searches once built; the query serves until then (and wherever it cannot be
+  // kept current).
+  std::unique_ptr<ProductTextIndex> textIndex_;
 };
 
 }  // namespace quorvel

@@ -263,18 +263,27 @@ StockViewPage StockViewService::overview(const Session& session, const StockView
   const CategoryNames names = readCategoryNames(db_, session);
   std::vector<std::string> ids;
   if (query.sort == StockViewSort::Name && !query.status) {
-    // The name order reads only the page's rows off the name index.
-    const char* direction = query.descending ? " DESC" : "";
-    Sql sql("SELECT p.\"id\"");
-    sql.append(keptProducts(session, query, names, false, 0));
-    sql.append(std::string(" ORDER BY p.\"name\"") + direction + ", p.\"id\"" + direction);
-    sql.append(Sql(" LIMIT ? OFFSET ?", {query.limit, query.offset}));
-    for (const Row& row : db_.execute(sql.stmt(Method::All))) {
-      ids.push_back(valueAt<std::string>(row, 0));
-    }
+    // The name order reads only the page's rows off the name index, from whichever end is
+    // nearer: the last page costs what the first does.
     Sql count("SELECT count(*)");
     count.append(keptProducts(session, query, names, false, 0));
     page.total = valueAt<std::int64_t>(db_.execute(count.stmt(Method::Get)).at(0), 0);
+    const std::int64_t end = std::min(page.total, query.offset + query.limit);
+    const bool fromTheEnd = query.offset < page.total && query.offset > page.total - end;
+    const bool descending = query.descending != fromTheEnd;
+    const char* direction = descending ? " DESC" : "";
+    Sql sql("SELECT p.\"id\"");
+    sql.append(keptProducts(session, query, names, false, 0));
+    sql.append(std::string(" ORDER BY p.\"name\"") + direction + ", p.\"id\"" + direction);
+    if (fromTheEnd) {
+      sql.append(Sql(" LIMIT ? OFFSET ?", {end - query.offset, page.total - end}));
+    } else {
+      sql.append(Sql(" LIMIT ? OFFSET ?", {query.limit, query.offset}));
+    }
+    for (const Row& row : db_.execute(sql.stmt(Method::All))) {
+      ids.push_back(valueAt<std::string>(row, 0));
+    }
+    if (fromTheEnd) std::reverse(ids.begin(), ids.end());
   } else {
     std::vector<ProductFacts> facts = readFacts(db_, session, query, names, now);
     if (query.status) {

@@ -122,6 +122,11 @@ TEST_F(StockViewTest, FiltersOrdersAndPages) {
   const std::vector<Case> cases = {
       {"name descending", {.descending = true}, {"Eau", "Dattes", "Cola", "Biscuits"}},
       {"a page", {.offset = 1, .limit = 2}, {"Cola", "Dattes"}},
+      // Pages nearer the end are read from the end.
+      {"the last page", {.offset = 2, .limit = 2}, {"Dattes", "Eau"}},
+      {"a short last page", {.offset = 3, .limit = 5}, {"Eau"}},
+      {"the last page descending", {.descending = true, .offset = 3, .limit = 2}, {"Biscuits"}},
+      {"past the end", {.offset = 9}, {}},
       {"value, highest first",
        {.sort = StockViewSort::Value, .descending = true},
        {"Eau", "Cola", "Biscuits", "Dattes"}},
