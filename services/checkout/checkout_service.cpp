@@ -20,17 +20,19 @@
 namespace quorvel {
 namespace {
 
-using rows::Sale;
-
 // The sale already recorded under the id, as a retry gets it back.
 std::optional<CheckoutResult> recordedSale(Database& db, const Session& session,
                                            const std::string& saleId) {
-  const auto sale = db.get(select<Sale>().where(inOrg<Sale>(session) && eq(&Sale::id, saleId)));
-  if (!sale) return std::nullopt;
-  return CheckoutResult{.saleId = sale->id,
-                        .receiptNumber = sale->receiptNumber,
-                        .total = sale->total,
-                        .change = sale->changeGiven,
+  const auto row =
+      db.first(Stmt{"SELECT \"receipt_number\", \"total\", \"change_given\" FROM "
+                    "\"sales\" WHERE \"id\" = ? AND \"organization_id\" = ?",
+                    {saleId, session.organizationId},
+                    Method::Get});
+  if (!row) return std::nullopt;
+  return CheckoutResult{.saleId = saleId,
+                        .receiptNumber = valueAt<std::string>(*row, 0),
+                        .total = valueAt<std::int64_t>(*row, 1),
+                        .change = valueAt<std::int64_t>(*row, 2),
                         .duplicate = true};
 }
 

@@ -21,6 +21,12 @@ rows::Sale readVisibleSale(Database& db, const Session& session, const std::stri
   return std::move(*sale);
 }
 
+std::optional<rows::Sale> saleByReceiptNumber(Database& db, const Session& session,
+                                              const std::string& receiptNumber) {
+  return db.get(select<rows::Sale>().where(inOrg<rows::Sale>(session) &&
+                                           eq(&rows::Sale::receiptNumber, receiptNumber)));
+}
+
 SaleDetail saleDetailOf(Database& db, const Session& session, rows::Sale sale) {
   using rows::SaleLine;
   SaleDetail detail;

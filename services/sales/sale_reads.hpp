@@ -2,6 +2,7 @@
 // rule of past sales (own sales, or sale.view_all, or return.override), and people's names.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/session.hpp"
@@ -14,6 +15,10 @@ namespace quorvel {
 // The sale of the session's organization (any store). NOT_FOUND "Sale not found"; FORBIDDEN
 // when the session may not see it.
 rows::Sale readVisibleSale(Database& db, const Session& session, const std::string& saleId);
+
+// The sale of the organization with exactly that receipt number, or nothing.
+std::optional<rows::Sale> saleByReceiptNumber(Database& db, const Session& session,
+                                              const std::string& receiptNumber);
 
 // The sale with its lines (each with what its returns took back), payments, returns, people
 // and print count.

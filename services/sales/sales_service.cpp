@@ -55,8 +55,10 @@ std::vector<SaleListEntry> SalesService::list(const Session& session,
   if (request.from) query.append(Sql(" AND s.\"created_at\" >= ?", {*request.from}));
   if (request.to) query.append(Sql(" AND s.\"created_at\" < ?", {*request.to}));
   if (request.receiptNumber) {
-    query.append(Sql(" AND s.\"receipt_number\" LIKE ?",
-                     {"%" + withoutWildcards(*request.receiptNumber) + "%"}));
+    std::string pattern = "%";
+    pattern += withoutWildcards(*request.receiptNumber);
+    pattern += '%';
+    query.append(Sql(" AND s.\"receipt_number\" LIKE ?", {std::move(pattern)}));
   }
   query.append(Sql(" ORDER BY s.\"created_at\" DESC LIMIT ?", {limit}));
 
@@ -75,10 +77,7 @@ std::vector<SaleListEntry> SalesService::list(const Session& session,
 
 std::optional<rows::Sale> SalesService::findByReceiptNumber(const Session& session,
                                                             const ReceiptNumberRequest& request) {
-  using rows::Sale;
-  return db_.get(
-      select<Sale>().where(inOrg<Sale>(session) &&
-                           eq(&Sale::receiptNumber, upperAscii(trimmed(request.receiptNumber)))));
+  return saleByReceiptNumber(db_, session, upperAscii(trimmed(request.receiptNumber)));
 }
 
 SaleDetail SalesService::getDetail(const Session& session, const SaleIdRequest& request) {
