@@ -108,7 +108,8 @@ Customer loadCartCustomer(Database& db, const Session& session, const std::strin
 
 PricedSale priceSale(Database& db, const Session& session, const StoreContext& context,
                      const CheckoutRequest& request, const CartProducts& products,
-                     const std::optional<Customer>& customer, std::int64_t now) {
+                     const std::optional<Customer>& customer,
+                     const std::vector<Promotion>& running) {
   PricedSale sale;
   std::vector<CartPromotionLine> promotionLines;
   for (const auto& line : request.lines) {
@@ -118,9 +119,8 @@ PricedSale priceSale(Database& db, const Session& session, const StoreContext& c
                               manuallyDiscounted(line, product)});
   }
   sale.promotions.resize(request.lines.size());
-  for (PromotionDiscount& d : withinMoneyRange([&] {
-         return promotionsForCart(db, session, context.organization.timezone, promotionLines, now);
-       })) {
+  for (PromotionDiscount& d :
+       withinMoneyRange([&] { return cartDiscounts(db, session, promotionLines, running); })) {
     const auto index = static_cast<std::size_t>(d.line);
     if (index < sale.promotions.size()) sale.promotions[index] = std::move(d);
   }

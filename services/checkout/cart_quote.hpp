@@ -13,6 +13,7 @@
 #include "core/cart_pricing.hpp"
 #include "core/domain_error.hpp"
 #include "core/loyalty.hpp"
+#include "core/promotion.hpp"
 #include "core/promotion_engine.hpp"
 #include "core/session.hpp"
 #include "services/checkout/checkout_records.hpp"
@@ -62,13 +63,14 @@ struct PricedSale {
   std::optional<CartLoyalty> loyalty;
 };
 
-// The promotions, the points redeemed and the pricing rules at now, in the organization's time
-// zone: VALIDATION for points without customer or programme, beyond the balance or under the
-// minimum, a quantity that is not positive or not whole for pieces, a negative price, a
-// discount beyond the amount, and amounts beyond the money range.
+// The best of the running promotions per line, the points redeemed and the pricing rules:
+// VALIDATION for points without customer or programme, beyond the balance or under the minimum, a
+// quantity that is not positive or not whole for pieces, a negative price, a discount beyond the
+// amount, and amounts beyond the money range.
 PricedSale priceSale(Database& db, const Session& session, const StoreContext& context,
                      const CheckoutRequest& request, const CartProducts& products,
-                     const std::optional<rows::Customer>& customer, std::int64_t now);
+                     const std::optional<rows::Customer>& customer,
+                     const std::vector<Promotion>& running);
 
 // The figures of a priced sale as the till shows them.
 CartQuote quoteOf(const PricedSale& sale, const CartProducts& products);

@@ -85,7 +85,7 @@ void assertCreditPart(const Session& session, Database& db,
 }  // namespace
 
 CheckoutService::CheckoutService(Database& db, Clock clock)
-    : db_(db), clock_(orSystemClock(std::move(clock))) {}
+    : db_(db), clock_(orSystemClock(std::move(clock))), promotions_(db_, clock_) {}
 
 CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutRequest& request) {
   return checkout(session, request, false);
@@ -113,7 +113,8 @@ CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutR
   std::optional<rows::Customer> customer;
   if (request.customerId) customer = loadCartCustomer(db_, session, *request.customerId);
 
-  const PricedSale priced = priceSale(db_, session, context, request, products, customer, now);
+  const PricedSale priced = priceSale(db_, session, context, request, products, customer,
+                                      promotions_.running(session, now));
   const Settlement settlement =
       withinMoneyRange([&] { return settlePayments(priced.cart.total, tendersOf(request)); });
   assertCreditPart(session, db_, customer, settlement);
@@ -156,7 +157,9 @@ CartQuote CheckoutService::quote(const Session& session, const CheckoutRequest& 
   assertPricingPermissions(session, request, products);
   std::optional<rows::Customer> customer;
   if (request.customerId) customer = loadCartCustomer(db_, session, *request.customerId);
-  return quoteOf(priceSale(db_, session, context, request, products, customer, now), products);
+  return quoteOf(priceSale(db_, session, context, request, products, customer,
+                           promotions_.running(session, now)),
+                 products);
 }
 
 }  // namespace quorvel

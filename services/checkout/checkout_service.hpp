@@ -5,6 +5,7 @@
 #include "core/session.hpp"
 #include "services/checkout/checkout_records.hpp"
 #include "services/clock.hpp"
+#include "services/promotions/promotion_service.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {
@@ -35,6 +36,8 @@ class CheckoutService {
 
   Database& db_;
   Clock clock_;
+  // Keeps the decoded active promotions between sales for as long as none of them changes.
+  PromotionService promotions_;
 };
 
 }  // namespace quorvel

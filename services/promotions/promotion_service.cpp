@@ -8,9 +8,9 @@
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
 #include "core/promotion_schedule.hpp"
+#include "core/text_trim.hpp"
 #include "core/uuid.hpp"
 #include "services/catalog/category_chains.hpp"
-#include "core/text_trim.hpp"
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"
 #include "store/outbox_event.hpp"
@@ -295,8 +295,11 @@ PromotionRecord PromotionService::setActive(const Session& session,
 }
 
 std::vector<Promotion> PromotionService::running(const Session& session) {
+  return running(session, clock_());
+}
+
+std::vector<Promotion> PromotionService::running(const Session& session, Instant now) {
   const std::string timeZone = timeZoneOf(session);
-  const Instant now = clock_();
   std::vector<Promotion> running;
   for (const Promotion& promotion : *activePromotions(session)) {
     if (promotionActive(promotion, now, timeZone, session.storeId)) running.push_back(promotion);

@@ -62,6 +62,8 @@ class PromotionService {
   // at the clock's now. The till asks after every cart change, so the decoded active
   // promotions are kept between calls for as long as none of them changes.
   std::vector<Promotion> running(const Session& session);
+  // The same at a given instant (checkout evaluates every rule at its own now).
+  std::vector<Promotion> running(const Session& session, Instant now);
   std::vector<PromotionDiscount> forCart(const Session& session, const ForCartRequest& request);
 
  private:
