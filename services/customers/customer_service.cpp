@@ -3,11 +3,11 @@
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
 #include "core/text_length.hpp"
+#include "core/text_trim.hpp"
 #include "core/uuid.hpp"
 #include "services/customers/customer_balance.hpp"
 #include "services/customers/customer_text.hpp"
 #include "services/identity/setup_service.hpp"
-#include "core/text_trim.hpp"
 #include "services/register/register_service.hpp"
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"
@@ -322,6 +322,12 @@ void CustomerService::update(const Session& session, const UpdateCustomerRequest
 
 rows::CustomerPayment CustomerService::recordPayment(const Session& session,
                                                      const CustomerPaymentRequest& request) {
+  return recordPayment(session, request, false);
+}
+
+rows::CustomerPayment CustomerService::recordPayment(const Session& session,
+                                                     const CustomerPaymentRequest& request,
+                                                     bool retried) {
   assertCan(session, "customer.payment");
   if (request.amount <= 0 || !isSafeInteger(request.amount)) {
     throw DomainError(ErrorCode::Validation, "Amount must be positive");
@@ -353,7 +359,7 @@ rows::CustomerPayment CustomerService::recordPayment(const Session& session,
     const auto movement = cashMovementRow(session, open->id, CashMovementType::CashIn,
                                           request.amount, "Versement client: " + customer.name, now,
                                           CashMovementReference{"customer_payment", payment.id});
-    batch.push_back(insert(movement));
+    batch.push_back(insertWhileOpen(session, movement));
     movementJson = recordJson(movement);
   }
   batch.push_back(
@@ -370,7 +376,13 @@ rows::CustomerPayment CustomerService::recordPayment(const Session& session,
                                         .payload = nlohmann::json{{"payment", recordJson(payment)},
                                                                   {"cashMovement", movementJson}},
                                         .now = now}));
-  runAtomic(db_, batch);
+  try {
+    runAtomic(db_, batch);
+  } catch (const std::exception& e) {
+    // The register closed meanwhile: what the store requires now decides, as for a late payment.
+    if (registerClosedMeanwhile(e) && !retried) return recordPayment(session, request, true);
+    throw;
+  }
   return payment;
 }
 

@@ -53,6 +53,9 @@ class CustomerService {
   static void validate(std::string_view name, const std::optional<std::optional<Money>>& limit);
 
  private:
+  // retried: the second attempt after the register closed between the reads and the batch.
+  rows::CustomerPayment recordPayment(const Session& session, const CustomerPaymentRequest& request,
+                                      bool retried);
   std::optional<rows::Customer> find(const Session& session, const std::string& customerId);
   void assertCodeFree(const Session& session, const std::optional<std::string>& code,
                       const std::optional<std::string>& excludeId);

@@ -10,6 +10,7 @@
 #include "services/customers/customer_balance.hpp"
 #include "services/customers/testing/partners_fixture.hpp"
 #include "services/register/register_service.hpp"
+#include "store/testing/interposing_driver.hpp"
 
 namespace quorvel {
 namespace {
@@ -348,6 +349,22 @@ TEST_F(Customers, OtherMethodsNeverEnterTheDrawerButNoteTheOpenSession) {
   EXPECT_FALSE(payment.reference.has_value());
   EXPECT_EQ(registers.movements(owner).size(), 1u);
   EXPECT_TRUE(outbox().back().payload.parse()["cashMovement"].is_null());
+}
+
+TEST_F(Customers, ACashPaymentThatLosesTheRaceWithTheClosingStaysOutOfTheCountedDrawer) {
+  const auto amine = create("Amine");
+  registers.open(owner, {});
+  testing::InterposingDriver interposer(db.driver());
+  Database racing(interposer);
+  CustomerService slow(racing, clock);
+  interposer.beforeNextBatch = [&] { registers.close(owner, {.countedCash = 0}); };
+  const std::int64_t before = count("SELECT count(*) FROM customer_payments");
+  EXPECT_EQ(domainError([&] {
+              slow.recordPayment(owner, {amine.id, CustomerPaymentMethod::Cash, 500, std::nullopt});
+            }).message(),
+            "Open the register to receive cash");
+  EXPECT_EQ(count("SELECT count(*) FROM customer_payments"), before);
+  EXPECT_EQ(count("SELECT count(*) FROM cash_movements WHERE type = 'CASH_IN'"), 0);
 }
 
 TEST_F(Customers, CashWithoutAnOpenRegisterNeedsAStoreThatAllowsIt) {
