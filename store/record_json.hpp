@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +52,14 @@ nlohmann::json recordJson(const R& record) {
         ((out[camelCase(col.name)] = detail::fieldJson(record.*(col.field))), ...);
       },
       R::columns());
+  return out;
+}
+
+// The records as a JSON array of such objects, in order.
+template <TableRecord R>
+nlohmann::json recordsJson(const std::vector<R>& records) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const R& record : records) out.push_back(recordJson(record));
   return out;
 }
 

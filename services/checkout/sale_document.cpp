@@ -29,13 +29,6 @@ nlohmann::json paymentsJson(const Settlement& settlement) {
   return out;
 }
 
-template <typename R>
-nlohmann::json rowsJson(const std::vector<R>& records) {
-  nlohmann::json out = nlohmann::json::array();
-  for (const R& r : records) out.push_back(recordJson(r));
-  return out;
-}
-
 }  // namespace
 
 SaleDocument saleDocument(const Session& session, const std::string& saleId, const SaleFacts& facts,
@@ -161,9 +154,9 @@ std::vector<Stmt> saleBatch(const Session& session, const StoreContext& context,
                               .now = now}));
   const nlohmann::json payload = {
       {"sale", recordJson(doc.sale)},
-      {"lines", rowsJson(doc.lines)},
-      {"payments", rowsJson(doc.payments)},
-      {"movements", rowsJson(doc.movements)},
+      {"lines", recordsJson(doc.lines)},
+      {"payments", recordsJson(doc.payments)},
+      {"movements", recordsJson(doc.movements)},
       {"cashMovement", doc.cashMovement ? recordJson(*doc.cashMovement) : nlohmann::json()}};
   batch.push_back(
       outboxEvent(session, {.entityType = "sale",

@@ -210,11 +210,9 @@ ReturnResult SalesService::createReturn(const Session& session, const ReturnRequ
                       .computed(&rows::Return::returnNumber, returnNumber)
                       .returning(&rows::Return::returnNumber));
   for (Stmt& s : insertAll(returnLines)) batch.push_back(std::move(s));
-  nlohmann::json movementsJson = nlohmann::json::array();
   for (const rows::StockMovement& m : movements) {
     batch.push_back(insert(m));
     batch.push_back(applyStockDelta(session, m.productId, m.quantity, now));
-    movementsJson.push_back(recordJson(m));
   }
   if (cash) batch.push_back(insertWhileOpen(session, *cash));
   batch.push_back(auditEntry(actorOf(session),
@@ -226,11 +224,9 @@ ReturnResult SalesService::createReturn(const Session& session, const ReturnRequ
                                                          {"totalRefund", totalRefund},
                                                          {"reason", reason}},
                               .now = now}));
-  nlohmann::json linesJson = nlohmann::json::array();
-  for (const rows::ReturnLine& l : returnLines) linesJson.push_back(recordJson(l));
   const nlohmann::json payload = {{"return", recordJson(ret)},
-                                  {"lines", linesJson},
-                                  {"movements", movementsJson},
+                                  {"lines", recordsJson(returnLines)},
+                                  {"movements", recordsJson(movements)},
                                   {"cashMovement", cash ? recordJson(*cash) : nlohmann::json()}};
   batch.push_back(
       outboxEvent(session, {.entityType = "return",
