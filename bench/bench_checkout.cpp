@@ -38,6 +38,8 @@ struct RecordingDriver : StatementDriver {
   std::vector<Stmt> lastBatch;
   explicit RecordingDriver(StatementDriver& d) : inner(d) {}
   Rows execute(const Stmt& s) override { return inner.execute(s); }
+  Rows readForWrite(const Stmt& s) override { return inner.readForWrite(s); }
+  Rows readForWrite(const Stmt& s) override { return inner.readForWrite(s); }
   std::vector<Rows> executeBatch(const std::vector<Stmt>& stmts) override {
     lastBatch = stmts;
     return inner.executeBatch(stmts);

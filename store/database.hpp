@@ -14,8 +14,18 @@ class Database {
  public:
   explicit Database(StatementDriver& driver) : driver_(&driver) {}
 
+  // The same database for an operation that reads what it then writes: its reads go where
+  // its writes go (see StatementDriver::readForWrite).
+  Database forWriting() const {
+    Database db = *this;
+    db.readsForWrite_ = true;
+    return db;
+  }
+
   // One statement on its own (atomic by itself).
-  Rows execute(const Stmt& stmt) { return driver_->execute(stmt); }
+  Rows execute(const Stmt& stmt) {
+    return readsForWrite_ ? driver_->readForWrite(stmt) : driver_->execute(stmt);
+  }
   // The statements as one all-or-nothing batch; one row list per statement.
   std::vector<Rows> executeBatch(const std::vector<Stmt>& stmts) {
     return driver_->executeBatch(stmts);
@@ -48,6 +58,7 @@ class Database {
 
  private:
   StatementDriver* driver_;
+  bool readsForWrite_ = false;
 };
 
 }  // namespace quorvel

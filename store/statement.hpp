@@ -35,6 +35,11 @@ class StatementDriver {
   virtual Rows execute(const Stmt& stmt) = 0;
   // Runs the statements in order inside one transaction: all take effect or none does.
   virtual std::vector<Rows> executeBatch(const std::vector<Stmt>& stmts) = 0;
+  // A read whose answer decides a write that follows at once (a sale checks stock, then
+  // records it). A driver with read connections beside its writer runs it on the writer:
+  // that connection has seen the last commit, and its page cache is still warm where a read
+  // connection drops its whole cache whenever another connection has committed.
+  virtual Rows readForWrite(const Stmt& stmt) { return execute(stmt); }
 
   // Called after each statement or batch that inserted, updated or deleted rows of a watched
   // table (committed or rolled back: the watcher re-reads what it needs), with their row ids;

@@ -176,6 +176,10 @@ Rows HostDatabase::execute(const Stmt& stmt) {
   if (looksLikeRead(stmt.sql)) {
     if (auto rows = readBeside(stmt)) return std::move(*rows);
   }
+  return readForWrite(stmt);
+}
+
+Rows HostDatabase::readForWrite(const Stmt& stmt) {
   return locked([&] {
     struct Dispatch {
       HostDatabase* db;

@@ -30,6 +30,8 @@ class HostDatabase : public StatementDriver {
   Rows execute(const Stmt& stmt) override;
   // BEGIN IMMEDIATE ... COMMIT; the first failure rolls everything back and is rethrown.
   std::vector<Rows> executeBatch(const std::vector<Stmt>& stmts) override;
+  // Any statement on the writer under the lock, reads included.
+  Rows readForWrite(const Stmt& stmt) override;
   // Row changes of the main database, seen by the engine's update hook while a statement or
   // batch runs and handed to the table's watchers when it ends (still under the lock, so a
   // watcher never misses a change that a later read could see).

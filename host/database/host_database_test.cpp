@@ -202,7 +202,8 @@ TEST(Batches, AFaultWhileHoldingTheLockPoisonsEveryLaterCommand) {
 }
 
 // A read runs beside the writer: while a batch holds the lock (stopped inside it here), a
-// SELECT from another thread still answers, with the last committed state; writes wait.
+// SELECT from another thread still answers, with the last committed state; writes, and reads
+// for a write, wait.
 TEST(Reads, ASelectAnswersWhileABatchHoldsTheLock) {
   TempDatabase t;
   auto& db = *t.db;
@@ -227,11 +228,19 @@ TEST(Reads, ASelectAnswersWhileABatchHoldsTheLock) {
   auto read = std::async(std::launch::async, [&] {
     return db.execute({"SELECT sum(x) FROM t", {}, Method::All});
   });
+  // A read that decides a write goes to the writer: it waits for the batch and sees it.
+  auto readForWrite = std::async(std::launch::async, [&] {
+    return db.readForWrite({"SELECT sum(x) FROM t", {}, Method::All});
+  });
   const bool answered = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  const bool writerReadWaited =
+      readForWrite.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout;
   release.set_value();
   writer.join();
   ASSERT_TRUE(answered) << "the read queued behind the batch";
   EXPECT_EQ(read.get().at(0).at(0), Value(std::int64_t{1}));
+  EXPECT_TRUE(writerReadWaited);
+  EXPECT_EQ(readForWrite.get().at(0).at(0), Value(std::int64_t{3}));
   HostDatabaseTestAccess::setFault(db, nullptr);
   EXPECT_EQ(db.execute({"SELECT sum(x) FROM t", {}, Method::All}).at(0).at(0),
             Value(std::int64_t{3}));

@@ -70,9 +70,10 @@ CartProducts loadCartProducts(Database& db, const Session& session,
       products.order.push_back(line.productId);
     }
   }
-  for (Product& p : db.all(
-           select<Product>().where(inOrg<Product>(session) && in(&Product::id, products.order)))) {
-    products.byId.emplace(p.id, std::move(p));
+  // By primary key alone, the organization checked on the rows: with the organization in the
+  // WHERE the planner may walk the organization's whole catalogue instead of the ids.
+  for (Product& p : db.all(select<Product>().where(in(&Product::id, products.order)))) {
+    if (p.organizationId == session.organizationId) products.byId.emplace(p.id, std::move(p));
   }
   for (const std::string& id : products.order) {
     const auto found = products.byId.find(id);

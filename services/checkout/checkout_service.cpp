@@ -85,7 +85,10 @@ void assertCreditPart(const Session& session, Database& db,
 }  // namespace
 
 CheckoutService::CheckoutService(Database& db, Clock clock)
-    : db_(db), clock_(orSystemClock(std::move(clock))), promotions_(db_, clock_) {}
+    : db_(db),
+      writer_(db.forWriting()),
+      clock_(orSystemClock(std::move(clock))),
+      promotions_(db_, clock_) {}
 
 CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutRequest& request) {
   return checkout(session, request, false);
@@ -96,41 +99,41 @@ CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutR
   assertCan(session, "pos.sell");
   const std::int64_t now = clock_();
   if (request.saleId) {
-    if (auto recorded = recordedSale(db_, session, *request.saleId)) return *recorded;
+    if (auto recorded = recordedSale(writer_, session, *request.saleId)) return *recorded;
   }
   if (request.lines.empty()) throw DomainError(ErrorCode::EmptyCart, "The cart is empty");
-  const StoreContext context = loadStoreContext(db_, session);
+  const StoreContext context = loadStoreContext(writer_, session);
 
-  const CartProducts products = loadCartProducts(db_, session, request.lines);
+  const CartProducts products = loadCartProducts(writer_, session, request.lines);
   assertPricingPermissions(session, request, products);
-  const auto stock = loadStock(db_, session.storeId, products.order);
+  const auto stock = loadStock(writer_, session.storeId, products.order);
   assertStockForCart(context, request, products, stock);
 
-  const auto openRegister = openRegisterSession(db_, session);
+  const auto openRegister = openRegisterSession(writer_, session);
   if (context.store.requireOpenRegister && !openRegister) {
     throw DomainError(ErrorCode::RegisterNotOpen, "Open the register before selling");
   }
   std::optional<rows::Customer> customer;
-  if (request.customerId) customer = loadCartCustomer(db_, session, *request.customerId);
+  if (request.customerId) customer = loadCartCustomer(writer_, session, *request.customerId);
 
-  const PricedSale priced = priceSale(db_, session, context, request, products, customer,
+  const PricedSale priced = priceSale(writer_, session, context, request, products, customer,
                                       promotions_.running(session, now));
   const Settlement settlement =
       withinMoneyRange([&] { return settlePayments(priced.cart.total, tendersOf(request)); });
-  assertCreditPart(session, db_, customer, settlement);
+  assertCreditPart(session, writer_, customer, settlement);
 
   const std::string saleId = request.saleId.value_or(uuidv7(now));
   const SaleDocument document = saleDocument(
       session, saleId, {context, products, stock, priced, settlement, openRegister, customer}, now);
   std::vector<Rows> results;
   try {
-    results = db_.executeBatch(saleBatch(session, context, document, settlement, now));
+    results = writer_.executeBatch(saleBatch(session, context, document, settlement, now));
   } catch (const std::exception& e) {
     // The register closed meanwhile: what the store requires now decides, as for a late sale.
     if (registerClosedMeanwhile(e) && !retried) return checkout(session, request, true);
     // The same sale sent twice at once: the first batch won, this one is its retry.
     if (!isDomainError(e) && isUniqueViolation(e) && request.saleId) {
-      if (auto recorded = recordedSale(db_, session, saleId)) return *recorded;
+      if (auto recorded = recordedSale(writer_, session, saleId)) return *recorded;
     }
     throw;
   }

@@ -35,6 +35,8 @@ class CheckoutService {
   CheckoutResult checkout(const Session& session, const CheckoutRequest& request, bool retried);
 
   Database& db_;
+  // A sale's reads decide its batch: they run where the batch will (warm, and current).
+  Database writer_;
   Clock clock_;
   // Keeps the decoded active promotions between sales for as long as none of them changes.
   PromotionService promotions_;

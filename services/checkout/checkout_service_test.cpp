@@ -234,6 +234,18 @@ TEST_F(Checkout, EveryRefusalComesBeforeAnyWrite) {
   const auto archived = product("Ancien");
   products.setActive(owner, archived.id, false);
   const auto loose = product("Olives", {.stock = std::nullopt, .unit = "KG"});
+  // Another business in the same file: its products are not this till's.
+  db.execute(
+      {"INSERT INTO organizations (id, name, created_at, updated_at) "
+       "VALUES ('org-2', 'Autre', 0, 0)",
+       {},
+       Method::Run});
+  db.execute(
+      {"INSERT INTO products (id, organization_id, sku, name, search_text, "
+       "selling_price, created_at, updated_at) "
+       "VALUES ('foreign-1', 'org-2', 'X1', 'Autre', 'autre', 100, 0, 0)",
+       {},
+       Method::Run});
 
   struct Case {
     const char* name;
@@ -247,6 +259,11 @@ TEST_F(Checkout, EveryRefusalComesBeforeAnyWrite) {
       {"unknown product",
        cashier,
        {.lines = {{.productId = "nope", .quantity = 1000}}},
+       "NOT_FOUND",
+       "Product not found"},
+      {"another business's product",
+       cashier,
+       {.lines = {line(tea), {.productId = "foreign-1", .quantity = 1000}}},
        "NOT_FOUND",
        "Product not found"},
       {"archived before permissions",

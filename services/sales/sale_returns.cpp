@@ -118,7 +118,7 @@ ReturnResult SalesService::createReturn(const Session& session, const ReturnRequ
   if (reason.empty()) throw DomainError(ErrorCode::Validation, "A return reason is required");
   const std::int64_t now = clock_();
   const SaleDetail detail =
-      saleDetailOf(db_, session, readVisibleSale(db_, session, request.saleId));
+      saleDetailOf(writer_, session, readVisibleSale(writer_, session, request.saleId));
   const rows::Sale& sale = detail.sale;
   if (!can(session, "return.override") &&
       (sale.cashierId != session.userId || now - sale.createdAt > kReturnWindowMs)) {
@@ -133,8 +133,8 @@ ReturnResult SalesService::createReturn(const Session& session, const ReturnRequ
     totalTax += l.tax;
   }
 
-  const StoreContext context = loadStoreContext(db_, session);
-  const auto openRegister = openRegisterSession(db_, session);
+  const StoreContext context = loadStoreContext(writer_, session);
+  const auto openRegister = openRegisterSession(writer_, session);
   if (request.refundMethod == PaymentMethod::Credit && !sale.customerId) {
     throw DomainError(ErrorCode::Validation,
                       "Only a sale with a customer can be refunded to the customer account");
@@ -160,7 +160,7 @@ ReturnResult SalesService::createReturn(const Session& session, const ReturnRequ
 
   std::optional<rows::LoyaltyEntry> reversal;
   if (sale.customerId && totalRefund > 0) {
-    const std::int64_t points = pointsToTakeBack(db_, session, sale, totalRefund);
+    const std::int64_t points = pointsToTakeBack(writer_, session, sale, totalRefund);
     if (points > 0) {
       reversal = loyaltyEntryRow(session, *sale.customerId, LoyaltyEntryKind::Return, -points, now,
                                  {.saleId = sale.id, .returnId = ret.id});
@@ -237,7 +237,7 @@ ReturnResult SalesService::createReturn(const Session& session, const ReturnRequ
                             .now = now}));
   std::vector<Rows> results;
   try {
-    results = db_.executeBatch(batch);
+    results = writer_.executeBatch(batch);
   } catch (const std::exception& e) {
     // The register closed meanwhile: what the store requires now decides, as for a late request.
     if (registerClosedMeanwhile(e) && !retried) return createReturn(session, request, true);
@@ -246,7 +246,7 @@ ReturnResult SalesService::createReturn(const Session& session, const ReturnRequ
       throw;
     }
     // Lost the race: what is left now decides, with the message a late request gets.
-    returnedLines(saleDetailOf(db_, session, sale), request);
+    returnedLines(saleDetailOf(writer_, session, sale), request);
     throw;
   }
   return {.returnId = ret.id,

@@ -32,7 +32,7 @@ std::string upperAscii(std::string text) {
 }  // namespace
 
 SalesService::SalesService(Database& db, Clock clock)
-    : db_(db), clock_(orSystemClock(std::move(clock))) {}
+    : db_(db), writer_(db.forWriting()), clock_(orSystemClock(std::move(clock))) {}
 
 std::vector<SaleListEntry> SalesService::list(const Session& session,
                                               const SaleListRequest& request) {

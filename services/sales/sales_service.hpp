@@ -48,6 +48,8 @@ class SalesService {
   ReturnResult createReturn(const Session& session, const ReturnRequest& request, bool retried);
 
   Database& db_;
+  // A return's reads decide its batch: they run where the batch will (warm, and current).
+  Database writer_;
   Clock clock_;
 };
 

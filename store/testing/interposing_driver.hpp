@@ -15,6 +15,7 @@ class InterposingDriver : public StatementDriver {
   explicit InterposingDriver(StatementDriver& inner) : inner_(inner) {}
   std::function<void()> beforeNextBatch;
   Rows execute(const Stmt& stmt) override { return inner_.execute(stmt); }
+  Rows readForWrite(const Stmt& stmt) override { return inner_.readForWrite(stmt); }
   std::vector<Rows> executeBatch(const std::vector<Stmt>& stmts) override {
     if (auto hook = std::exchange(beforeNextBatch, nullptr)) hook();
     return inner_.executeBatch(stmts);
