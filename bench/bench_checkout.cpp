@@ -39,7 +39,6 @@ struct RecordingDriver : StatementDriver {
   explicit RecordingDriver(StatementDriver& d) : inner(d) {}
   Rows execute(const Stmt& s) override { return inner.execute(s); }
   Rows readForWrite(const Stmt& s) override { return inner.readForWrite(s); }
-  Rows readForWrite(const Stmt& s) override { return inner.readForWrite(s); }
   std::vector<Rows> executeBatch(const std::vector<Stmt>& stmts) override {
     lastBatch = stmts;
     return inner.executeBatch(stmts);
