@@ -17,7 +17,7 @@ using AllRecords =
                rows::UserStore, rows::Setting, rows::Category, rows::Brand, rows::Supplier,
                rows::Customer, rows::ProductFamily, rows::Product, rows::Promotion, rows::Sale,
                rows::SaleLine, rows::Payment, rows::Return, rows::ReturnLine, rows::ReceiptPrint,
-               rows::RegisterSession, rows::CashMovement, rows::StockMovement, rows::StockLevel,
+               rows::RegisterSession, rows::CashMovement, rows::StockMovement, rows::StockLevel, rows::StockWindow, rows::StockFigure, rows::StockTotal,
                rows::StockCount, rows::StockCountEntry, rows::StockCountLine, rows::StockTransfer,
                rows::TransferLine, rows::Purchase, rows::PurchaseLine, rows::SupplierPayment,
                rows::SupplierReturn, rows::SupplierReturnLine, rows::CustomerPayment,
@@ -114,7 +114,7 @@ TEST(Rows, EveryTableHasARecordMatchingItsColumns) {
       },
       AllRecords{});
   EXPECT_EQ(recorded, tables);
-  EXPECT_EQ(tables.size(), 41u);
+  EXPECT_EQ(tables.size(), 44u);
 }
 
 }  // namespace

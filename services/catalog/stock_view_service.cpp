@@ -52,21 +52,21 @@ Sql categoryCondition(const std::string& category, const CategoryNames& names) {
   return Sql("p.\"category_id\" IN (" + list + ")", ids);
 }
 
-// The columns of an order over the figures f, the row's place in it settled by name and id.
+// The columns of an order over the figures sf, the row's place in it settled by name and id.
 std::vector<std::string> orderColumns(StockViewSort sort) {
   switch (sort) {
     case StockViewSort::Stock:
-      return {"f.\"quantity\"", "f.\"name\"", "f.\"product_id\""};
+      return {"sf.\"quantity\"", "sf.\"name\"", "sf.\"product_id\""};
     case StockViewSort::Value:
-      return {"f.\"value\"", "f.\"name\"", "f.\"product_id\""};
+      return {"sf.\"value\"", "sf.\"name\"", "sf.\"product_id\""};
     case StockViewSort::Cover:
-      return {"f.\"cover_key\"", "f.\"name\"", "f.\"product_id\""};
+      return {"sf.\"cover_key\"", "sf.\"name\"", "sf.\"product_id\""};
     case StockViewSort::LastSale:
-      return {"f.\"last_sale_key\"", "f.\"name\"", "f.\"product_id\""};
+      return {"sf.\"last_sale_key\"", "sf.\"name\"", "sf.\"product_id\""};
     case StockViewSort::Name:
       break;
   }
-  return {"f.\"name\"", "f.\"product_id\""};
+  return {"sf.\"name\"", "sf.\"product_id\""};
 }
 
 // The figures index that gives the order, so a page reads only its rows.
@@ -86,43 +86,43 @@ const char* orderIndex(StockViewSort sort) {
   return "\"stock_figures_name_idx\"";
 }
 
-// The status filter on the figures f at instant now.
+// The status filter on the figures sf at instant now.
 Sql statusCondition(StockStatus status, std::int64_t now) {
   const std::int64_t dormantBefore = now - kDormantAfterMs;
   switch (status) {
     case StockStatus::Out:
-      return Sql("f.\"base_status\" = 0");
+      return Sql("sf.\"base_status\" = 0");
     case StockStatus::Low:
-      return Sql("f.\"base_status\" = 1");
+      return Sql("sf.\"base_status\" = 1");
     case StockStatus::Dormant:
       return Sql(
-          "f.\"base_status\" = 2 AND (f.\"last_sale_at\" IS NULL OR f.\"last_sale_at\" < ?)",
+          "sf.\"base_status\" = 2 AND (sf.\"last_sale_at\" IS NULL OR sf.\"last_sale_at\" < ?)",
           {dormantBefore});
     case StockStatus::Ok:
       break;
   }
-  return Sql("f.\"base_status\" = 2 AND f.\"last_sale_at\" >= ?", {dormantBefore});
+  return Sql("sf.\"base_status\" = 2 AND sf.\"last_sale_at\" >= ?", {dormantBefore});
 }
 
-// " FROM ... WHERE ..." of the listed figures f of the store the query keeps. Without words or
+// " FROM ... WHERE ..." of the listed figures sf of the store the query keeps. Without words or
 // a category the figures alone answer, through the order's index; otherwise the matching
-// products p lead and their figures follow.
+// products p lead and their figures sfollow.
 Sql keptFigures(const Session& session, const StockViewQuery& query, const CategoryNames& names,
                 std::int64_t now) {
   const auto pieces = searchPieces(query.search);
   Sql out;
   if (pieces.empty() && !query.category) {
-    out.append(Sql(std::string(" FROM \"stock_figures\" f INDEXED BY ") + orderIndex(query.sort) +
-                       " WHERE f.\"store_id\" = ? AND f.\"listed\" = 1",
+    out.append(Sql(std::string(" FROM \"stock_figures\" sf INDEXED BY ") + orderIndex(query.sort) +
+                       " WHERE sf.\"store_id\" = ? AND sf.\"listed\" = 1",
                    {session.storeId}));
   } else {
     ProductTextMatch match = matchSearchText(pieces);
     out.append(" FROM " + match.from);
     // CROSS JOIN keeps the products the words or the category select as the outer loop.
     out.append(Sql(
-        " CROSS JOIN \"stock_figures\" f ON f.\"store_id\" = ? AND f.\"product_id\" = p.\"id\" "
+        " CROSS JOIN \"stock_figures\" sf ON sf.\"store_id\" = ? AND sf.\"product_id\" = p.\"id\" "
         "WHERE p.\"organization_id\" = ? AND p.\"active\" = 1 AND p.\"track_stock\" = 1 AND "
-        "f.\"listed\" = 1",
+        "sf.\"listed\" = 1",
         {session.storeId, session.organizationId}));
     out.append(" AND ").append(match.condition);
     if (query.category) out.append(" AND ").append(categoryCondition(*query.category, names));
@@ -267,7 +267,7 @@ StockViewPage StockViewService::overview(const Session& session, const StockView
   for (const auto& column : orderColumns(query.sort)) {
     order += (order.empty() ? " ORDER BY " : ", ") + column + (descending ? " DESC" : "");
   }
-  Sql sql("SELECT f.\"product_id\"");
+  Sql sql("SELECT sf.\"product_id\"");
   sql.append(kept).append(order);
   if (fromTheEnd) {
     sql.append(Sql(" LIMIT ? OFFSET ?", {end - query.offset, page.total - end}));
