@@ -109,8 +109,9 @@ std::vector<ProductWithStock> ProductService::search(const Session& session, std
   std::vector<ProductWithStock> found;
   std::optional<std::vector<std::int64_t>> rowids;
   if (textIndex_->usable()) {
+    const SearchTurns::Turn turn = searchTurns_.take(session.deviceId + '\n' + session.userId);
     const TextIndexFilter filter{session.organizationId, options.includeArchived,
-                                 options.categoryId};
+                                 options.categoryId, [&turn] { return turn.superseded(); }};
     rowids =
         textIndex_->search(searchPieces(term), filter, static_cast<std::size_t>(options.limit));
     if (!rowids) textIndex_->buildInBackground();
