@@ -131,6 +131,24 @@ Sql keptFigures(const Session& session, const StockViewQuery& query, const Categ
   return out;
 }
 
+// The rows past the named one in the order: its key columns read once, then compared as a
+// row value, which the order's index answers as a range. A product not in the view has no
+// rows past it.
+Sql afterRow(Database& db, const Session& session, const std::vector<std::string>& columns,
+             const std::string& productId, bool descending) {
+  std::string list;
+  for (const auto& column : columns) list += (list.empty() ? "" : ", ") + column;
+  auto row = db.first(Stmt{"SELECT " + list +
+                               " FROM \"stock_figures\" sf WHERE sf.\"store_id\" = ? AND "
+                               "sf.\"product_id\" = ? AND sf.\"listed\" = 1",
+                           {session.storeId, productId},
+                           Method::Get});
+  if (!row) return Sql("0");
+  std::string marks;
+  for (std::size_t i = 0; i < columns.size(); ++i) marks += i ? ", ?" : "?";
+  return Sql("(" + list + (descending ? ") < (" : ") > (") + marks + ")", *row);
+}
+
 std::string placeholders(std::size_t n) {
   std::string out;
   for (std::size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
@@ -258,17 +276,22 @@ StockViewPage StockViewService::overview(const Session& session, const StockView
     count.append(kept);
     page.total = valueAt<std::int64_t>(db_.execute(count.stmt(Method::Get)).at(0), 0);
   }
-  // Only the page's rows are read, in the order's index, from whichever end is nearer: the
-  // last page costs what the first does. Descending is the ascending order reversed.
+  // Only the page's rows are read, in the order's index: after the row the screen names, or
+  // from whichever end is nearer, so the last page costs what the first does. Descending is
+  // the ascending order reversed.
+  const std::vector<std::string> columns = orderColumns(query.sort);
   const std::int64_t end = std::min(page.total, query.offset + query.limit);
-  const bool fromTheEnd = query.offset < page.total && query.offset > page.total - end;
+  const bool fromTheEnd =
+      !query.after && query.offset < page.total && query.offset > page.total - end;
   const bool descending = query.descending != fromTheEnd;
   std::string order;
-  for (const auto& column : orderColumns(query.sort)) {
+  for (const auto& column : columns) {
     order += (order.empty() ? " ORDER BY " : ", ") + column + (descending ? " DESC" : "");
   }
   Sql sql("SELECT sf.\"product_id\"");
-  sql.append(kept).append(order);
+  sql.append(kept);
+  if (query.after) sql.append(" AND ").append(afterRow(db_, session, columns, *query.after, descending));
+  sql.append(order);
   if (fromTheEnd) {
     sql.append(Sql(" LIMIT ? OFFSET ?", {end - query.offset, page.total - end}));
   } else {

@@ -52,6 +52,9 @@ struct StockViewQuery {
   bool descending = false;  // rows without cover sort as the largest, without sale as 0
   std::int64_t offset = 0;
   std::int64_t limit = 100;  // 1 to 1000
+  // The product id of the last row already shown: the page goes on right after that row,
+  // whatever its position (offset then counts from there); an id not in the view ends it.
+  std::optional<std::string> after = std::nullopt;
 
   static constexpr std::string_view kName = "StockViewQuery";
   static constexpr auto fields() {
@@ -62,7 +65,8 @@ struct StockViewQuery {
                       optionalField("sort", &Q::sort),
                       optionalField("descending", &Q::descending),
                       optionalField("offset", &Q::offset),
-                      optionalField("limit", &Q::limit)};
+                      optionalField("limit", &Q::limit),
+                      field("after", &Q::after)};
   }
 };
 

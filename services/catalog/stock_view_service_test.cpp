@@ -260,6 +260,16 @@ class StockFiguresTest : public StockViewTest {
             for (const auto& row : page.rows) paged.push_back(row.productId);
           }
           EXPECT_EQ(paged, expected);
+          // The same walk from row to row.
+          std::vector<std::string> walked;
+          q.offset = 0;
+          for (std::size_t turn = 0; turn <= expected.size(); ++turn) {
+            StockViewPage page = view.overview(owner, q);
+            if (page.rows.empty()) break;
+            for (const auto& row : page.rows) walked.push_back(row.productId);
+            q.after = page.rows.back().productId;
+          }
+          EXPECT_EQ(walked, expected);
         }
       }
     }
