@@ -292,6 +292,27 @@ void stockViewByValueLastPage(benchmark::State& state) {
   }
 }
 
+// A page in the middle of the value order, after the row the screen last showed.
+void stockViewByValueAfterRow(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  static const std::string middle = [&] {
+    const std::int64_t total = shop.stockView->overview(shop.catalog.owner).total;
+    return shop.stockView
+        ->overview(shop.catalog.owner, {.sort = StockViewSort::Value,
+                                        .descending = true,
+                                        .offset = total / 2,
+                                        .limit = 1})
+        .rows.at(0)
+        .productId;
+  }();
+  for (auto _ : state) {
+    auto page = shop.stockView->overview(
+        shop.catalog.owner, {.sort = StockViewSort::Value, .descending = true, .after = middle});
+    if (page.rows.size() != 100) state.SkipWithError("the page is not full");
+    benchmark::DoNotOptimize(page);
+  }
+}
+
 void stockViewByCover(benchmark::State& state) {
   auto& shop = Supermarket::get();
   for (auto _ : state) {
@@ -370,6 +391,7 @@ const Registration kBenchmarks[] = {
     {"StockViewByValue", stockViewByValue, 200, 50},
     {"StockViewByValueRaw", stockViewByValueRaw, 200, 50},
     {"StockViewByValueLastPage", stockViewByValueLastPage, 200, 50},
+    {"StockViewByValueAfterRow", stockViewByValueAfterRow, 200, 50},
     {"StockViewByCover", stockViewByCover, 200, 50},
     {"StockViewByLastSale", stockViewByLastSale, 200, 50},
     {"StockSummary", stockSummary, 200, 50},
