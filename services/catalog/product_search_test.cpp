@@ -192,7 +192,7 @@ TEST_F(ProductSearchTest, TheMemoryIndexAnswersExactlyWhatTheQueryDoes) {
 TEST_F(ProductSearchTest, ASupersededSearchStopsAndAnswersNothing) {
   for (const char* name : {"Lait entier", "Laitue", "Eau"}) create(name);
   products.textIndex().buildNow();
-  TextIndexFilter filter{owner.organizationId};
+  TextIndexFilter filter{.organizationId = owner.organizationId, .categoryId = std::nullopt};
   EXPECT_EQ(products.textIndex().search({"lait"}, filter, 10)->size(), 2u);
 
   SearchTurns turns;

@@ -130,8 +130,7 @@ std::vector<StockFigureDrift> verifyStockFigures(Database& db, const Session& se
     facts.lastSaleAt = valueAt<std::optional<std::int64_t>>(row, 9);
     facts.soldLast30Days = valueAt<std::int64_t>(row, 10);
     const StockPosition position = stockPosition(facts, 0);
-    const double cover =
-        position.daysOfCover.value_or(std::numeric_limits<double>::infinity());
+    const double cover = position.daysOfCover.value_or(kNoCoverKey);
     const std::int64_t status = baseStatus(facts);
     const std::int64_t day = status == 2 && facts.lastSaleAt ? *facts.lastSaleAt / kSaleDayMs
                                                              : kNoSaleDay;

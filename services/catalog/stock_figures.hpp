@@ -16,6 +16,9 @@ namespace quorvel {
 // row; out, low and never-sold stock sit on kNoSaleDay.
 inline constexpr std::int64_t kSaleDayMs = 86'400'000;
 inline constexpr std::int64_t kNoSaleDay = -9'223'372'036'854'775'807;
+// The cover key of stock without sales in the window: above any cover there can be (at most
+// MAX_SAFE_INTEGER x 30), and finite, so it reads back as a number.
+inline constexpr double kNoCoverKey = 1e300;
 
 // Triggers keep each product's quantity sold since its store's window start; this moves that
 // start to now - 30 days, taking out (or putting back, for a clock set back) the sales between

@@ -304,23 +304,26 @@ TEST_F(StockFiguresTest, KeptFiguresFollowEveryWriteAndTheClock) {
   db.executeBatch({applyStockIn(owner, biscuitsId, 2000, 4100, nowMs)});
   expectViewsMatch("movements and a delivery at a new cost");
 
-  products.update(owner, biscuitsId,
-                  {.name = "Biscuits secs",
-                   .categoryId = std::optional<std::string>{},
-                   .purchasePrice = 6100,
-                   .sellingPrice = 9900,
-                   .minimumStock = 1000});
-  products.update(owner, datesId, {.trackStock = false});
+  ProductPatch change;
+  change.name = "Biscuits secs";
+  change.categoryId = std::optional<std::string>{};
+  change.purchasePrice = 6100;
+  change.sellingPrice = 9900;
+  change.minimumStock = 1000;
+  products.update(owner, biscuitsId, change);
+  ProductPatch untracked;
+  untracked.trackStock = false;
+  products.update(owner, datesId, untracked);
   products.setActive(owner, colaId, false);
   auto newcomer = products.create(owner, [&] {
     ProductInput in = input("Zaatar");
-    in.initialStock = 500;
+    in.initialStock = 5000;
     return in;
   }());
   expectViewsMatch("prices, minimum, name, archiving and a new product");
 
   products.setActive(owner, colaId, true);
-  recordSale(newcomer, 250, nowMs, owner);
+  recordSale(newcomer, 1000, nowMs, owner);
   expectViewsMatch("restored and sold");
 
   // Eau's sale of ten days ago leaves the window; Biscuits and Eau turn dormant later.

@@ -21,7 +21,7 @@ CREATE TABLE `stock_figures` (
 	`unit_cost` integer GENERATED ALWAYS AS (CASE WHEN `average_cost` <> 0 THEN `average_cost` ELSE `purchase_price` END) VIRTUAL,
 	`value` integer GENERATED ALWAYS AS (CASE WHEN `on_shelf` = 0 OR `unit_cost` = 0 THEN 0 WHEN abs(`unit_cost`) > (9223372036854775807 - 500) / `on_shelf` THEN CASE WHEN `unit_cost` < 0 THEN -9007199254740991 ELSE 9007199254740991 END ELSE (CASE WHEN `unit_cost` < 0 THEN -1 ELSE 1 END) * min((`on_shelf` * abs(`unit_cost`) + 500) / 1000, 9007199254740991) END) VIRTUAL,
 	`retail_value` integer GENERATED ALWAYS AS (CASE WHEN `on_shelf` = 0 OR `selling_price` = 0 THEN 0 WHEN abs(`selling_price`) > (9223372036854775807 - 500) / `on_shelf` THEN CASE WHEN `selling_price` < 0 THEN -9007199254740991 ELSE 9007199254740991 END ELSE (CASE WHEN `selling_price` < 0 THEN -1 ELSE 1 END) * min((`on_shelf` * abs(`selling_price`) + 500) / 1000, 9007199254740991) END) VIRTUAL,
-	`cover_key` real GENERATED ALWAYS AS (CASE WHEN `sold_window` > 0 THEN CAST(`on_shelf` AS REAL) * 30.0 / `sold_window` ELSE 9e999 END) VIRTUAL,
+	`cover_key` real GENERATED ALWAYS AS (CASE WHEN `sold_window` > 0 THEN CAST(`on_shelf` AS REAL) * 30.0 / `sold_window` ELSE 1e300 END) VIRTUAL,
 	`last_sale_key` integer GENERATED ALWAYS AS (coalesce(`last_sale_at`, 0)) VIRTUAL,
 	`base_status` integer GENERATED ALWAYS AS (CASE WHEN `quantity` <= 0 THEN 0 WHEN `minimum_stock` > 0 AND `quantity` <= `minimum_stock` THEN 1 ELSE 2 END) VIRTUAL,
 	`sale_day` integer GENERATED ALWAYS AS (CASE WHEN `quantity` <= 0 OR (`minimum_stock` > 0 AND `quantity` <= `minimum_stock`) OR `last_sale_at` IS NULL THEN -9223372036854775807 ELSE `last_sale_at` / 86400000 END) VIRTUAL,
