@@ -298,10 +298,9 @@ void stockViewByValueAfterRow(benchmark::State& state) {
   static const std::string middle = [&] {
     const std::int64_t total = shop.stockView->overview(shop.catalog.owner).total;
     return shop.stockView
-        ->overview(shop.catalog.owner, {.sort = StockViewSort::Value,
-                                        .descending = true,
-                                        .offset = total / 2,
-                                        .limit = 1})
+        ->overview(
+            shop.catalog.owner,
+            {.sort = StockViewSort::Value, .descending = true, .offset = total / 2, .limit = 1})
         .rows.at(0)
         .productId;
   }();

@@ -17,10 +17,9 @@ namespace {
 using testing::TempDatabase;
 
 const std::vector<std::string> kAllTags = {
-    "0000_init",     "0001_store_management", "0002_sync",
-    "0003_variants", "0004_promotions",       "0005_loyalty",
-    "0006_stock",    "0007_catalog_indexes",  "0008_partners",
-    "0009_stock_figures"};
+    "0000_init",       "0001_store_management", "0002_sync",  "0003_variants",
+    "0004_promotions", "0005_loyalty",          "0006_stock", "0007_catalog_indexes",
+    "0008_partners",   "0009_stock_figures"};
 
 // The whole schema as text: every object of sqlite_master with its stored SQL.
 std::string schemaDump(StatementDriver& db) {
@@ -50,9 +49,9 @@ std::int64_t fixedClock() {
 
 TEST(Migrations, EachTagHasItsStatementCountInOrder) {
   const std::vector<std::pair<std::string, std::size_t>> expected = {
-      {"0000_init", 53},    {"0001_store_management", 20}, {"0002_sync", 86},
-      {"0003_variants", 9}, {"0004_promotions", 8},        {"0005_loyalty", 6},
-      {"0006_stock", 24},   {"0007_catalog_indexes", 12},  {"0008_partners", 19},
+      {"0000_init", 53},         {"0001_store_management", 20}, {"0002_sync", 86},
+      {"0003_variants", 9},      {"0004_promotions", 8},        {"0005_loyalty", 6},
+      {"0006_stock", 24},        {"0007_catalog_indexes", 12},  {"0008_partners", 19},
       {"0009_stock_figures", 23}};
   const auto& migrations = schemaMigrations();
   ASSERT_EQ(migrations.size(), expected.size());

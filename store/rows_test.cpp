@@ -17,12 +17,12 @@ using AllRecords =
                rows::UserStore, rows::Setting, rows::Category, rows::Brand, rows::Supplier,
                rows::Customer, rows::ProductFamily, rows::Product, rows::Promotion, rows::Sale,
                rows::SaleLine, rows::Payment, rows::Return, rows::ReturnLine, rows::ReceiptPrint,
-               rows::RegisterSession, rows::CashMovement, rows::StockMovement, rows::StockLevel, rows::StockWindow, rows::StockFigure, rows::StockTotal,
-               rows::StockCount, rows::StockCountEntry, rows::StockCountLine, rows::StockTransfer,
-               rows::TransferLine, rows::Purchase, rows::PurchaseLine, rows::SupplierPayment,
-               rows::SupplierReturn, rows::SupplierReturnLine, rows::CustomerPayment,
-               rows::LoyaltyEntry, rows::AuditLog, rows::SyncQueueItem, rows::SyncChange,
-               rows::SyncStateEntry, rows::SyncConflict>;
+               rows::RegisterSession, rows::CashMovement, rows::StockMovement, rows::StockLevel,
+               rows::StockWindow, rows::StockFigure, rows::StockTotal, rows::StockCount,
+               rows::StockCountEntry, rows::StockCountLine, rows::StockTransfer, rows::TransferLine,
+               rows::Purchase, rows::PurchaseLine, rows::SupplierPayment, rows::SupplierReturn,
+               rows::SupplierReturnLine, rows::CustomerPayment, rows::LoyaltyEntry, rows::AuditLog,
+               rows::SyncQueueItem, rows::SyncChange, rows::SyncStateEntry, rows::SyncConflict>;
 
 template <typename T>
 struct FieldKind {

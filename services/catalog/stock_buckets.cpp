@@ -62,12 +62,12 @@ StockBoundaryDay readStockBoundaryDay(Database& db, const std::string& storeId, 
   StockBoundaryDay out;
   // The day's rows through the last-sale index: the range holds the day whichever way the
   // division truncates.
-  for (const Row& row : db.execute(Stmt{
-           "SELECT \"value\", \"last_sale_at\" < ? FROM \"stock_figures\" INDEXED BY "
-           "\"stock_figures_last_sale_idx\" WHERE \"store_id\" = ? AND \"listed\" = 1 AND "
-           "\"last_sale_key\" > ? AND \"last_sale_key\" < ? AND \"sale_day\" = ?",
-           {cutoff, storeId, (day - 1) * kSaleDayMs, (day + 1) * kSaleDayMs, day},
-           Method::All})) {
+  for (const Row& row : db.execute(
+           Stmt{"SELECT \"value\", \"last_sale_at\" < ? FROM \"stock_figures\" INDEXED BY "
+                "\"stock_figures_last_sale_idx\" WHERE \"store_id\" = ? AND \"listed\" = 1 AND "
+                "\"last_sale_key\" > ? AND \"last_sale_key\" < ? AND \"sale_day\" = ?",
+                {cutoff, storeId, (day - 1) * kSaleDayMs, (day + 1) * kSaleDayMs, day},
+                Method::All})) {
     if (valueAt<bool>(row, 1)) {
       ++out.dormant;
       out.dormantValue = addSaturated(out.dormantValue, valueAt<std::int64_t>(row, 0));

@@ -105,10 +105,9 @@ std::vector<StockFigureDrift> verifyStockFigures(Database& db, const Session& se
       {session.storeId, session.storeId, *start, session.storeId, session.storeId,
        session.organizationId},
       Method::All};
-  static const char* const kFields[] = {"listed",        "name",          "category_id",
-                                        "purchase_price", "selling_price", "minimum_stock",
-                                        "quantity",       "average_cost",  "last_sale_at",
-                                        "sold_window"};
+  static const char* const kFields[] = {
+      "listed",        "name",     "category_id",  "purchase_price", "selling_price",
+      "minimum_stock", "quantity", "average_cost", "last_sale_at",   "sold_window"};
   constexpr std::size_t kFacts = 10;  // columns 1..10 recomputed, 12..21 maintained
   for (const Row& row : db.execute(products)) {
     const std::string id = valueAt<std::string>(row, 0);
@@ -132,13 +131,11 @@ std::vector<StockFigureDrift> verifyStockFigures(Database& db, const Session& se
     const StockPosition position = stockPosition(facts, 0);
     const double cover = position.daysOfCover.value_or(kNoCoverKey);
     const std::int64_t status = baseStatus(facts);
-    const std::int64_t day = status == 2 && facts.lastSaleAt ? *facts.lastSaleAt / kSaleDayMs
-                                                             : kNoSaleDay;
+    const std::int64_t day =
+        status == 2 && facts.lastSaleAt ? *facts.lastSaleAt / kSaleDayMs : kNoSaleDay;
     const std::vector<std::tuple<const char*, Value, Value>> derived = {
-        {"value", row[22], position.value},
-        {"retail_value", row[23], position.retailValue},
-        {"cover_key", row[24], cover},
-        {"base_status", row[25], status},
+        {"value", row[22], position.value}, {"retail_value", row[23], position.retailValue},
+        {"cover_key", row[24], cover},      {"base_status", row[25], status},
         {"sale_day", row[26], day},
     };
     for (const auto& [field, maintained, recomputed] : derived) {
@@ -171,12 +168,12 @@ std::vector<StockFigureDrift> verifyStockFigures(Database& db, const Session& se
     for (std::size_t i = 1; i < 4; ++i) s[i] += valueAt<std::int64_t>(row, 2 + i);
   }
   std::map<Key, Sums> maintained;
-  for (const Row& row : db.execute(Stmt{
-           "SELECT \"category_key\", \"base_status\", \"sale_day\", \"items\", \"units\", "
-           "\"value\", \"retail_value\" FROM \"stock_totals\" WHERE \"store_id\" = ? AND "
-           "(\"items\" <> 0 OR \"units\" <> 0 OR \"value\" <> 0 OR \"retail_value\" <> 0)",
-           {session.storeId},
-           Method::All})) {
+  for (const Row& row : db.execute(
+           Stmt{"SELECT \"category_key\", \"base_status\", \"sale_day\", \"items\", \"units\", "
+                "\"value\", \"retail_value\" FROM \"stock_totals\" WHERE \"store_id\" = ? AND "
+                "(\"items\" <> 0 OR \"units\" <> 0 OR \"value\" <> 0 OR \"retail_value\" <> 0)",
+                {session.storeId},
+                Method::All})) {
     Sums& s = maintained[{valueAt<std::string>(row, 0), valueAt<std::int64_t>(row, 1),
                           valueAt<std::int64_t>(row, 2)}];
     for (std::size_t i = 0; i < 4; ++i) s[i] = valueAt<std::int64_t>(row, 3 + i);
@@ -191,8 +188,7 @@ std::vector<StockFigureDrift> verifyStockFigures(Database& db, const Session& se
     const Sums kept = it == maintained.end() ? Sums{} : it->second;
     for (std::size_t i = 0; i < 4; ++i) {
       if (kept[i] != sums[i]) {
-        drift.push_back(
-            {keyText(key), kSums[i], std::to_string(kept[i]), std::to_string(sums[i])});
+        drift.push_back({keyText(key), kSums[i], std::to_string(kept[i]), std::to_string(sums[i])});
       }
     }
   }

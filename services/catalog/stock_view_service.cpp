@@ -290,7 +290,8 @@ StockViewPage StockViewService::overview(const Session& session, const StockView
   }
   Sql sql("SELECT sf.\"product_id\"");
   sql.append(kept);
-  if (query.after) sql.append(" AND ").append(afterRow(db_, session, columns, *query.after, descending));
+  if (query.after)
+    sql.append(" AND ").append(afterRow(db_, session, columns, *query.after, descending));
   sql.append(order);
   if (fromTheEnd) {
     sql.append(Sql(" LIMIT ? OFFSET ?", {end - query.offset, page.total - end}));
@@ -328,9 +329,8 @@ StockSummary StockViewService::summary(const Session& session) {
       t.dormantValue = addSaturated(t.dormantValue, b.value);
     }
     if (!b.status) boundary = true;
-    const std::string category =
-        categoryNameOf(names, b.categoryKey.empty() ? std::nullopt
-                                                    : std::optional<std::string>(b.categoryKey));
+    const std::string category = categoryNameOf(
+        names, b.categoryKey.empty() ? std::nullopt : std::optional<std::string>(b.categoryKey));
     const std::string name = category.empty() ? kNoCategory : category;
     CategoryStock& c = categories[name];
     c.name = name;

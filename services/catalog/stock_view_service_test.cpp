@@ -209,7 +209,8 @@ class StockFiguresTest : public StockViewTest {
   std::vector<std::string> expectedIds(const StockViewQuery& query) {
     std::vector<StockViewRow> rows = view.overview(owner, {.limit = 1000}).rows;
     if (query.status) {
-      std::erase_if(rows, [&](const StockViewRow& r) { return r.position.status != *query.status; });
+      std::erase_if(rows,
+                    [&](const StockViewRow& r) { return r.position.status != *query.status; });
     }
     auto key = [&](const StockViewRow& r) -> double {
       switch (query.sort) {
@@ -226,9 +227,8 @@ class StockFiguresTest : public StockViewTest {
       }
       return 0;
     };
-    std::stable_sort(rows.begin(), rows.end(), [&](const StockViewRow& a, const StockViewRow& b) {
-      return key(a) < key(b);
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const StockViewRow& a, const StockViewRow& b) { return key(a) < key(b); });
     if (query.descending) std::reverse(rows.begin(), rows.end());
     std::vector<std::string> ids;
     for (const auto& r : rows) ids.push_back(r.productId);

@@ -81,10 +81,14 @@ struct StockTotal {
   bool operator==(const StockTotal&) const = default;
   static constexpr auto columns() {
     using T = StockTotal;
-    return std::tuple{column("store_id", &T::storeId),         column("category_key", &T::categoryKey),
-                      column("base_status", &T::baseStatus),   column("sale_day", &T::saleDay),
-                      column("items", &T::items),              column("units", &T::units),
-                      column("value", &T::value),              column("retail_value", &T::retailValue)};
+    return std::tuple{column("store_id", &T::storeId),
+                      column("category_key", &T::categoryKey),
+                      column("base_status", &T::baseStatus),
+                      column("sale_day", &T::saleDay),
+                      column("items", &T::items),
+                      column("units", &T::units),
+                      column("value", &T::value),
+                      column("retail_value", &T::retailValue)};
   }
 };
 
