@@ -1,5 +1,7 @@
 #include "services/catalog/stock_buckets.hpp"
 
+#include <cmath>
+
 #include "core/money.hpp"
 #include "core/stock_position.hpp"
 #include "services/catalog/stock_figures.hpp"
@@ -8,13 +10,15 @@
 namespace quorvel {
 namespace {
 
-// A sum kept by the engine, pinned: one that left the integer range comes back as a real.
+// A sum added up by the engine as a real (total() never fails on overflow), pinned. Sums of
+// whole amounts below 2^53 are exact in a double, and anything beyond is pinned anyway.
 std::int64_t pinned(const Value& v) {
-  if (const auto* i = std::get_if<std::int64_t>(&v)) {
-    return std::clamp<std::int64_t>(*i, -MAX_SAFE_INTEGER, MAX_SAFE_INTEGER);
-  }
-  if (const auto* d = std::get_if<double>(&v)) return *d < 0 ? -MAX_SAFE_INTEGER : MAX_SAFE_INTEGER;
-  return 0;
+  double d = 0;
+  if (const auto* i = std::get_if<std::int64_t>(&v)) d = static_cast<double>(*i);
+  if (const auto* r = std::get_if<double>(&v)) d = *r;
+  if (d >= static_cast<double>(MAX_SAFE_INTEGER)) return MAX_SAFE_INTEGER;
+  if (d <= -static_cast<double>(MAX_SAFE_INTEGER)) return -MAX_SAFE_INTEGER;
+  return std::llround(d);
 }
 
 // Dormancy starts with last sales before this instant.
@@ -28,16 +32,27 @@ std::vector<StockBucket> readStockBuckets(Database& db, const std::string& store
                                           std::int64_t now) {
   const std::int64_t boundary = dormantBefore(now) / kSaleDayMs;
   std::vector<StockBucket> buckets;
-  for (const Row& row :
-       db.execute(Stmt{"SELECT \"category_key\", \"base_status\", \"sale_day\", \"items\", "
-                       "\"units\", \"value\", \"retail_value\" FROM \"stock_totals\" WHERE "
-                       "\"store_id\" = ? AND \"items\" <> 0",
-                       {storeId},
-                       Method::All})) {
+  // The day buckets folded in the engine into before, on and after the day dormancy begins in,
+  // so what comes back is a few rows per category.
+  const std::string pin = "min(max(%, -9007199254740991), 9007199254740991)";
+  auto pinnedTotal = [&](const char* column) {
+    std::string out = pin;
+    out.replace(out.find('%'), 1, std::string("\"") + column + "\"");
+    return "total(" + out + ")";
+  };
+  for (const Row& row : db.execute(Stmt{
+           "SELECT \"category_key\", \"base_status\", CASE WHEN \"base_status\" <> 2 THEN 0 "
+           "WHEN \"sale_day\" < ? THEN -1 WHEN \"sale_day\" > ? THEN 1 ELSE 0 END AS side, "
+           "sum(\"items\"), " +
+               pinnedTotal("units") + ", " + pinnedTotal("value") + ", " +
+               pinnedTotal("retail_value") +
+               " FROM \"stock_totals\" WHERE \"store_id\" = ? AND \"items\" <> 0 GROUP BY 1, 2, 3",
+           {boundary, boundary, storeId},
+           Method::All})) {
     StockBucket b;
     b.categoryKey = valueAt<std::string>(row, 0);
     const auto base = valueAt<std::int64_t>(row, 1);
-    const auto day = valueAt<std::int64_t>(row, 2);
+    const auto side = valueAt<std::int64_t>(row, 2);
     b.items = valueAt<std::int64_t>(row, 3);
     b.units = pinned(row[4]);
     b.value = pinned(row[5]);
@@ -46,9 +61,9 @@ std::vector<StockBucket> readStockBuckets(Database& db, const std::string& store
       b.status = StockStatus::Out;
     } else if (base == 1) {
       b.status = StockStatus::Low;
-    } else if (day < boundary) {
+    } else if (side < 0) {
       b.status = StockStatus::Dormant;
-    } else if (day > boundary) {
+    } else if (side > 0) {
       b.status = StockStatus::Ok;
     }
     buckets.push_back(std::move(b));

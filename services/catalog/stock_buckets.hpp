@@ -11,6 +11,7 @@
 
 namespace quorvel {
 
+// The sums of one category's items of one status (or of the day dormancy begins in).
 struct StockBucket {
   std::string categoryKey;  // the category id, empty for none
   std::int64_t items = 0;
@@ -22,7 +23,7 @@ struct StockBucket {
   std::optional<StockStatus> status;
 };
 
-// The non-empty buckets of the store at instant now.
+// The non-empty buckets of the store at instant now, the days folded by status.
 std::vector<StockBucket> readStockBuckets(Database& db, const std::string& storeId,
                                           std::int64_t now);
 
