@@ -805,6 +805,8 @@ export interface CartQuote {
   pointsRedeemed: number;
   redeemedValue: number;
   pointsEarned: number;
+  maxRedeemable: number;
+  maxRedeemableValue: number;
 }
 
 export interface QuotedLine {

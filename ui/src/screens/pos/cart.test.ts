@@ -52,11 +52,11 @@ describe('the cart', () => {
   it('steps pieces by one and measured lines by a tenth, removing at zero', () => {
     const cart = addToCart(addToCart(EMPTY_CART, product('bread')), product('cheese', 'KG'), 150);
     const fewer = stepLine(cart, 1, -1);
-    expect(fewer.lines[1].quantity).toBe(50);
+    expect(fewer.lines[1]?.quantity).toBe(50);
     const gone = stepLine(fewer, 0, -1);
     expect(gone.lines.map((l) => l.productId)).toEqual(['cheese']);
     expect(gone.selected).toBe(0);
-    expect(stepLine(gone, 0, 1).lines[0].quantity).toBe(150);
+    expect(stepLine(gone, 0, 1).lines[0]?.quantity).toBe(150);
   });
 });
 

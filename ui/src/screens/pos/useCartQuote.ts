@@ -11,43 +11,38 @@ export interface QuoteState {
   quote: CartQuote | null;
   // Why the cart does not price, when the host said so.
   error: unknown;
-  // The request the figures were computed for (JSON), to tell stale figures from current ones.
-  pricedFor: string | null;
+  // Whether the figures shown are for an older cart than the current one.
   pending: boolean;
 }
 
-const EMPTY: QuoteState = { quote: null, error: null, pricedFor: null, pending: false };
-
-export function quoteKey(request: CheckoutRequest): string {
-  return JSON.stringify(request);
+interface Answer {
+  key: string;
+  quote: CartQuote | null;
+  error: unknown;
 }
 
 export function useCartQuote(request: CheckoutRequest): QuoteState {
-  const key = quoteKey(request);
+  const key = JSON.stringify(request);
+  const empty = request.lines.length === 0;
   const sequence = useRef(new QuoteSequence());
-  const [state, setState] = useState<QuoteState>(EMPTY);
+  const [answer, setAnswer] = useState<Answer | null>(null);
 
   useEffect(() => {
+    // Even the empty cart takes a number: no older answer may come back over it.
     const n = sequence.current.next();
     const parsed = JSON.parse(key) as CheckoutRequest;
     if (parsed.lines.length === 0) {
-      // Nothing to price: no call, and no older answer may come back over the empty cart.
-      sequence.current.accept(n);
-      setState(EMPTY);
+      // The next sale starts without the last one's figures.
+      void Promise.resolve().then(() => sequence.current.accept(n) && setAnswer(null));
       return;
     }
-    setState((s) => ({ ...s, pending: true }));
     call('checkout/quote', parsed).then(
-      (quote) => {
-        if (!sequence.current.accept(n)) return;
-        setState({ quote, error: null, pricedFor: key, pending: sequence.current.pending });
-      },
-      (error: unknown) => {
-        if (!sequence.current.accept(n)) return;
-        setState({ quote: null, error, pricedFor: key, pending: sequence.current.pending });
-      },
+      (quote) => sequence.current.accept(n) && setAnswer({ key, quote, error: null }),
+      (error: unknown) => sequence.current.accept(n) && setAnswer({ key, quote: null, error }),
     );
   }, [key]);
 
-  return state;
+  if (empty) return { quote: null, error: null, pending: false };
+  if (!answer) return { quote: null, error: null, pending: true };
+  return { quote: answer.quote, error: answer.error, pending: answer.key !== key };
 }
