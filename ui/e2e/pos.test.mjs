@@ -193,7 +193,7 @@ test('a cashier sells by keyboard: scans, a quantity, a customer, cash with chan
   const job = await printer.nextJob(1);
   assert.ok(job.includes(Buffer.from(receipt)), 'the printed receipt carries the sale number');
   assert.equal(await done.getByRole('button', { name: 'Nouvelle vente' }).count(), 1);
-  assert.equal(await done.getByRole('button', { name: 'Réessayer' }).count(), 0);
+  assert.equal(await done.getByRole('button', { name: 'Réimprimer' }).count(), 0);
 
   await page.keyboard.press('Enter');
   await done.waitFor({ state: 'detached' });
@@ -242,7 +242,7 @@ test('in Arabic the till mirrors, amounts keep their digits and the same sale co
   // 120,00 in Arabic digits, read in order inside an isolated figure.
   const total = await totalText(page);
   assert.match(total, /١٢٠٫٠٠|120[,.]00/);
-  const payButton = page.getByRole('button', { name: /نقد/ }).first();
+  const payButton = page.getByRole('button', { name: /نقدًا/ }).first();
   const box = await payButton.boundingBox();
   assert.ok(box && box.y + box.height <= 640, 'the cash button is on screen at 1024×640');
   assert.ok(box.height >= 44, 'the cash button is a touch target');
