@@ -3,7 +3,7 @@
 // scans of a sale and again once the cart holds 100 lines. Prints the median and p95 of each.
 //
 //   QUORVEL_BIN=build/bin/quorvel ENLARGE_BIN=build/bin/enlarge_demo node bench/pos.bench.mjs
-/* global document, window, performance, requestAnimationFrame -- used in the page */
+/* global document, window, requestAnimationFrame -- used in the page */
 import { execFileSync } from 'node:child_process';
 import { launchBrowser, startHost } from '../e2e/support/harness.mjs';
 
