@@ -32,8 +32,12 @@ export function PaymentDialog({
   const { t, store } = useSignedIn();
   const currency = store.organization.currency;
   const written = amountText(total, currencyDecimals(currency), ',');
-  const [cardText, setCardText] = useState(mode === 'CARD' ? written : '');
-  const [cashText, setCashText] = useState(mode === 'CARD' ? '' : written);
+  // Until the cashier types, the pre-filled field follows the total (a quote may still be
+  // arriving when the dialog opens).
+  const [cardTyped, setCardText] = useState<string | null>(null);
+  const [cashTyped, setCashText] = useState<string | null>(null);
+  const cardText = cardTyped ?? (mode === 'CARD' ? written : '');
+  const cashText = cashTyped ?? (mode === 'CARD' ? '' : written);
   const card = useParsedMoney(cardText).amount;
   const cash = useParsedMoney(cashText).amount;
   // Text that is no amount counts as 0; an answer still on its way leaves completion off.
