@@ -25,12 +25,12 @@ namespace {
 
 using namespace quorvel;
 
-constexpr const char* kKinds[] = {"Lait",   "Eau",     "Jus",    "Cola",    "Biscuits", "Chips",
-                                   "Yaourt", "Fromage", "Savon",  "Café",    "Thé",      "Sucre",
-                                   "Farine", "Huile",   "Riz",    "Pâtes",   "Tomate",   "Thon",
-                                   "Miel",   "Olives",  "Lessive", "Semoule"};
-constexpr const char* kBrands[] = {"Ifri",  "Hamoud", "Soummam", "Candia", "Cevital",
-                                   "Elio",  "Amor",   "Bimo",    "Rouiba", "Ngaous"};
+constexpr const char* kKinds[] = {"Lait",   "Eau",     "Jus",     "Cola",   "Biscuits", "Chips",
+                                  "Yaourt", "Fromage", "Savon",   "Café",   "Thé",      "Sucre",
+                                  "Farine", "Huile",   "Riz",     "Pâtes",  "Tomate",   "Thon",
+                                  "Miel",   "Olives",  "Lessive", "Semoule"};
+constexpr const char* kBrands[] = {"Ifri", "Hamoud", "Soummam", "Candia", "Cevital",
+                                   "Elio", "Amor",   "Bimo",    "Rouiba", "Ngaous"};
 
 int run(const std::filesystem::path& dir, std::int64_t count) {
   auto opened = openDatabase(dir, 1700000000, KeyProtector::forCurrentUser());
@@ -52,8 +52,8 @@ int run(const std::filesystem::path& dir, std::int64_t count) {
     p.organizationId = identity->organizationId;
     p.sku = "GEN-" + std::to_string(100000 + i);
     p.barcode = bench::ean13(i + 1);
-    p.name = std::string(kKinds[below(std::size(kKinds))]) + " " + kBrands[below(std::size(kBrands))] +
-             " " + std::to_string(below(1000));
+    p.name = std::string(kKinds[below(std::size(kKinds))]) + " " +
+             kBrands[below(std::size(kBrands))] + " " + std::to_string(below(1000));
     p.searchText = normalizeSearch(p.name, p.sku, p.barcode);
     p.purchasePrice = 1000 + below(90000);
     p.sellingPrice = p.purchasePrice + p.purchasePrice / 4;

@@ -182,9 +182,8 @@ CartQuote quoteOf(const PricedSale& sale, const CartProducts& products) {
   quote.pointsEarned = sale.pointsEarned;
   if (sale.loyalty) {
     // Offered on the total before loyalty, so choosing the points does not shrink the offer.
-    quote.maxRedeemable = maxRedeemable(sale.loyalty->balanceBefore,
-                                        sale.cart.total + sale.redeemedValue,
-                                        sale.loyalty->settings);
+    quote.maxRedeemable = maxRedeemable(
+        sale.loyalty->balanceBefore, sale.cart.total + sale.redeemedValue, sale.loyalty->settings);
     quote.maxRedeemableValue =
         withinMoneyRange([&] { return redeemValue(quote.maxRedeemable, sale.loyalty->settings); });
   }
