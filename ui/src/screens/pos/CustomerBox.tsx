@@ -71,13 +71,13 @@ export function CustomerBox({
         )}
       </div>
       {loyaltyEnabled && redemption.chosen > 0 && (
-        <Button size="sm" variant="primary" block onClick={() => onRedeem(0)}>
+        <Button variant="primary" block onClick={() => onRedeem(0)}>
           ✓ <bdi>{redemption.chosen}</bdi> {t('points')} ·{' '}
           <Amount value={redemption.chosenValue} negative /> ✕
         </Button>
       )}
       {loyaltyEnabled && redemption.chosen === 0 && redemption.available > 0 && (
-        <Button size="sm" block onClick={() => onRedeem(redemption.available)}>
+        <Button block onClick={() => onRedeem(redemption.available)}>
           ★ {t('usePoints')} <bdi>{redemption.available}</bdi> {t('points')} (
           <Amount value={redemption.availableValue} negative />)
         </Button>
