@@ -30,6 +30,7 @@ function report(name, values) {
 
 // Demo business, then the catalogue grown by the tool while the host is stopped.
 let host = await startHost();
+await host.rpc('app/boot');
 await host.rpc('setup/seedDemo');
 await host.stop({ keepData: true });
 const barcodes = execFileSync(ENLARGE, [host.dataDir, String(PRODUCTS)], { encoding: 'utf8' })

@@ -56,6 +56,8 @@ before(async () => {
   host = await startHost();
   browser = await launchBrowser();
   printer = await startPrinter();
+  // The shell's boot runs the migrations before anything else.
+  await host.rpc('app/boot');
   await host.rpc('setup/seedDemo');
   const users = await host.rpc('auth/listDeviceUsers');
   const owner = users.find((u) => u.name === OWNER.name);
