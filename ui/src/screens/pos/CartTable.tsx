@@ -5,6 +5,7 @@ import type { QuotedLine } from '../../bridge/operations.generated';
 import { Amount } from '../../components/Amount';
 import { Badge } from '../../components/Badge';
 import { useQuantityText } from '../../components/StockBadge';
+import '../../components/Table.css';
 import type { CartLine } from './cart';
 
 export function CartTable({

@@ -40,7 +40,7 @@ export function SaleCompletedDialog({
               {failed ? t('retryPrint') : t('printReceipt')}
             </Button>
           )}
-          <Button variant="primary" size="lg" onClick={onNewSale} data-autofocus>
+          <Button variant="primary" onClick={onNewSale} data-autofocus>
             {t('newSale')}
           </Button>
         </>
