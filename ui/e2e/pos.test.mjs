@@ -278,3 +278,29 @@ test('a checkout refused for lack of stock shows the message in the dialog and k
   assert.equal(await page.getByRole('alert').count(), 0);
   await page.context().close();
 });
+
+test('a weighed product asks for its quantity, one line per weighing, stepped by tenths', async () => {
+  const page = await openTill();
+  const weigh = async (typed) => {
+    await page.keyboard.type('dattes');
+    await page.getByRole('option', { name: /Dattes Deglet Nour/ }).waitFor();
+    await page.keyboard.press('Enter');
+    const dialog = page.getByRole('dialog', { name: 'Dattes Deglet Nour au kilo' });
+    await dialog.getByLabel('Quantité (kg)').waitFor();
+    if (typed) await page.keyboard.type(typed);
+    await page.keyboard.press('Enter');
+    await dialog.waitFor({ state: 'detached' });
+  };
+  await weigh('0,25');
+  await weigh(null);
+  await page.waitForFunction(
+    () => document.querySelectorAll('[data-testid="cart-line"]').length === 2,
+  );
+  assert.deepEqual(await quantities(page), ['0,25 kg', '1 kg']);
+  await page.keyboard.press('-');
+  await page.waitForFunction(
+    () => document.querySelectorAll('[data-testid="cart-qty"]')[1]?.textContent === '0,9 kg',
+  );
+  await waitForTotal(page, /^1 035,00 DA$/);
+  await page.context().close();
+});
