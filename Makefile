@@ -27,8 +27,10 @@ test: deps $(TEST_BUILD)/build.ninja
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks quorvel
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
+	@echo "== ui/bench/pos.bench.mjs"
+	cd ui && QUORVEL_BIN=$(abspath $(BUILD))/bin/quorvel ENLARGE_BIN=$(abspath $(BUILD))/bin/enlarge_demo node bench/pos.bench.mjs
 
 # The catalogue at a million products: generated once into $(BUILD)/bench-scale (kept for later
 # runs; delete the folder to generate it again), then measured beside the bare queries.

@@ -31,13 +31,6 @@ constexpr std::array<const char*, 14> kSizes = {"33cl", "1l",   "1,5l", "2l",  "
                                                 "100g", "250g", "500g", "1kg", "2kg",
                                                 "90g",  "75ml", "6x",   "12x"};
 
-// 613 (Algeria) + a nine-digit sequence + the check digit.
-std::string ean13(std::int64_t sequence) {
-  char digits[32];  // room for any 64-bit sequence; the generator's stay within nine digits
-  std::snprintf(digits, sizeof digits, "613%09lld", static_cast<long long>(sequence % 1000000000));
-  return std::string(digits) + std::to_string(gtinCheckDigit(digits));
-}
-
 // The owner and the words, the same for every spec.
 GeneratedCatalog emptyCatalog() {
   GeneratedCatalog out;
@@ -55,6 +48,12 @@ GeneratedCatalog emptyCatalog() {
 }
 
 }  // namespace
+
+std::string ean13(std::int64_t sequence) {
+  char digits[32];  // room for any 64-bit sequence; the generator's stay within nine digits
+  std::snprintf(digits, sizeof digits, "613%09lld", static_cast<long long>(sequence % 1000000000));
+  return std::string(digits) + std::to_string(gtinCheckDigit(digits));
+}
 
 std::optional<GeneratedCatalog> existingCatalog(Database& db) {
   GeneratedCatalog out = emptyCatalog();

@@ -30,6 +30,9 @@ struct GeneratedCatalog {
   std::vector<std::string> words;       // words every product name is made of
 };
 
+// A valid EAN-13 of Algeria (613) around a nine-digit sequence: ean13(1) is "6130000000014".
+std::string ean13(std::int64_t sequence);
+
 // Fills a freshly migrated database. Every product has a level row in the store and an
 // INITIAL_STOCK movement; each sale has its lines, SALE movements and level changes, so the
 // ledger matches the levels. The same spec always gives the same rows (ids included).

@@ -180,6 +180,13 @@ CartQuote quoteOf(const PricedSale& sale, const CartProducts& products) {
   quote.pointsRedeemed = sale.pointsRedeemed;
   quote.redeemedValue = sale.redeemedValue;
   quote.pointsEarned = sale.pointsEarned;
+  if (sale.loyalty) {
+    // Offered on the total before loyalty, so choosing the points does not shrink the offer.
+    quote.maxRedeemable = maxRedeemable(
+        sale.loyalty->balanceBefore, sale.cart.total + sale.redeemedValue, sale.loyalty->settings);
+    quote.maxRedeemableValue =
+        withinMoneyRange([&] { return redeemValue(quote.maxRedeemable, sale.loyalty->settings); });
+  }
   return quote;
 }
 

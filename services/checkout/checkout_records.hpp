@@ -133,6 +133,10 @@ struct CartQuote {
   std::int64_t pointsRedeemed = 0;
   Money redeemedValue = 0;  // part of the discount
   std::int64_t pointsEarned = 0;
+  // The most points the customer may spend on this cart's total before any points, and what
+  // they are worth: what the till offers to redeem (0 without customer or programme).
+  std::int64_t maxRedeemable = 0;
+  Money maxRedeemableValue = 0;
   bool operator==(const CartQuote&) const = default;
   static constexpr auto fields() {
     using R = CartQuote;
@@ -144,7 +148,9 @@ struct CartQuote {
                       field("itemCount", &R::itemCount),
                       field("pointsRedeemed", &R::pointsRedeemed),
                       field("redeemedValue", &R::redeemedValue),
-                      field("pointsEarned", &R::pointsEarned)};
+                      field("pointsEarned", &R::pointsEarned),
+                      field("maxRedeemable", &R::maxRedeemable),
+                      field("maxRedeemableValue", &R::maxRedeemableValue)};
   }
 };
 

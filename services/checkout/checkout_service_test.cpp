@@ -226,6 +226,29 @@ TEST_F(Checkout, QuoteAnswersTheFiguresCheckoutRecords) {
   EXPECT_EQ(checkout.quote(cashier, {}), CartQuote{});
 }
 
+TEST_F(Checkout, QuoteOffersThePointsTheTotalBeforeLoyaltyAllows) {
+  registers.open(owner, {});
+  const std::string amina = customer("Amina");
+  const CheckoutRequest cart{.customerId = amina, .lines = {line(dates, 1000)}};
+  // Without the programme nothing is offered.
+  EXPECT_EQ(checkout.quote(owner, cart).maxRedeemable, 0);
+  enableLoyalty();
+  loyalty.adjust(owner, {.customerId = amina, .points = 250, .reason = "Bienvenue"});
+  // 12000 payable at 100 a point: 120 of the 250 points.
+  const CartQuote offer = checkout.quote(owner, cart);
+  EXPECT_EQ(offer.maxRedeemable, 120);
+  EXPECT_EQ(offer.maxRedeemableValue, 12000);
+  // Choosing them leaves the offer as it was; under the minimum nothing is offered.
+  CheckoutRequest chosen = cart;
+  chosen.loyaltyPoints = 120;
+  const CartQuote spent = checkout.quote(owner, chosen);
+  EXPECT_EQ(spent.total, 0);
+  EXPECT_EQ(spent.maxRedeemable, 120);
+  CheckoutRequest small = cart;
+  small.lines = {line(tea)};  // 4099: 40 points, under the minimum of 100
+  EXPECT_EQ(checkout.quote(owner, small).maxRedeemable, 0);
+}
+
 TEST_F(Checkout, EveryRefusalComesBeforeAnyWrite) {
   registers.open(owner, {});
   enableLoyalty();

@@ -35,7 +35,7 @@ test('loading the demo from the setup screen lets the demo cashier sign in', asy
   await page.getByRole('button', { name: new RegExp(DEMO_CASHIER.name) }).click();
   await page.keyboard.type(DEMO_CASHIER.pin);
   await page.keyboard.press('Enter');
-  await page.waitForURL('**/register/');
+  await page.waitForURL('**/pos/');
   assert.equal(await page.getByTestId('signed-in-user').textContent(), DEMO_CASHIER.name);
   await page.getByRole('contentinfo').getByText('Supérette Les Oliviers').waitFor();
   await context.close();

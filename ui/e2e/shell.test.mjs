@@ -35,7 +35,7 @@ async function signIn(page, { name, pin }) {
   await page.getByRole('button', { name: new RegExp(name) }).click();
   await page.keyboard.type(pin);
   await page.keyboard.press('Enter');
-  await page.waitForURL('**/register/');
+  await page.waitForURL('**/pos/');
 }
 
 const fieldError = (page, label) =>
@@ -101,9 +101,15 @@ test('the demo cashier signs in on a small screen and is kept to the pages of th
   await tile.click();
   await page.keyboard.type(DEMO_CASHIER.pin);
   await page.keyboard.press('Enter');
-  await page.waitForURL('**/register/');
+  await page.waitForURL('**/pos/');
   const tabs = page.getByRole('navigation').first().getByRole('link');
-  assert.deepEqual(await tabs.allTextContents(), ['1Caisse']);
+  assert.deepEqual(await tabs.allTextContents(), ['1Vente']);
+  await page
+    .getByRole('navigation', { name: 'Vente' })
+    .getByRole('link', { name: 'Caisse' })
+    .click();
+  await page.waitForURL('**/register/');
+  await page.getByRole('heading', { name: 'Ouvrir la caisse' }).waitFor();
   assert.equal(await page.getByRole('button', { name: 'Entrée d’espèces' }).count(), 0);
 
   // A typed address of a page the role may not open goes back to the cashier's own page.
@@ -111,8 +117,8 @@ test('the demo cashier signs in on a small screen and is kept to the pages of th
     window.history.pushState(null, '', '/settings/');
     window.dispatchEvent(new PopStateEvent('popstate'));
   });
-  await page.waitForURL('**/register/');
-  await page.getByRole('heading', { name: 'Ouvrir la caisse' }).waitFor();
+  await page.waitForURL('**/pos/');
+  await page.getByTestId('pos-search').waitFor();
   await page.context().close();
 });
 
@@ -136,13 +142,18 @@ test('Ctrl+K opens the palette, typing narrows it, Enter opens the page and Esca
   await page.getByRole('dialog').waitFor({ state: 'detached' });
 
   await page.keyboard.press('Alt+1');
-  assert.equal(new URL(page.url()).pathname, '/register/');
+  assert.equal(new URL(page.url()).pathname, '/pos/');
   await page.context().close();
 });
 
 test('the owner opens the register, takes cash in and closes it with the difference shown', async () => {
   const page = await openApp();
   await signIn(page, DEMO_OWNER);
+  await page
+    .getByRole('navigation', { name: 'Vente' })
+    .getByRole('link', { name: 'Caisse' })
+    .click();
+  await page.waitForURL('**/register/');
   const footerState = page.getByTestId('register-state');
   await page.getByLabel('Fond de caisse').fill('5 000');
   await page.getByRole('button', { name: 'Ouvrir la caisse' }).click();

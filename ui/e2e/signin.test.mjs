@@ -66,7 +66,7 @@ test('a fresh device sets up its business, then the owner signs in with PIN and 
   await page.waitForURL('**/login/');
   await page.getByRole('heading', { name: 'Choisissez votre profil' }).waitFor();
   await signInWithPin(page, OWNER.name, OWNER.pin);
-  await page.waitForURL('**/register/');
+  await page.waitForURL('**/pos/');
   assert.equal(await page.getByTestId('signed-in-user').textContent(), OWNER.name);
   const footer = page.getByRole('contentinfo');
   await footer.getByText('Épicerie El Baraka').waitFor();
@@ -79,7 +79,7 @@ test('a fresh device sets up its business, then the owner signs in with PIN and 
   await page.getByLabel('E-mail').fill(` ${OWNER.email.toUpperCase()} `);
   await page.getByLabel('Mot de passe').fill(OWNER.password);
   await page.getByRole('button', { name: 'Se connecter' }).click();
-  await page.waitForURL('**/register/');
+  await page.waitForURL('**/pos/');
   assert.equal(await page.getByTestId('signed-in-user').textContent(), OWNER.name);
 
   // The session lives in this page only: another window of the same device must sign in.

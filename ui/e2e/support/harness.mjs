@@ -29,11 +29,25 @@ export async function startHost(dataDir = mkdtempSync(join(tmpdir(), 'quorvel-e2
   });
   const origin = new URL(url).origin;
   const secret = new URL(url).searchParams.get('k');
+  // Calls a bridge operation directly, as the page would (for a test's own setup).
+  async function rpc(name, args = {}, token = null) {
+    const headers = { 'Content-Type': 'application/json', 'x-quorvel-key': secret };
+    if (token) headers['x-session'] = token;
+    const response = await fetch(`${origin}/rpc/${name}`, {
+      method: 'POST',
+      headers,
+      body: JSON.stringify(args),
+    });
+    const body = await response.json().catch(() => null);
+    if (!response.ok) throw new Error(`${name}: ${response.status} ${JSON.stringify(body)}`);
+    return body;
+  }
   return {
     url,
     origin,
     secret,
     dataDir,
+    rpc,
     stderr: () => stderr,
     async stop({ keepData = false } = {}) {
       if (child.exitCode === null) {

@@ -17,6 +17,13 @@ export interface PageEntry {
 
 export const PAGES: readonly PageEntry[] = [
   {
+    route: '/pos/',
+    label: 'navPos',
+    permission: 'pos.sell',
+    group: 2,
+    screen: 'pos/PosScreen',
+  },
+  {
     route: '/register/',
     label: 'navRegister',
     permission: 'register.open',

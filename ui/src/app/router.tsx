@@ -34,6 +34,13 @@ export function navigate(to: Route, options: { replace?: boolean } = {}): void {
   window.dispatchEvent(new Event(NAVIGATE_EVENT));
 }
 
+// Follows an in-page link whose address may carry a query ("/products/?new=123"): the page
+// it names decides what to do with the query, or sends the user home when it does not exist.
+export function navigateHref(href: string): void {
+  window.history.pushState(null, '', href);
+  window.dispatchEvent(new Event(NAVIGATE_EVENT));
+}
+
 // Replaces the current route as soon as it is shown.
 export function Redirect({ to }: { to: Route }) {
   useEffect(() => navigate(to, { replace: true }), [to]);

@@ -806,6 +806,8 @@ export interface CartQuote {
   pointsRedeemed: number;
   redeemedValue: number;
   pointsEarned: number;
+  maxRedeemable: number;
+  maxRedeemableValue: number;
 }
 
 export interface QuotedLine {

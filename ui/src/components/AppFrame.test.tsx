@@ -1,10 +1,11 @@
-import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
+import { navigate } from '../app/router';
 import { installSignedInHost } from '../test/signedInHost';
 import { renderSignedIn } from '../test/signIn';
 
 describe('navigation shell', () => {
-  it('lands on the register, shows the groups and follows the register state', async () => {
+  it('lands on the selling page, shows the groups and follows the register state', async () => {
     let open = false;
     const session = () => ({
       id: 'rs-1',
@@ -38,10 +39,13 @@ describe('navigation shell', () => {
       }),
     });
     await renderSignedIn('Karim Benali');
-    expect(window.location.pathname).toBe('/register/');
-    const tab = screen.getByRole('link', { name: /Caisse/ });
+    expect(window.location.pathname).toBe('/pos/');
+    const tab = within(screen.getByRole('navigation', { name: 'Aller à…' })).getByRole('link', {
+      name: /Vente/,
+    });
     expect(tab.getAttribute('aria-current')).toBe('page');
     expect(tab.getAttribute('title')).toBe('Alt+1');
+    act(() => navigate('/register/'));
     expect(screen.getByTestId('register-state').textContent).toBe('● Caisse fermée');
     fireEvent.click(await screen.findByRole('button', { name: 'Ouvrir la caisse' }));
     await waitFor(() =>
@@ -56,7 +60,7 @@ describe('navigation shell', () => {
       window.history.pushState(null, '', '/settings/');
       window.dispatchEvent(new PopStateEvent('popstate'));
     });
-    await waitFor(() => expect(window.location.pathname).toBe('/register/'));
+    await waitFor(() => expect(window.location.pathname).toBe('/pos/'));
   });
 
   it('opens the palette with Ctrl+K, narrows it by the typed text and closes with Escape', async () => {
@@ -74,7 +78,7 @@ describe('navigation shell', () => {
     await screen.findByText('No page matches');
     fireEvent.keyDown(input, { key: 'Escape' });
     expect(screen.queryByRole('dialog')).toBeNull();
-    expect(window.location.pathname).toBe('/register/');
+    expect(window.location.pathname).toBe('/pos/');
   });
 
   it('goes to a group’s first page with Alt and its number, and ignores a number with no group', async () => {
@@ -84,8 +88,8 @@ describe('navigation shell', () => {
       window.history.pushState(null, '', '/elsewhere/');
     });
     fireEvent.keyDown(window, { key: '&', code: 'Digit1', altKey: true });
-    expect(window.location.pathname).toBe('/register/');
+    expect(window.location.pathname).toBe('/pos/');
     fireEvent.keyDown(window, { key: '5', code: 'Digit5', altKey: true });
-    expect(window.location.pathname).toBe('/register/');
+    expect(window.location.pathname).toBe('/pos/');
   });
 });

@@ -159,6 +159,8 @@ export const ar: Catalogue = {
   tax: 'منها الرسم على القيمة المضافة',
   mixed: 'مختلط',
   clearCart: 'إفراغ السلة',
+  remove: 'إزالة',
+  holdFailed: 'تعذر تعليق البيع (ذاكرة الجهاز ممتلئة). تم الاحتفاظ بالسلة.',
   productNotFound: 'المنتج غير موجود',
   productNotFoundHint: 'لا يوجد منتج بهذا الرمز:',
   createProduct: 'إنشاء المنتج',

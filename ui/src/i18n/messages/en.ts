@@ -159,6 +159,8 @@ export const en: Catalogue = {
   tax: 'incl. VAT',
   mixed: 'Mixed',
   clearCart: 'Clear cart',
+  remove: 'Remove',
+  holdFailed: 'The sale could not be put on hold (device storage full). The cart is kept.',
   productNotFound: 'Product not found',
   productNotFoundHint: 'No product has this code:',
   createProduct: 'Create product',

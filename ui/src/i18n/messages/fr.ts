@@ -160,6 +160,9 @@ export const fr = {
   tax: 'dont TVA',
   mixed: 'Mixte',
   clearCart: 'Vider le panier',
+  remove: 'Retirer',
+  holdFailed:
+    'La vente n’a pas pu être mise en attente (stockage de l’appareil plein). Le panier est conservé.',
   productNotFound: 'Produit introuvable',
   productNotFoundHint: 'Aucun produit n’a ce code :',
   createProduct: 'Créer le produit',

@@ -60,7 +60,7 @@ describe('sign-in screen', () => {
     });
   });
 
-  it('signs in with a PIN and lands on the register with the user’s name', async () => {
+  it('signs in with a PIN and lands on the selling page with the user’s name', async () => {
     host(DEVICE_USERS, { 'auth/loginWithPin': () => OWNER_SIGN_IN });
     openLogin();
     const first = await screen.findByRole('button', { name: /Karim Benali/ });
@@ -77,7 +77,7 @@ describe('sign-in screen', () => {
     for (const key of ['2', '3', '4']) fireEvent.keyDown(keypad, { key });
     expect(screen.getByTestId('pin-display').textContent).toBe('••••');
     fireEvent.keyDown(keypad, { key: 'Enter' });
-    await waitFor(() => expect(window.location.pathname).toBe('/register/'));
+    await waitFor(() => expect(window.location.pathname).toBe('/pos/'));
     expect(await screen.findByTestId('signed-in-user')).toHaveProperty(
       'textContent',
       'Karim Benali',

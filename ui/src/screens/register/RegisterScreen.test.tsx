@@ -56,7 +56,7 @@ function registerHost() {
 describe('register screen', () => {
   it('opens with a float of 0 when the field is left empty', async () => {
     const host = registerHost();
-    await renderSignedIn('Karim Benali');
+    await renderSignedIn('Karim Benali', '/login/', '/register/');
     fireEvent.click(await screen.findByRole('button', { name: 'Ouvrir la caisse' }));
     await screen.findByRole('heading', { name: '● Caisse ouverte' });
     expect(host.callsOf('register/open')[0]?.args).toEqual({ openingFloat: 0 });
@@ -65,7 +65,7 @@ describe('register screen', () => {
 
   it('refuses a float that is no amount, naming the field, and sends nothing', async () => {
     const host = registerHost();
-    await renderSignedIn('Karim Benali');
+    await renderSignedIn('Karim Benali', '/login/', '/register/');
     fireEvent.change(await screen.findByLabelText('Fond de caisse'), {
       target: { value: '12,345' },
     });
@@ -76,7 +76,7 @@ describe('register screen', () => {
 
   it('lets a cashier open and close but not move cash', async () => {
     registerHost();
-    await renderSignedIn('Samia Haddad');
+    await renderSignedIn('Samia Haddad', '/login/', '/register/');
     fireEvent.click(await screen.findByRole('button', { name: 'Ouvrir la caisse' }));
     await screen.findByRole('button', { name: 'Clôturer la caisse' });
     expect(screen.queryByRole('button', { name: 'Entrée d’espèces' })).toBeNull();
@@ -86,7 +86,7 @@ describe('register screen', () => {
 
   it('records cash in only with an amount above 0 and a reason', async () => {
     const host = registerHost();
-    await renderSignedIn('Karim Benali');
+    await renderSignedIn('Karim Benali', '/login/', '/register/');
     fireEvent.click(await screen.findByRole('button', { name: 'Ouvrir la caisse' }));
     fireEvent.click(await screen.findByRole('button', { name: 'Entrée d’espèces' }));
     const dialog = screen.getByRole('dialog', { name: 'Entrée d’espèces' });
@@ -110,7 +110,7 @@ describe('register screen', () => {
     ['less than expected', '6200', 'register-check--off'],
   ])('closing on %s shows the difference in its colour', async (_, counted, tone) => {
     registerHost();
-    await renderSignedIn('Karim Benali');
+    await renderSignedIn('Karim Benali', '/login/', '/register/');
     fireEvent.click(await screen.findByRole('button', { name: 'Ouvrir la caisse' }));
     fireEvent.click(await screen.findByRole('button', { name: 'Clôturer la caisse' }));
     const dialog = screen.getByRole('dialog', { name: 'Clôturer la caisse' });

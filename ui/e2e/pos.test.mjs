@@ -1,0 +1,306 @@
+// A day at the till through the real host: a cashier signs in by PIN, scans, steps a quantity,
+// attaches a customer, pays cash with change and the receipt reaches a network printer; a held
+// sale survives a reload; the same sale in Arabic mirrors the page; a sale refused for lack of
+// stock keeps its cart.
+/* global document, window -- used inside functions that run in the page */
+import assert from 'node:assert/strict';
+import { createServer } from 'node:net';
+import { after, before, test } from 'node:test';
+import { launchBrowser, startHost } from './support/harness.mjs';
+
+const OWNER = { name: 'Yacine Meziane', pin: '1234' };
+const CASHIER = { name: 'Lina Bouzid', pin: '5678' };
+const COLA = '6139000000117'; // 80,00 DA
+const WATER = '6139000000339'; // 40,00 DA
+const MILK = '6139000000773'; // 110,00 DA
+const TOOTHPASTE = '6139000001213'; // 4 in stock
+const CUSTOMER = 'Amina Belkacem';
+
+// A receipt printer on a loopback port: every connection is one job.
+function startPrinter() {
+  const jobs = [];
+  const waiting = [];
+  const server = createServer((socket) => {
+    const chunks = [];
+    socket.on('data', (d) => chunks.push(d));
+    socket.on('end', () => {
+      jobs.push(Buffer.concat(chunks));
+      for (const w of waiting.splice(0)) w();
+    });
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () =>
+      resolve({
+        port: server.address().port,
+        jobs,
+        async nextJob(count) {
+          while (jobs.length < count) {
+            await new Promise((r) => {
+              waiting.push(r);
+              setTimeout(r, 500);
+            });
+          }
+          return jobs[count - 1];
+        },
+        close: () => new Promise((r) => server.close(r)),
+      }),
+    );
+  });
+}
+
+let host;
+let browser;
+let printer;
+
+before(async () => {
+  host = await startHost();
+  browser = await launchBrowser();
+  printer = await startPrinter();
+  // The shell's boot runs the migrations before anything else.
+  await host.rpc('app/boot');
+  await host.rpc('setup/seedDemo');
+  const users = await host.rpc('auth/listDeviceUsers');
+  const owner = users.find((u) => u.name === OWNER.name);
+  const { token } = await host.rpc('auth/loginWithPin', { userId: owner.id, pin: OWNER.pin }, null);
+  const profile = await host.rpc('hardware/getProfile', {}, token);
+  await host.rpc(
+    'hardware/setProfile',
+    {
+      profile: {
+        ...profile,
+        receiptPrinter: {
+          name: 'Comptoir',
+          connection: 'NETWORK',
+          protocol: 'ESC_POS',
+          host: '127.0.0.1',
+          port: printer.port,
+          paperWidth: 80,
+          codePage: 0,
+          cutPaper: true,
+          openDrawerOnCash: true,
+          printBarcode: false,
+          printQr: false,
+          autoPrint: true,
+          graphics: 'never',
+        },
+      },
+    },
+    token,
+  );
+  await host.rpc('customers/create', { name: CUSTOMER, phone: '0555 12 34 56' }, token);
+  await host.rpc('register/open', { openingFloat: 0 }, token);
+});
+
+after(async () => {
+  await browser?.close();
+  await host?.stop();
+  await printer?.close();
+});
+
+async function openTill({ viewport = { width: 1366, height: 800 }, locale } = {}) {
+  const context = await browser.newContext({ viewport });
+  if (locale) {
+    await context.addInitScript((l) => window.localStorage.setItem('pos.locale', l), locale);
+  }
+  const page = await context.newPage();
+  await page.goto(host.url);
+  await signIn(page);
+  return page;
+}
+
+async function signIn(page) {
+  await page.waitForURL('**/login/');
+  await page.getByRole('button', { name: new RegExp(CASHIER.name) }).click();
+  await page.keyboard.type(CASHIER.pin);
+  await page.keyboard.press('Enter');
+  await page.waitForURL('**/pos/');
+  await page.getByTestId('pos-search').waitFor();
+}
+
+// A scanner's burst: the code typed a few milliseconds apart, then Enter.
+async function scan(page, code) {
+  await page.keyboard.type(code, { delay: 4 });
+  await page.keyboard.press('Enter');
+}
+
+const lines = (page) => page.getByTestId('cart-line');
+const quantities = (page) => page.getByTestId('cart-qty').allTextContents();
+const totalText = (page) =>
+  page.locator('.pos-totals__figure').evaluate((e) => e.textContent.replace(/\s/g, ' '));
+
+async function waitForTotal(page, pattern) {
+  await page.waitForFunction(
+    (source) =>
+      new RegExp(source).test(
+        document.querySelector('.pos-totals__figure')?.textContent.replace(/\s/g, ' ') ?? '',
+      ) && !document.querySelector('.pos-totals--stale'),
+    pattern.source,
+  );
+}
+
+test('a cashier sells by keyboard: scans, a quantity, a customer, cash with change and the receipt', async () => {
+  const page = await openTill();
+  assert.equal(await page.evaluate(() => document.activeElement?.dataset.testid), 'pos-search');
+  await scan(page, COLA);
+  await lines(page).first().waitFor();
+  // Outside the search box the scanner detector catches the burst: nothing is typed anywhere.
+  await page.locator('.pos__shortcuts').click();
+  assert.notEqual(await page.evaluate(() => document.activeElement?.dataset.testid), 'pos-search');
+  await scan(page, WATER);
+  await page.waitForFunction(
+    () => document.querySelectorAll('[data-testid="cart-line"]').length === 2,
+  );
+  assert.equal(await page.getByTestId('pos-search').inputValue(), '');
+  await page.getByTestId('pos-search').focus();
+  await scan(page, MILK);
+  await page.waitForFunction(
+    () => document.querySelectorAll('[data-testid="cart-line"]').length === 3,
+  );
+
+  // The milk line is selected: + adds a piece (the search box is empty).
+  await page.keyboard.press('+');
+  await page.waitForFunction(
+    () => document.querySelectorAll('[data-testid="cart-qty"]')[2]?.textContent === '2',
+  );
+  assert.deepEqual(await quantities(page), ['1', '1', '2']);
+  await waitForTotal(page, /^340,00 DA$/);
+
+  await page.keyboard.press('F9');
+  const picker = page.getByRole('dialog', { name: 'Client' });
+  await picker.waitFor();
+  await page.keyboard.type('Amina');
+  await picker.getByRole('option', { name: new RegExp(CUSTOMER) }).waitFor();
+  await page.keyboard.press('Enter');
+  await picker.waitFor({ state: 'detached' });
+  await page.getByTestId('pos-customer').getByText(CUSTOMER).waitFor();
+  assert.equal(await page.evaluate(() => document.activeElement?.dataset.testid), 'pos-search');
+
+  await page.keyboard.press('F4');
+  const pay = page.getByRole('dialog', { name: 'Encaisser · Espèces' });
+  await pay.waitFor();
+  assert.equal(await pay.getByLabel('Montant reçu').inputValue(), '340,00');
+  await page.keyboard.press('Control+a');
+  await page.keyboard.type('500');
+  await pay
+    .getByTestId('pos-change')
+    .getByText(/160,00/)
+    .waitFor();
+  await page.keyboard.press('Enter');
+
+  const done = page.getByRole('dialog', { name: 'Vente terminée' });
+  await done.waitFor();
+  const receipt = await done.getByTestId('receipt-number').textContent();
+  assert.match(receipt, /ALG1/);
+  assert.match(await done.textContent(), /160,00/);
+  const job = await printer.nextJob(1);
+  assert.ok(job.includes(Buffer.from(receipt)), 'the printed receipt carries the sale number');
+  assert.equal(await done.getByRole('button', { name: 'Nouvelle vente' }).count(), 1);
+  assert.equal(await done.getByRole('button', { name: 'Réimprimer' }).count(), 0);
+
+  await page.keyboard.press('Enter');
+  await done.waitFor({ state: 'detached' });
+  assert.equal(await lines(page).count(), 0);
+  assert.equal(await page.evaluate(() => document.activeElement?.dataset.testid), 'pos-search');
+  await page.context().close();
+});
+
+test('a held sale is still there after a reload, and resumes into the cart', async () => {
+  const page = await openTill();
+  await scan(page, COLA);
+  await scan(page, COLA);
+  await page.waitForFunction(
+    () => document.querySelector('[data-testid="cart-qty"]')?.textContent === '2',
+  );
+  await waitForTotal(page, /^160,00 DA$/);
+  await page.keyboard.press('F3');
+  await page.getByTestId('pos-held').waitFor();
+  assert.equal(await lines(page).count(), 0);
+
+  await page.reload();
+  await signIn(page);
+  const held = page.getByTestId('pos-held');
+  await held.getByRole('button', { name: /Ticket 1/ }).click();
+  await lines(page).first().waitFor();
+  assert.deepEqual(await quantities(page), ['2']);
+  await waitForTotal(page, /^160,00 DA$/);
+  assert.equal(await held.count(), 0);
+  await page.context().close();
+});
+
+test('in Arabic the till mirrors, amounts keep their digits and the same sale completes', async () => {
+  const page = await openTill({ viewport: { width: 1024, height: 640 }, locale: 'ar' });
+  assert.equal(await page.evaluate(() => document.documentElement.dir), 'rtl');
+  assert.equal(await page.getByTestId('pos-search').getAttribute('dir'), 'auto');
+  await scan(page, COLA);
+  await scan(page, WATER);
+  await page.waitForFunction(
+    () => document.querySelectorAll('[data-testid="cart-line"]').length === 2,
+  );
+  await page.waitForFunction(() => !document.querySelector('.pos-totals--stale'));
+  // Mirrored: the side panel with the totals stands at the left of the cart.
+  const cart = await page.locator('.pos__main').boundingBox();
+  const side = await page.locator('.pos__side').boundingBox();
+  assert.ok(side.x < cart.x, 'the side panel is at the start edge of a right-to-left page');
+  // 120,00 in Arabic digits, read in order inside an isolated figure.
+  const total = await totalText(page);
+  assert.match(total, /١٢٠٫٠٠|120[,.]00/);
+  const payButton = page.getByRole('button', { name: /نقدًا/ }).first();
+  const box = await payButton.boundingBox();
+  assert.ok(box && box.y + box.height <= 640, 'the cash button is on screen at 1024×640');
+  assert.ok(box.height >= 44, 'the cash button is a touch target');
+
+  await page.keyboard.press('F4');
+  const pay = page.getByRole('dialog');
+  await pay.getByLabel('المبلغ المستلم').waitFor();
+  await page.keyboard.press('Enter');
+  await page.getByTestId('receipt-number').waitFor();
+  await page.context().close();
+});
+
+test('a checkout refused for lack of stock shows the message in the dialog and keeps the cart', async () => {
+  const page = await openTill();
+  for (let i = 0; i < 5; i++) await scan(page, TOOTHPASTE);
+  await page.waitForFunction(
+    () => document.querySelector('[data-testid="cart-qty"]')?.textContent === '5',
+  );
+  await waitForTotal(page, /^1 100,00 DA$/);
+  await page.keyboard.press('F4');
+  const pay = page.getByRole('dialog', { name: 'Encaisser · Espèces' });
+  await pay.waitFor();
+  await page.keyboard.press('Enter');
+  await pay
+    .getByRole('alert')
+    .getByText(/Stock insuffisant/)
+    .waitFor();
+  await page.keyboard.press('Escape');
+  await pay.waitFor({ state: 'detached' });
+  assert.deepEqual(await quantities(page), ['5']);
+  assert.equal(await page.getByRole('alert').count(), 0);
+  await page.context().close();
+});
+
+test('a weighed product asks for its quantity, one line per weighing, stepped by tenths', async () => {
+  const page = await openTill();
+  const weigh = async (typed) => {
+    await page.keyboard.type('dattes');
+    await page.getByRole('option', { name: /Dattes Deglet Nour/ }).waitFor();
+    await page.keyboard.press('Enter');
+    const dialog = page.getByRole('dialog', { name: 'Dattes Deglet Nour au kilo' });
+    await dialog.getByLabel('Quantité (kg)').waitFor();
+    if (typed) await page.keyboard.type(typed);
+    await page.keyboard.press('Enter');
+    await dialog.waitFor({ state: 'detached' });
+  };
+  await weigh('0,25');
+  await weigh(null);
+  await page.waitForFunction(
+    () => document.querySelectorAll('[data-testid="cart-line"]').length === 2,
+  );
+  assert.deepEqual(await quantities(page), ['0,25 kg', '1 kg']);
+  await page.keyboard.press('-');
+  await page.waitForFunction(
+    () => document.querySelectorAll('[data-testid="cart-qty"]')[1]?.textContent === '0,9 kg',
+  );
+  await waitForTotal(page, /^1 035,00 DA$/);
+  await page.context().close();
+});

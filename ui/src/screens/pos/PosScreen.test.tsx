@@ -1,0 +1,193 @@
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { cleanup } from '@testing-library/react';
+import { beforeEach, describe, expect, it } from 'vitest';
+import type {
+  CartQuote,
+  CheckoutRequest,
+  ProductWithStock,
+} from '../../bridge/operations.generated';
+import { HostFailure } from '../../test/fakeHost';
+import { installSignedInHost } from '../../test/signedInHost';
+import { renderSignedIn } from '../../test/signIn';
+
+const MILK: ProductWithStock = {
+  id: 'p-milk',
+  organizationId: 'org-1',
+  sku: 'LAIT1L',
+  barcode: '6130001000012',
+  name: 'Lait Candia 1 L',
+  searchText: 'lait candia',
+  description: null,
+  categoryId: null,
+  brandId: null,
+  supplierId: null,
+  purchasePrice: 9000,
+  sellingPrice: 12000,
+  vatRateBp: 900,
+  unit: 'PCS',
+  minimumStock: 0,
+  trackStock: true,
+  active: true,
+  createdAt: 0,
+  updatedAt: 0,
+  familyId: null,
+  variantSize: null,
+  variantColor: null,
+  stock: 50000,
+};
+
+// Prices each line at its catalogue price; the real rules are the host's and tested there.
+function quoteOf(request: CheckoutRequest, extra = 0): CartQuote {
+  const lines = request.lines.map((l) => {
+    const gross = Math.round((MILK.sellingPrice * l.quantity) / 1000) + extra;
+    return {
+      productId: l.productId,
+      productName: MILK.name,
+      quantity: l.quantity,
+      unitPrice: MILK.sellingPrice,
+      vatRateBp: 900,
+      gross,
+      discount: 0,
+      tax: 0,
+      total: gross,
+      promotionId: null,
+      promotionName: null,
+    };
+  });
+  const subtotal = lines.reduce((s, l) => s + l.total, 0);
+  return {
+    lines,
+    subtotal,
+    discount: 0,
+    tax: 0,
+    total: subtotal,
+    itemCount: request.lines.reduce((s, l) => s + l.quantity, 0),
+    pointsRedeemed: 0,
+    redeemedValue: 0,
+    pointsEarned: 0,
+    maxRedeemable: 0,
+    maxRedeemableValue: 0,
+  };
+}
+
+function tillHost(checkout: (request: CheckoutRequest) => unknown = () => SALE) {
+  return installSignedInHost({
+    'register/getOpenSession': () => ({
+      id: 'rs-1',
+      organizationId: 'org-1',
+      storeId: 'store-1',
+      deviceId: 'device-1',
+      status: 'OPEN',
+      openedBy: 'user-cashier',
+      openedAt: 0,
+      openingFloat: 0,
+      closedBy: null,
+      closedAt: null,
+      expectedCash: null,
+      countedCash: null,
+      difference: null,
+      note: null,
+    }),
+    'products/findByCode': ({ code }) => (code === MILK.barcode ? MILK : null),
+    'products/search': () => [],
+    'checkout/quote': (request) => quoteOf(request),
+    'checkout/checkout': (request) => checkout(request) as never,
+  });
+}
+
+const SALE = {
+  saleId: 'sale-1',
+  receiptNumber: 'ALG1-P01-000042',
+  total: 36000,
+  change: 4000,
+  duplicate: false,
+  loyalty: null,
+};
+
+const search = () => screen.getByTestId('pos-search');
+
+function scanIntoSearch(code: string) {
+  fireEvent.change(search(), { target: { value: code } });
+  fireEvent.keyDown(search(), { key: 'Enter' });
+}
+
+describe('the till', () => {
+  beforeEach(() => window.localStorage.clear());
+
+  it('merges three scans, keeps the cart through a refused checkout and retries the same sale', async () => {
+    let attempts = 0;
+    const host = tillHost(() => {
+      attempts += 1;
+      if (attempts === 1) throw new HostFailure('INSUFFICIENT_STOCK', 'Lait Candia 1 L: 2 left');
+      return SALE;
+    });
+    await renderSignedIn('Samia Haddad');
+    await waitFor(() => expect(document.activeElement).toBe(search()));
+    for (let i = 0; i < 3; i++) scanIntoSearch(MILK.barcode ?? '');
+    await waitFor(() => expect(screen.getByTestId('cart-qty').textContent).toBe('3'));
+    await waitFor(() => expect(screen.getAllByText('360,00 DA').length).toBeGreaterThan(0));
+
+    fireEvent.keyDown(window, { key: 'F4' });
+    const dialog = await screen.findByRole('dialog', { name: 'Encaisser · Espèces' });
+    const received = within(dialog).getByLabelText('Montant reçu');
+    expect((received as HTMLInputElement).value).toBe('360,00');
+    fireEvent.change(received, { target: { value: '400' } });
+    await within(dialog).findByText('40,00 DA');
+    fireEvent.submit(received.closest('form') as HTMLFormElement);
+    await within(dialog).findByText('Stock insuffisant. (Lait Candia 1 L: 2 left)');
+    expect(screen.getAllByTestId('cart-line')).toHaveLength(1);
+
+    fireEvent.submit(received.closest('form') as HTMLFormElement);
+    const done = await screen.findByRole('dialog', { name: 'Vente terminée' });
+    expect(within(done).getByTestId('receipt-number').textContent).toBe(SALE.receiptNumber);
+    const [first, second] = host.callsOf('checkout/checkout').map((c) => c.args as CheckoutRequest);
+    expect(second?.saleId).toBe(first?.saleId);
+    expect(second?.tenders).toEqual([{ method: 'CASH', amount: 40000 }]);
+    expect(second?.lines).toEqual([{ productId: MILK.id, quantity: 3000 }]);
+
+    fireEvent.click(within(done).getByRole('button', { name: 'Nouvelle vente' }));
+    await waitFor(() => expect(screen.queryAllByTestId('cart-line')).toHaveLength(0));
+    await waitFor(() => expect(document.activeElement).toBe(search()));
+  });
+
+  it('keeps a held sale on the device across a restart and resumes it', async () => {
+    tillHost();
+    await renderSignedIn('Samia Haddad');
+    scanIntoSearch(MILK.barcode ?? '');
+    await screen.findByTestId('cart-line');
+    await waitFor(() => expect(screen.getAllByText('120,00 DA').length).toBeGreaterThan(0));
+    fireEvent.keyDown(window, { key: 'F3' });
+    await waitFor(() => expect(screen.queryAllByTestId('cart-line')).toHaveLength(0));
+    expect(JSON.parse(window.localStorage.getItem('pos.held.device-1') ?? '[]')).toHaveLength(1);
+
+    cleanup();
+    tillHost();
+    await renderSignedIn('Samia Haddad');
+    const bar = await screen.findByTestId('pos-held');
+    fireEvent.click(within(bar).getByRole('button', { name: /Ticket 1/ }));
+    await screen.findByTestId('cart-line');
+    expect(JSON.parse(window.localStorage.getItem('pos.held.device-1') ?? '[]')).toHaveLength(0);
+  });
+
+  it('shows the newest cart figures when an older quote answers last', async () => {
+    const pending: (() => void)[] = [];
+    tillHost();
+    // Each quote waits to be released; they are released newest first.
+    installSignedInHost({
+      'register/getOpenSession': () => null,
+      'products/findByCode': () => MILK,
+      'checkout/quote': (request) =>
+        new Promise<CartQuote>((resolve) => pending.push(() => resolve(quoteOf(request)))),
+    });
+    await renderSignedIn('Samia Haddad');
+    scanIntoSearch(MILK.barcode ?? '');
+    await waitFor(() => expect(pending).toHaveLength(1));
+    scanIntoSearch(MILK.barcode ?? '');
+    await waitFor(() => expect(pending).toHaveLength(2));
+    await act(async () => pending[1]?.());
+    const total = () => document.querySelector('.pos-totals__figure')?.textContent;
+    await waitFor(() => expect(total()).toMatch(/^240,00\sDA$/));
+    await act(async () => pending[0]?.());
+    expect(total()).toMatch(/^240,00\sDA$/);
+  });
+});

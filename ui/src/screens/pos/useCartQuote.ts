@@ -1,0 +1,48 @@
+// The host's figures for the cart as it stands (checkout/quote runs the same pricing,
+// promotions and loyalty as checkout). The previous figures stay on screen while a newer
+// answer is pending; answers that come back out of order are dropped.
+import { useEffect, useRef, useState } from 'react';
+import { call } from '../../bridge/client';
+import type { CartQuote, CheckoutRequest } from '../../bridge/operations.generated';
+import { QuoteSequence } from './quoteSequence';
+
+export interface QuoteState {
+  // null when the cart does not price (or before the first answer).
+  quote: CartQuote | null;
+  // Why the cart does not price, when the host said so.
+  error: unknown;
+  // Whether the figures shown are for an older cart than the current one.
+  pending: boolean;
+}
+
+interface Answer {
+  key: string;
+  quote: CartQuote | null;
+  error: unknown;
+}
+
+export function useCartQuote(request: CheckoutRequest): QuoteState {
+  const key = JSON.stringify(request);
+  const empty = request.lines.length === 0;
+  const sequence = useRef(new QuoteSequence());
+  const [answer, setAnswer] = useState<Answer | null>(null);
+
+  useEffect(() => {
+    // Even the empty cart takes a number: no older answer may come back over it.
+    const n = sequence.current.next();
+    const parsed = JSON.parse(key) as CheckoutRequest;
+    if (parsed.lines.length === 0) {
+      // The next sale starts without the last one's figures.
+      void Promise.resolve().then(() => sequence.current.accept(n) && setAnswer(null));
+      return;
+    }
+    call('checkout/quote', parsed).then(
+      (quote) => sequence.current.accept(n) && setAnswer({ key, quote, error: null }),
+      (error: unknown) => sequence.current.accept(n) && setAnswer({ key, quote: null, error }),
+    );
+  }, [key]);
+
+  if (empty) return { quote: null, error: null, pending: false };
+  if (!answer) return { quote: null, error: null, pending: true };
+  return { quote: answer.quote, error: answer.error, pending: answer.key !== key };
+}
