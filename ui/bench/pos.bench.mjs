@@ -3,7 +3,7 @@
 // scans of a sale and again once the cart holds 100 lines. Prints the median and p95 of each.
 //
 //   QUORVEL_BIN=build/bin/quorvel ENLARGE_BIN=build/bin/enlarge_demo node bench/pos.bench.mjs
-/* global document, window, requestAnimationFrame -- used in the page */
+/* global document, window, requestAnimationFrame, MutationObserver -- used in the page */
 import { execFileSync } from 'node:child_process';
 import { launchBrowser, startHost } from '../e2e/support/harness.mjs';
 
@@ -64,17 +64,22 @@ try {
       },
       true,
     );
+    // The DOM is watched as it changes (not polled frame by frame); the figure is taken in
+    // the next animation frame, just before the browser paints the change.
     window.__painted = (lines) =>
       new Promise((resolve) => {
-        const check = () => {
-          const shown = document.querySelectorAll('[data-testid="cart-line"]').length;
-          if (shown === lines && !document.querySelector('.pos-totals--stale')) {
-            requestAnimationFrame(() => resolve(performance.now() - window.__lastKey));
-          } else {
-            requestAnimationFrame(check);
-          }
-        };
-        check();
+        const ready = () =>
+          document.querySelectorAll('[data-testid="cart-line"]').length === lines &&
+          !document.querySelector('.pos-totals--stale');
+        const done = () =>
+          requestAnimationFrame(() => resolve(performance.now() - window.__lastKey));
+        if (ready()) return done();
+        const observer = new MutationObserver(() => {
+          if (!ready()) return;
+          observer.disconnect();
+          done();
+        });
+        observer.observe(document.body, { subtree: true, childList: true, attributes: true });
       });
   });
 

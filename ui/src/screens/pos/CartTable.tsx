@@ -1,5 +1,6 @@
 // The cart as a table: each line with its promotion, stock warning, quantity steps and the
 // line total the host priced; a click selects a line for the keyboard's line keys.
+import { memo } from 'react';
 import { useSignedIn } from '../../app/appState';
 import type { QuotedLine } from '../../bridge/operations.generated';
 import { Amount } from '../../components/Amount';
@@ -25,7 +26,6 @@ export function CartTable({
   onRemove(index: number): void;
 }) {
   const { t } = useSignedIn();
-  const quantityText = useQuantityText();
   return (
     <div className="table-wrap pos-cart">
       <table className="table pos-cart__table">
@@ -49,92 +49,17 @@ export function CartTable({
         <tbody>
           {lines.map((line, index) => {
             const quote = priced?.[index];
-            const current = quote?.productId === line.productId ? quote : undefined;
-            const overStock = line.trackStock && line.quantity > line.stock;
             return (
-              <tr
+              <CartRow
                 key={`${line.productId}-${index}`}
-                className={
-                  index === selected ? 'pos-cart__row pos-cart__row--selected' : 'pos-cart__row'
-                }
-                aria-selected={index === selected}
-                onClick={() => onSelect(index)}
-                data-testid="cart-line"
-              >
-                <td>
-                  <div className="pos-cart__name" dir="auto">
-                    {line.name}
-                  </div>
-                  {current?.promotionName && (
-                    <div className="pos-cart__promo">
-                      <span dir="auto">{current.promotionName}</span>
-                      {' · '}
-                      <Amount value={current.discount} negative />
-                    </div>
-                  )}
-                  <div className="pos-cart__meta">
-                    <bdi>{line.sku}</bdi>
-                    <Amount value={line.unitPrice} className="pos-cart__narrow-price" />
-                    {overStock && (
-                      <Badge tone="danger">
-                        {t('stock')} <bdi>{quantityText(line.stock, line.unit)}</bdi>
-                      </Badge>
-                    )}
-                  </div>
-                </td>
-                <td>
-                  <div className="pos-cart__stepper">
-                    <button
-                      type="button"
-                      className="pos-cart__step"
-                      aria-label={`${t('qty')} −`}
-                      tabIndex={-1}
-                      onClick={(event) => {
-                        event.stopPropagation();
-                        onStep(index, -1);
-                      }}
-                    >
-                      −
-                    </button>
-                    <bdi className="pos-cart__qty" data-testid="cart-qty">
-                      {quantityText(line.quantity, line.unit)}
-                    </bdi>
-                    <button
-                      type="button"
-                      className="pos-cart__step"
-                      aria-label={`${t('qty')} +`}
-                      tabIndex={-1}
-                      onClick={(event) => {
-                        event.stopPropagation();
-                        onStep(index, 1);
-                      }}
-                    >
-                      +
-                    </button>
-                  </div>
-                </td>
-                <td className="table__num pos-cart__price">
-                  <Amount value={line.unitPrice} />
-                </td>
-                <td className="table__num pos-cart__total">
-                  {current ? <Amount value={current.total} /> : '—'}
-                </td>
-                <td className="pos-cart__remove-cell">
-                  <button
-                    type="button"
-                    className="pos-cart__remove"
-                    aria-label={t('remove')}
-                    title={t('remove')}
-                    tabIndex={-1}
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      onRemove(index);
-                    }}
-                  >
-                    ×
-                  </button>
-                </td>
-              </tr>
+                line={line}
+                index={index}
+                priced={quote?.productId === line.productId ? quote : undefined}
+                selected={index === selected}
+                onSelect={onSelect}
+                onStep={onStep}
+                onRemove={onRemove}
+              />
             );
           })}
         </tbody>
@@ -142,3 +67,109 @@ export function CartTable({
     </div>
   );
 }
+
+// One line; unchanged lines are not drawn again when another line or the total changes (a
+// long cart stays quick to scan into).
+const CartRow = memo(function CartRow({
+  line,
+  index,
+  priced,
+  selected,
+  onSelect,
+  onStep,
+  onRemove,
+}: {
+  line: CartLine;
+  index: number;
+  priced: QuotedLine | undefined;
+  selected: boolean;
+  onSelect(index: number): void;
+  onStep(index: number, direction: 1 | -1): void;
+  onRemove(index: number): void;
+}) {
+  const { t } = useSignedIn();
+  const quantityText = useQuantityText();
+  const overStock = line.trackStock && line.quantity > line.stock;
+  return (
+    <tr
+      className={selected ? 'pos-cart__row pos-cart__row--selected' : 'pos-cart__row'}
+      aria-selected={selected}
+      onClick={() => onSelect(index)}
+      data-testid="cart-line"
+    >
+      <td>
+        <div className="pos-cart__name" dir="auto">
+          {line.name}
+        </div>
+        {priced?.promotionName && (
+          <div className="pos-cart__promo">
+            <span dir="auto">{priced.promotionName}</span>
+            {' · '}
+            <Amount value={priced.discount} negative />
+          </div>
+        )}
+        <div className="pos-cart__meta">
+          <bdi>{line.sku}</bdi>
+          <Amount value={line.unitPrice} className="pos-cart__narrow-price" />
+          {overStock && (
+            <Badge tone="danger">
+              {t('stock')} <bdi>{quantityText(line.stock, line.unit)}</bdi>
+            </Badge>
+          )}
+        </div>
+      </td>
+      <td>
+        <div className="pos-cart__stepper">
+          <button
+            type="button"
+            className="pos-cart__step"
+            aria-label={`${t('qty')} −`}
+            tabIndex={-1}
+            onClick={(event) => {
+              event.stopPropagation();
+              onStep(index, -1);
+            }}
+          >
+            −
+          </button>
+          <bdi className="pos-cart__qty" data-testid="cart-qty">
+            {quantityText(line.quantity, line.unit)}
+          </bdi>
+          <button
+            type="button"
+            className="pos-cart__step"
+            aria-label={`${t('qty')} +`}
+            tabIndex={-1}
+            onClick={(event) => {
+              event.stopPropagation();
+              onStep(index, 1);
+            }}
+          >
+            +
+          </button>
+        </div>
+      </td>
+      <td className="table__num pos-cart__price">
+        <Amount value={line.unitPrice} />
+      </td>
+      <td className="table__num pos-cart__total">
+        {priced ? <Amount value={priced.total} /> : '—'}
+      </td>
+      <td className="pos-cart__remove-cell">
+        <button
+          type="button"
+          className="pos-cart__remove"
+          aria-label={t('remove')}
+          title={t('remove')}
+          tabIndex={-1}
+          onClick={(event) => {
+            event.stopPropagation();
+            onRemove(index);
+          }}
+        >
+          ×
+        </button>
+      </td>
+    </tr>
+  );
+});

@@ -288,6 +288,23 @@ export function PosScreen() {
     clearForNewSale();
   };
 
+  // The cart's row actions keep their identity, so unchanged rows are not drawn again.
+  const selectRow = useCallback((index: number) => setCart((c) => selectLine(c, index)), []);
+  const stepRow = useCallback(
+    (index: number, direction: 1 | -1) => {
+      setCart((c) => stepLine(c, index, direction));
+      focusSearch();
+    },
+    [focusSearch],
+  );
+  const removeRow = useCallback(
+    (index: number) => {
+      setCart((c) => removeLine(c, index));
+      focusSearch();
+    },
+    [focusSearch],
+  );
+
   // --- keyboard ------------------------------------------------------------------------------
   const registerMissing = store.store.requireOpenRegister && !registerOpen;
   const canPay = !cartEmpty && !registerMissing;
@@ -426,15 +443,9 @@ export function PosScreen() {
               lines={cart.lines}
               priced={quote?.lines ?? null}
               selected={cart.selected}
-              onSelect={(index) => setCart((c) => selectLine(c, index))}
-              onStep={(index, direction) => {
-                setCart((c) => stepLine(c, index, direction));
-                focusSearch();
-              }}
-              onRemove={(index) => {
-                setCart((c) => removeLine(c, index));
-                focusSearch();
-              }}
+              onSelect={selectRow}
+              onStep={stepRow}
+              onRemove={removeRow}
             />
             <p className="pos__shortcuts">{t('shortcuts')}</p>
           </>

@@ -1,7 +1,7 @@
 // The host's figures for the cart as it stands (checkout/quote runs the same pricing,
 // promotions and loyalty as checkout). The previous figures stay on screen while a newer
 // answer is pending; answers that come back out of order are dropped.
-import { useEffect, useRef, useState } from 'react';
+import { useLayoutEffect, useRef, useState } from 'react';
 import { call } from '../../bridge/client';
 import type { CartQuote, CheckoutRequest } from '../../bridge/operations.generated';
 import { QuoteSequence } from './quoteSequence';
@@ -27,7 +27,9 @@ export function useCartQuote(request: CheckoutRequest): QuoteState {
   const sequence = useRef(new QuoteSequence());
   const [answer, setAnswer] = useState<Answer | null>(null);
 
-  useEffect(() => {
+  // Asked before the browser paints the changed cart: a passive effect would wait a frame
+  // before the request even leaves, and the total is what the cashier waits for.
+  useLayoutEffect(() => {
     // Even the empty cart takes a number: no older answer may come back over it.
     const n = sequence.current.next();
     const parsed = JSON.parse(key) as CheckoutRequest;
