@@ -86,9 +86,6 @@ struct Supermarket {
         std::make_unique<bench::RawConnection>((dir / kDatabaseFile).string(), host->recoveryKey());
     // The index is built in the background at start; the benchmarks measure it built.
     products->textIndex().buildNow();
-    // The store's sales window starts where the file was made; the first view moves it to the
-    // benchmark's instant once (kept in the file for later runs).
-    stockView->overview(catalog.owner, {.limit = 1});
     if (scaleDir()) printRoom();
   }
 
@@ -115,11 +112,7 @@ struct Supermarket {
         "SELECT 'stock levels', count(*) FROM stock_levels",
         "SELECT 'sales', count(*) FROM sales",
         "SELECT 'sale lines', count(*) FROM sale_lines",
-        "SELECT 'stock figures', count(*) FROM stock_figures",
-        "SELECT 'stock totals buckets', count(*) FROM stock_totals",
         "SELECT 'indexes', count(*) FROM sqlite_master WHERE type = 'index'",
-        "SELECT name, count(*) AS pages, round(sum(pgsize) / 1048576.0, 1) AS mib FROM dbstat "
-        "GROUP BY name ORDER BY sum(pgsize) DESC LIMIT 25",
     };
     for (const char* sql : queries) {
       try {
@@ -279,81 +272,6 @@ void stockViewByValue(benchmark::State& state) {
   }
 }
 
-// The last page in value order, highest first: read from the other end of the same index.
-void stockViewByValueLastPage(benchmark::State& state) {
-  auto& shop = Supermarket::get();
-  static const std::int64_t total = shop.stockView->overview(shop.catalog.owner).total;
-  for (auto _ : state) {
-    auto page = shop.stockView->overview(
-        shop.catalog.owner,
-        {.sort = StockViewSort::Value, .descending = true, .offset = total - 100});
-    if (page.rows.size() != 100) state.SkipWithError("the last page is not full");
-    benchmark::DoNotOptimize(page);
-  }
-}
-
-// A page in the middle of the value order, after the row the screen last showed.
-void stockViewByValueAfterRow(benchmark::State& state) {
-  auto& shop = Supermarket::get();
-  static const std::string middle = [&] {
-    const std::int64_t total = shop.stockView->overview(shop.catalog.owner).total;
-    return shop.stockView
-        ->overview(
-            shop.catalog.owner,
-            {.sort = StockViewSort::Value, .descending = true, .offset = total / 2, .limit = 1})
-        .rows.at(0)
-        .productId;
-  }();
-  for (auto _ : state) {
-    auto page = shop.stockView->overview(
-        shop.catalog.owner, {.sort = StockViewSort::Value, .descending = true, .after = middle});
-    if (page.rows.size() != 100) state.SkipWithError("the page is not full");
-    benchmark::DoNotOptimize(page);
-  }
-}
-
-void stockViewByCover(benchmark::State& state) {
-  auto& shop = Supermarket::get();
-  for (auto _ : state) {
-    auto page = shop.stockView->overview(shop.catalog.owner, {.sort = StockViewSort::Cover});
-    benchmark::DoNotOptimize(page);
-  }
-}
-
-void stockViewByLastSale(benchmark::State& state) {
-  auto& shop = Supermarket::get();
-  for (auto _ : state) {
-    auto page = shop.stockView->overview(shop.catalog.owner,
-                                         {.sort = StockViewSort::LastSale, .descending = true});
-    benchmark::DoNotOptimize(page);
-  }
-}
-
-// The page's ids off the value index alone, on the bare connection: what any value page costs
-// before its rows are filled in.
-void stockViewByValueRaw(benchmark::State& state) {
-  auto& shop = Supermarket::get();
-  const Stmt page{
-      "SELECT product_id FROM stock_figures INDEXED BY stock_figures_value_idx WHERE store_id = ? "
-      "AND listed = 1 ORDER BY value DESC, name DESC, product_id DESC LIMIT 100",
-      {shop.catalog.owner.storeId},
-      Method::All};
-  for (auto _ : state) {
-    if (shop.raw->run(page) != 100) state.SkipWithError("the first page is not full");
-  }
-}
-
-// The kept totals read back on the bare connection.
-void stockSummaryRaw(benchmark::State& state) {
-  auto& shop = Supermarket::get();
-  const Stmt totals{
-      "SELECT category_key, base_status, sale_day, items, units, value, retail_value FROM "
-      "stock_totals WHERE store_id = ? AND items <> 0",
-      {shop.catalog.owner.storeId},
-      Method::All};
-  for (auto _ : state) benchmark::DoNotOptimize(shop.raw->run(totals));
-}
-
 void stockSummary(benchmark::State& state) {
   auto& shop = Supermarket::get();
   for (auto _ : state) {
@@ -386,15 +304,9 @@ const Registration kBenchmarks[] = {
     {"RecordMovement", recordMovement, 300, 300},
     {"RecordMovementRaw", recordMovementRaw, 300, 300},
     {"StockViewPage", stockViewFirstPage, 200, 50},
-    {"StockViewLastPage", stockViewLastPage, 200, 50},
-    {"StockViewByValue", stockViewByValue, 200, 50},
-    {"StockViewByValueRaw", stockViewByValueRaw, 200, 50},
-    {"StockViewByValueLastPage", stockViewByValueLastPage, 200, 50},
-    {"StockViewByValueAfterRow", stockViewByValueAfterRow, 200, 50},
-    {"StockViewByCover", stockViewByCover, 200, 50},
-    {"StockViewByLastSale", stockViewByLastSale, 200, 50},
-    {"StockSummary", stockSummary, 200, 50},
-    {"StockSummaryRaw", stockSummaryRaw, 200, 50},
+    {"StockViewLastPage", stockViewLastPage, 50, 10},
+    {"StockViewByValue", stockViewByValue, 20, 5},
+    {"StockSummary", stockSummary, 20, 5},
 };
 
 // Registered at start, named after the catalogue's size.

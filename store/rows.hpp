@@ -7,5 +7,4 @@
 #include "store/rows/purchasing.hpp"
 #include "store/rows/selling.hpp"
 #include "store/rows/stock.hpp"
-#include "store/rows/stock_figures.hpp"
 #include "store/rows/sync.hpp"

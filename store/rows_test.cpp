@@ -18,11 +18,11 @@ using AllRecords =
                rows::Customer, rows::ProductFamily, rows::Product, rows::Promotion, rows::Sale,
                rows::SaleLine, rows::Payment, rows::Return, rows::ReturnLine, rows::ReceiptPrint,
                rows::RegisterSession, rows::CashMovement, rows::StockMovement, rows::StockLevel,
-               rows::StockWindow, rows::StockFigure, rows::StockTotal, rows::StockCount,
-               rows::StockCountEntry, rows::StockCountLine, rows::StockTransfer, rows::TransferLine,
-               rows::Purchase, rows::PurchaseLine, rows::SupplierPayment, rows::SupplierReturn,
-               rows::SupplierReturnLine, rows::CustomerPayment, rows::LoyaltyEntry, rows::AuditLog,
-               rows::SyncQueueItem, rows::SyncChange, rows::SyncStateEntry, rows::SyncConflict>;
+               rows::StockCount, rows::StockCountEntry, rows::StockCountLine, rows::StockTransfer,
+               rows::TransferLine, rows::Purchase, rows::PurchaseLine, rows::SupplierPayment,
+               rows::SupplierReturn, rows::SupplierReturnLine, rows::CustomerPayment,
+               rows::LoyaltyEntry, rows::AuditLog, rows::SyncQueueItem, rows::SyncChange,
+               rows::SyncStateEntry, rows::SyncConflict>;
 
 template <typename T>
 struct FieldKind {
@@ -114,7 +114,7 @@ TEST(Rows, EveryTableHasARecordMatchingItsColumns) {
       },
       AllRecords{});
   EXPECT_EQ(recorded, tables);
-  EXPECT_EQ(tables.size(), 44u);
+  EXPECT_EQ(tables.size(), 41u);
 }
 
 }  // namespace

@@ -187,29 +187,6 @@ TEST_F(ProductSearchTest, TheMemoryIndexAnswersExactlyWhatTheQueryDoes) {
   compare("rebuilt");
 }
 
-// A keystroke's search overtakes the one before it: the earlier scan stops at its next
-// stretch and answers nothing, while searches of other devices go on.
-TEST_F(ProductSearchTest, ASupersededSearchStopsAndAnswersNothing) {
-  for (const char* name : {"Lait entier", "Laitue", "Eau"}) create(name);
-  products.textIndex().buildNow();
-  TextIndexFilter filter{.organizationId = owner.organizationId, .categoryId = std::nullopt};
-  EXPECT_EQ(products.textIndex().search({"lait"}, filter, 10)->size(), 2u);
-
-  SearchTurns turns;
-  const SearchTurns::Turn first = turns.take("device-1");
-  const SearchTurns::Turn elsewhere = turns.take("device-2");
-  EXPECT_FALSE(first.superseded());
-  const SearchTurns::Turn second = turns.take("device-1");
-  EXPECT_TRUE(first.superseded());
-  EXPECT_FALSE(second.superseded());
-  EXPECT_FALSE(elsewhere.superseded());
-
-  filter.superseded = [&first] { return first.superseded(); };
-  EXPECT_EQ(products.textIndex().search({"lait"}, filter, 10), std::vector<std::int64_t>{});
-  filter.superseded = [&second] { return second.superseded(); };
-  EXPECT_EQ(products.textIndex().search({"lait"}, filter, 10)->size(), 2u);
-}
-
 // A VACUUM renumbers the products; the index stops answering until it is built again, and the
 // query answers meanwhile.
 TEST_F(ProductSearchTest, TheMemoryIndexStepsAsideWhenRowIdsAreRenumbered) {

@@ -109,9 +109,8 @@ std::vector<ProductWithStock> ProductService::search(const Session& session, std
   std::vector<ProductWithStock> found;
   std::optional<std::vector<std::int64_t>> rowids;
   if (textIndex_->usable()) {
-    const SearchTurns::Turn turn = searchTurns_.take(session.deviceId + '\n' + session.userId);
     const TextIndexFilter filter{session.organizationId, options.includeArchived,
-                                 options.categoryId, [&turn] { return turn.superseded(); }};
+                                 options.categoryId};
     rowids =
         textIndex_->search(searchPieces(term), filter, static_cast<std::size_t>(options.limit));
     if (!rowids) textIndex_->buildInBackground();

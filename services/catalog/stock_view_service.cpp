@@ -8,11 +8,19 @@
 
 #include "core/permissions.hpp"
 #include "services/catalog/product_queries.hpp"
-#include "services/catalog/stock_buckets.hpp"
 #include "store/value_codec.hpp"
 
 namespace quorvel {
 namespace {
+
+// What the position of a product is computed from, read for every product a query keeps.
+struct ProductFacts {
+  std::string productId;
+  std::string name;
+  std::optional<std::string> categoryId;
+  StockFacts facts;
+  StockPosition position;
+};
 
 using CategoryNames = std::map<std::string, std::string>;
 
@@ -35,6 +43,16 @@ std::string categoryNameOf(const CategoryNames& names, const std::optional<std::
   return it == names.end() ? "" : it->second;
 }
 
+// Each product's latest sale in the store and the quantity sold since the window began.
+Sql salesByProduct(const Session& session, std::int64_t windowStart) {
+  return Sql(
+      "SELECT sl.\"product_id\" AS product_id, max(s.\"created_at\") AS last_sale_at, "
+      "sum(CASE WHEN s.\"created_at\" >= ? THEN sl.\"quantity\" ELSE 0 END) AS sold "
+      "FROM \"sales\" s JOIN \"sale_lines\" sl ON sl.\"sale_id\" = s.\"id\" "
+      "WHERE s.\"organization_id\" = ? AND s.\"store_id\" = ? GROUP BY sl.\"product_id\"",
+      {windowStart, session.organizationId, session.storeId});
+}
+
 // The category filter on p: the products of the categories of that name, or, for
 // kNoCategory, those without a category (or with one that no longer exists).
 Sql categoryCondition(const std::string& category, const CategoryNames& names) {
@@ -52,101 +70,77 @@ Sql categoryCondition(const std::string& category, const CategoryNames& names) {
   return Sql("p.\"category_id\" IN (" + list + ")", ids);
 }
 
-// The columns of an order over the figures sf, the row's place in it settled by name and id.
-std::vector<std::string> orderColumns(StockViewSort sort) {
-  switch (sort) {
-    case StockViewSort::Stock:
-      return {"sf.\"quantity\"", "sf.\"name\"", "sf.\"product_id\""};
-    case StockViewSort::Value:
-      return {"sf.\"value\"", "sf.\"name\"", "sf.\"product_id\""};
-    case StockViewSort::Cover:
-      return {"sf.\"cover_key\"", "sf.\"name\"", "sf.\"product_id\""};
-    case StockViewSort::LastSale:
-      return {"sf.\"last_sale_key\"", "sf.\"name\"", "sf.\"product_id\""};
-    case StockViewSort::Name:
-      break;
-  }
-  return {"sf.\"name\"", "sf.\"product_id\""};
-}
-
-// The figures index that gives the order, so a page reads only its rows.
-const char* orderIndex(StockViewSort sort) {
-  switch (sort) {
-    case StockViewSort::Stock:
-      return "\"stock_figures_stock_idx\"";
-    case StockViewSort::Value:
-      return "\"stock_figures_value_idx\"";
-    case StockViewSort::Cover:
-      return "\"stock_figures_cover_idx\"";
-    case StockViewSort::LastSale:
-      return "\"stock_figures_last_sale_idx\"";
-    case StockViewSort::Name:
-      break;
-  }
-  return "\"stock_figures_name_idx\"";
-}
-
-// The status filter on the figures sf at instant now.
-Sql statusCondition(StockStatus status, std::int64_t now) {
-  const std::int64_t dormantBefore = now - kDormantAfterMs;
-  switch (status) {
-    case StockStatus::Out:
-      return Sql("sf.\"base_status\" = 0");
-    case StockStatus::Low:
-      return Sql("sf.\"base_status\" = 1");
-    case StockStatus::Dormant:
-      return Sql(
-          "sf.\"base_status\" = 2 AND (sf.\"last_sale_at\" IS NULL OR sf.\"last_sale_at\" < ?)",
-          {dormantBefore});
-    case StockStatus::Ok:
-      break;
-  }
-  return Sql("sf.\"base_status\" = 2 AND sf.\"last_sale_at\" >= ?", {dormantBefore});
-}
-
-// " FROM ... WHERE ..." of the listed figures sf of the store the query keeps. Without words or
-// a category the figures alone answer, through the order's index; otherwise the matching
-// products p lead and their figures sfollow.
-Sql keptFigures(const Session& session, const StockViewQuery& query, const CategoryNames& names,
-                std::int64_t now) {
+// " FROM ... WHERE ..." of the active managed products the query keeps (p); with facts, l its
+// level in the store and st its sales there.
+Sql keptProducts(const Session& session, const StockViewQuery& query, const CategoryNames& names,
+                 bool withFacts, std::int64_t windowStart) {
   const auto pieces = searchPieces(query.search);
-  Sql out;
-  if (pieces.empty() && !query.category) {
-    out.append(Sql(std::string(" FROM \"stock_figures\" sf INDEXED BY ") + orderIndex(query.sort) +
-                       " WHERE sf.\"store_id\" = ? AND sf.\"listed\" = 1",
-                   {session.storeId}));
-  } else {
-    ProductTextMatch match = matchSearchText(pieces);
-    out.append(" FROM " + match.from);
-    // CROSS JOIN keeps the products the words or the category select as the outer loop.
-    out.append(Sql(
-        " CROSS JOIN \"stock_figures\" sf ON sf.\"store_id\" = ? AND sf.\"product_id\" = p.\"id\" "
-        "WHERE p.\"organization_id\" = ? AND p.\"active\" = 1 AND p.\"track_stock\" = 1 AND "
-        "sf.\"listed\" = 1",
-        {session.storeId, session.organizationId}));
-    out.append(" AND ").append(match.condition);
-    if (query.category) out.append(" AND ").append(categoryCondition(*query.category, names));
+  ProductTextMatch match = matchSearchText(pieces);
+  // Without facts the literal active and track_stock tests let the planner walk the partial
+  // name index. With facts and nothing to narrow the products, every one is read anyway, and
+  // reading the table in its own order beats fetching each row through an index.
+  const bool wholeStore = withFacts && pieces.empty() && !query.category;
+  Sql out(" FROM " + (wholeStore ? std::string("\"products\" p NOT INDEXED") : match.from));
+  if (withFacts) {
+    out.append(
+        Sql(" LEFT JOIN \"stock_levels\" l ON l.\"store_id\" = ? AND l.\"product_id\" = p.\"id\"",
+            {session.storeId}));
+    out.append(" LEFT JOIN (").append(salesByProduct(session, windowStart));
+    out.append(") st ON st.product_id = p.\"id\"");
   }
-  if (query.status) out.append(" AND ").append(statusCondition(*query.status, now));
+  out.append(Sql(" WHERE p.\"organization_id\" = ? AND p.\"active\" = 1 AND p.\"track_stock\" = 1",
+                 {session.organizationId}));
+  out.append(" AND ").append(match.condition);
+  if (query.category) out.append(" AND ").append(categoryCondition(*query.category, names));
   return out;
 }
 
-// The rows past the named one in the order: its key columns read once, then compared as a
-// row value, which the order's index answers as a range. A product not in the view has no
-// rows past it.
-Sql afterRow(Database& db, const Session& session, const std::vector<std::string>& columns,
-             const std::string& productId, bool descending) {
-  std::string list;
-  for (const auto& column : columns) list += (list.empty() ? "" : ", ") + column;
-  auto row = db.first(Stmt{"SELECT " + list +
-                               " FROM \"stock_figures\" sf WHERE sf.\"store_id\" = ? AND "
-                               "sf.\"product_id\" = ? AND sf.\"listed\" = 1",
-                           {session.storeId, productId},
-                           Method::Get});
-  if (!row) return Sql("0");
-  std::string marks;
-  for (std::size_t i = 0; i < columns.size(); ++i) marks += i ? ", ?" : "?";
-  return Sql("(" + list + (descending ? ") < (" : ") > (") + marks + ")", *row);
+std::vector<ProductFacts> readFacts(Database& db, const Session& session,
+                                    const StockViewQuery& query, const CategoryNames& names,
+                                    std::int64_t now) {
+  Sql sql(
+      "SELECT p.\"id\", p.\"name\", p.\"category_id\", p.\"minimum_stock\", "
+      "p.\"purchase_price\", p.\"selling_price\", coalesce(l.\"quantity\", 0), "
+      "coalesce(l.\"average_cost\", 0), st.last_sale_at, coalesce(st.sold, 0)");
+  sql.append(keptProducts(session, query, names, true, now - kSalesWindowMs));
+  std::vector<ProductFacts> out;
+  for (const Row& row : db.execute(sql.stmt(Method::All))) {
+    ProductFacts f;
+    f.productId = valueAt<std::string>(row, 0);
+    f.name = valueAt<std::string>(row, 1);
+    f.categoryId = valueAt<std::optional<std::string>>(row, 2);
+    f.facts.minimumStock = valueAt<std::int64_t>(row, 3);
+    f.facts.purchasePrice = valueAt<std::int64_t>(row, 4);
+    f.facts.sellingPrice = valueAt<std::int64_t>(row, 5);
+    f.facts.stock = valueAt<std::int64_t>(row, 6);
+    f.facts.averageCost = valueAt<std::int64_t>(row, 7);
+    f.facts.lastSaleAt = valueAt<std::optional<std::int64_t>>(row, 8);
+    f.facts.soldLast30Days = valueAt<std::int64_t>(row, 9);
+    f.position = stockPosition(f.facts, now);
+    out.push_back(std::move(f));
+  }
+  // Name order (byte order, then id), the order the name index gives the other path.
+  std::sort(out.begin(), out.end(), [](const ProductFacts& a, const ProductFacts& b) {
+    return std::tie(a.name, a.productId) < std::tie(b.name, b.productId);
+  });
+  return out;
+}
+
+// The sort key of a row: cover without sales sorts as the largest, a missing sale as 0.
+double sortKey(const ProductFacts& f, StockViewSort sort) {
+  switch (sort) {
+    case StockViewSort::Stock:
+      return static_cast<double>(f.facts.stock);
+    case StockViewSort::Value:
+      return static_cast<double>(f.position.value);
+    case StockViewSort::Cover:
+      return f.position.daysOfCover.value_or(std::numeric_limits<double>::infinity());
+    case StockViewSort::LastSale:
+      return static_cast<double>(f.facts.lastSaleAt.value_or(0));
+    case StockViewSort::Name:
+      break;
+  }
+  throw std::invalid_argument("the name order is the order the rows are read in");
 }
 
 std::string placeholders(std::size_t n) {
@@ -265,44 +259,52 @@ StockViewPage StockViewService::overview(const Session& session, const StockView
   const std::int64_t now = clock_();
   StockViewPage page;
   page.stores = readStores(db_, session);
-  const CategoryNames names = readCategoryNames(db_, session);
-  keepSalesWindowCurrent(db_, session, now);
 
-  const Sql kept = keptFigures(session, query, names, now);
-  if (searchPieces(query.search).empty() && !query.category) {
-    page.total = countStockItems(db_, session.storeId, query.status, now);
-  } else {
-    Sql count("SELECT count(*)");
-    count.append(kept);
-    page.total = valueAt<std::int64_t>(db_.execute(count.stmt(Method::Get)).at(0), 0);
-  }
-  // Only the page's rows are read, in the order's index: after the row the screen names, or
-  // from whichever end is nearer, so the last page costs what the first does. Descending is
-  // the ascending order reversed.
-  const std::vector<std::string> columns = orderColumns(query.sort);
-  const std::int64_t end = std::min(page.total, query.offset + query.limit);
-  const bool fromTheEnd =
-      !query.after && query.offset < page.total && query.offset > page.total - end;
-  const bool descending = query.descending != fromTheEnd;
-  std::string order;
-  for (const auto& column : columns) {
-    order += (order.empty() ? " ORDER BY " : ", ") + column + (descending ? " DESC" : "");
-  }
-  Sql sql("SELECT sf.\"product_id\"");
-  sql.append(kept);
-  if (query.after)
-    sql.append(" AND ").append(afterRow(db_, session, columns, *query.after, descending));
-  sql.append(order);
-  if (fromTheEnd) {
-    sql.append(Sql(" LIMIT ? OFFSET ?", {end - query.offset, page.total - end}));
-  } else {
-    sql.append(Sql(" LIMIT ? OFFSET ?", {query.limit, query.offset}));
-  }
+  const CategoryNames names = readCategoryNames(db_, session);
   std::vector<std::string> ids;
-  for (const Row& row : db_.execute(sql.stmt(Method::All))) {
-    ids.push_back(valueAt<std::string>(row, 0));
+  if (query.sort == StockViewSort::Name && !query.status) {
+    // The name order reads only the page's rows off the name index, from whichever end is
+    // nearer: the last page costs what the first does.
+    Sql count("SELECT count(*)");
+    count.append(keptProducts(session, query, names, false, 0));
+    page.total = valueAt<std::int64_t>(db_.execute(count.stmt(Method::Get)).at(0), 0);
+    const std::int64_t end = std::min(page.total, query.offset + query.limit);
+    const bool fromTheEnd = query.offset < page.total && query.offset > page.total - end;
+    const bool descending = query.descending != fromTheEnd;
+    const char* direction = descending ? " DESC" : "";
+    Sql sql("SELECT p.\"id\"");
+    sql.append(keptProducts(session, query, names, false, 0));
+    sql.append(std::string(" ORDER BY p.\"name\"") + direction + ", p.\"id\"" + direction);
+    if (fromTheEnd) {
+      sql.append(Sql(" LIMIT ? OFFSET ?", {end - query.offset, page.total - end}));
+    } else {
+      sql.append(Sql(" LIMIT ? OFFSET ?", {query.limit, query.offset}));
+    }
+    for (const Row& row : db_.execute(sql.stmt(Method::All))) {
+      ids.push_back(valueAt<std::string>(row, 0));
+    }
+    if (fromTheEnd) std::reverse(ids.begin(), ids.end());
+  } else {
+    std::vector<ProductFacts> facts = readFacts(db_, session, query, names, now);
+    if (query.status) {
+      std::erase_if(facts,
+                    [&](const ProductFacts& f) { return f.position.status != *query.status; });
+    }
+    if (query.sort == StockViewSort::Name) {
+      if (query.descending) std::reverse(facts.begin(), facts.end());
+    } else {
+      // Stable, so equal keys stay in name order.
+      std::stable_sort(facts.begin(), facts.end(),
+                       [&](const ProductFacts& a, const ProductFacts& b) {
+                         return query.descending ? sortKey(b, query.sort) < sortKey(a, query.sort)
+                                                 : sortKey(a, query.sort) < sortKey(b, query.sort);
+                       });
+    }
+    page.total = static_cast<std::int64_t>(facts.size());
+    for (std::int64_t i = query.offset; i < page.total && i < query.offset + query.limit; ++i) {
+      ids.push_back(facts[static_cast<std::size_t>(i)].productId);
+    }
   }
-  if (fromTheEnd) std::reverse(ids.begin(), ids.end());
   page.rows = readRows(db_, session, names, ids, now);
   return page;
 }
@@ -313,46 +315,42 @@ StockSummary StockViewService::summary(const Session& session) {
   StockSummary summary;
   std::map<std::string, CategoryStock> categories;
   const CategoryNames names = readCategoryNames(db_, session);
-  // The maintained totals, one bucket per category, status and day of last sale; sums pinned
-  // to the largest safe amount: a store-wide figure answers whatever one product holds.
-  StockTotals& t = summary.totals;
-  bool boundary = false;
-  for (const StockBucket& b : readStockBuckets(db_, session.storeId, now)) {
-    t.items += b.items;
-    t.units = addSaturated(t.units, b.units);
-    t.value = addSaturated(t.value, b.value);
-    t.retailValue = addSaturated(t.retailValue, b.retailValue);
-    if (b.status == StockStatus::Out) t.out += b.items;
-    if (b.status == StockStatus::Low) t.low += b.items;
-    if (b.status == StockStatus::Dormant) {
-      t.dormant += b.items;
-      t.dormantValue = addSaturated(t.dormantValue, b.value);
+  // Sums pinned to the largest safe amount: a store-wide figure answers whatever one product
+  // holds.
+  for (const ProductFacts& f : readFacts(db_, session, {}, names, now)) {
+    const Qty units = std::max<Qty>(0, f.facts.stock);
+    StockTotals& t = summary.totals;
+    ++t.items;
+    t.units = addSaturated(t.units, units);
+    t.value = addSaturated(t.value, f.position.value);
+    t.retailValue = addSaturated(t.retailValue, f.position.retailValue);
+    switch (f.position.status) {
+      case StockStatus::Out:
+        ++t.out;
+        break;
+      case StockStatus::Low:
+        ++t.low;
+        break;
+      case StockStatus::Dormant:
+        ++t.dormant;
+        t.dormantValue = addSaturated(t.dormantValue, f.position.value);
+        break;
+      case StockStatus::Ok:
+        break;
     }
-    if (!b.status) boundary = true;
-    const std::string category = categoryNameOf(
-        names, b.categoryKey.empty() ? std::nullopt : std::optional<std::string>(b.categoryKey));
+    const std::string category = categoryNameOf(names, f.categoryId);
     const std::string name = category.empty() ? kNoCategory : category;
     CategoryStock& c = categories[name];
     c.name = name;
-    c.value = addSaturated(c.value, b.value);
-    c.units = addSaturated(c.units, b.units);
-    c.items += b.items;
-  }
-  if (boundary) {
-    const StockBoundaryDay day = readStockBoundaryDay(db_, session.storeId, now);
-    t.dormant += day.dormant;
-    t.dormantValue = addSaturated(t.dormantValue, day.dormantValue);
+    c.value = addSaturated(c.value, f.position.value);
+    c.units = addSaturated(c.units, units);
+    ++c.items;
   }
   for (auto& [name, category] : categories) summary.byCategory.push_back(std::move(category));
   std::stable_sort(
       summary.byCategory.begin(), summary.byCategory.end(),
       [](const CategoryStock& a, const CategoryStock& b) { return a.value > b.value; });
   return summary;
-}
-
-std::vector<StockFigureDrift> StockViewService::verifyFigures(const Session& session) {
-  assertCan(session, "inventory.view");
-  return verifyStockFigures(db_, session);
 }
 
 }  // namespace quorvel

@@ -15,7 +15,6 @@
 #include "core/record_fields.hpp"
 #include "core/session.hpp"
 #include "core/stock_position.hpp"
-#include "services/catalog/stock_figures.hpp"
 #include "services/clock.hpp"
 #include "store/database.hpp"
 
@@ -42,8 +41,8 @@ std::optional<StockViewSort> stockViewSortFromName(std::string_view name);
 // The category name that stands for products without a category.
 inline constexpr const char* kNoCategory = "\xE2\x80\x94";  // "—"
 
-// Which rows, in which order. Every order reads its page off an index of the figures kept per
-// store and product; equal keys fall in name order, and descending reverses the whole order.
+// Which rows, in which order. Only the name order without a status filter reads no more than
+// the page; every other order or a status filter weighs the whole store first.
 struct StockViewQuery {
   std::string search = {};  // words found in the search text (as product search)
   std::optional<std::string> category = std::nullopt;  // a byCategory name, or kNoCategory
@@ -52,9 +51,6 @@ struct StockViewQuery {
   bool descending = false;  // rows without cover sort as the largest, without sale as 0
   std::int64_t offset = 0;
   std::int64_t limit = 100;  // 1 to 1000
-  // The product id of the last row already shown: the page goes on right after that row,
-  // whatever its position (offset then counts from there); an id not in the view ends it.
-  std::optional<std::string> after = std::nullopt;
 
   static constexpr std::string_view kName = "StockViewQuery";
   static constexpr auto fields() {
@@ -65,8 +61,7 @@ struct StockViewQuery {
                       optionalField("sort", &Q::sort),
                       optionalField("descending", &Q::descending),
                       optionalField("offset", &Q::offset),
-                      optionalField("limit", &Q::limit),
-                      field("after", &Q::after)};
+                      optionalField("limit", &Q::limit)};
   }
 };
 
@@ -190,9 +185,6 @@ class StockViewService {
   StockViewPage overview(const Session& session, const StockViewQuery& query = {});
   // inventory.view: totals and value by category over all of them.
   StockSummary summary(const Session& session);
-  // inventory.view: where the figures kept for the view differ from the same figures computed
-  // afresh (empty when none does), like the ledger's verifyStock.
-  std::vector<StockFigureDrift> verifyFigures(const Session& session);
 
  private:
   Database& db_;

@@ -398,7 +398,6 @@ export interface StockViewQuery {
   descending?: boolean;
   offset?: number;
   limit?: number;
-  after?: string | null;
 }
 
 export type StockStatus = 'OUT' | 'LOW' | 'OK' | 'DORMANT';
