@@ -548,14 +548,16 @@ std::optional<FigurePage> StockFigureIndex::page(const FigureFilter& filter,
     facts.soldLast30Days = l.sold;
     return stockPosition(facts, filter.now);
   };
-  std::optional<std::uint32_t> after;
+  // The slot the page goes on after, when asked and kept by this read.
+  std::uint32_t after = 0;
+  bool hasAfter = false;
   if (query.afterRowid) {
-    after = f.slotOf(*query.afterRowid);
-    if (after && (!kept(*after) || (query.status && positionOf(*after).status != *query.status))) {
-      after.reset();
+    if (auto slot = f.slotOf(*query.afterRowid)) {
+      after = *slot;
+      hasAfter = kept(after) && (!query.status || positionOf(after).status == *query.status);
     }
   }
-  const bool afterUnknown = query.afterRowid.has_value() && !after;
+  const bool afterUnknown = query.afterRowid.has_value() && !hasAfter;
   const auto n = static_cast<std::uint32_t>(f.products.size());
 
   if (query.order == FigureOrder::Name && !query.status) {
@@ -567,8 +569,8 @@ std::optional<FigurePage> StockFigureIndex::page(const FigureFilter& filter,
     std::int64_t take = query.limit;
     bool forward = !query.descending;
     std::int64_t at = forward ? 0 : size - 1;
-    if (after) {
-      at = static_cast<std::int64_t>(f.rank[*after]) + (forward ? 1 : -1);
+    if (hasAfter) {
+      at = static_cast<std::int64_t>(f.rank[after]) + (forward ? 1 : -1);
     } else {
       const std::int64_t end = std::min(page.total, query.offset + query.limit);
       if (query.offset < page.total && page.total - end < query.offset) {
@@ -608,8 +610,9 @@ std::optional<FigurePage> StockFigureIndex::page(const FigureFilter& filter,
     return a.rank < b.rank;
   };
   std::optional<Entry> afterEntry;
-  if (after)
-    afterEntry = Entry{keyOf(query.order, levelOf(*after), positionOf(*after)), f.rank[*after]};
+  if (hasAfter) {
+    afterEntry = Entry{keyOf(query.order, levelOf(after), positionOf(after)), f.rank[after]};
+  }
   std::vector<Entry> entries;
   for (std::uint32_t slot = 0; slot < n; ++slot) {
     if (!kept(slot)) continue;
