@@ -390,7 +390,9 @@ void ProductService::recordMovement(const Session& session, const MovementReques
   if (request.type == MovementType::Adjustment && trimmed(request.note.value_or("")).empty()) {
     throw DomainError(ErrorCode::Validation, "A reason is required for stock adjustments");
   }
-  const Product product = readProduct(session, request.productId);
+  // Read on the writer: its cache is warm, where a read connection has just dropped its own
+  // after the last commit.
+  const Product product = readProduct(session, request.productId, true);
   assertQuantityFitsUnit(request.quantity, product.unit, "quantity");
 
   const std::int64_t now = clock_();
@@ -443,9 +445,11 @@ std::vector<StockDrift> ProductService::verifyStock(const Session& session) {
 
 // ---- Private -----------------------------------------------------------------------------------
 
-rows::Product ProductService::readProduct(const Session& session, std::string_view productId) {
+rows::Product ProductService::readProduct(const Session& session, std::string_view productId,
+                                          bool forWrite) {
+  Database db = forWrite ? db_.forWriting() : db_;
   auto product =
-      db_.get(select<Product>().where(inOrg<Product>(session) && eq(&Product::id, productId)));
+      db.get(select<Product>().where(inOrg<Product>(session) && eq(&Product::id, productId)));
   if (!product) throw productNotFound();
   return *product;
 }

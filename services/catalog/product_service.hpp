@@ -86,7 +86,9 @@ class ProductService {
   ProductTextIndex& textIndex() { return *textIndex_; }
 
  private:
-  rows::Product readProduct(const Session& session, std::string_view productId);
+  // forWrite reads where the write that follows goes (see Database::forWriting).
+  rows::Product readProduct(const Session& session, std::string_view productId,
+                            bool forWrite = false);
   // Runs the batch of a write that stores sku and barcode; when a concurrent write took one
   // of them first, the unique index refuses the batch and the caller gets DUPLICATE.
   void runProductWrite(const Session& session, const rows::Product& row,
