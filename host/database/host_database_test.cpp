@@ -269,10 +269,9 @@ TEST(Reads, ACancelledReadStopsInTheEngine) {
   cancelled = true;
   ASSERT_EQ(read.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   EXPECT_THROW(read.get(), DbError);
-  EXPECT_EQ(db.executeCancellable({"SELECT 41 + 1", {}, Method::All}, [] { return false; })
-                .at(0)
-                .at(0),
-            Value(std::int64_t{42}));
+  EXPECT_EQ(
+      db.executeCancellable({"SELECT 41 + 1", {}, Method::All}, [] { return false; }).at(0).at(0),
+      Value(std::int64_t{42}));
   EXPECT_FALSE(db.poisoned());
 }
 
