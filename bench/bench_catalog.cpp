@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,7 @@ struct Supermarket {
   std::unique_ptr<ProductService> products;
   std::unique_ptr<StockViewService> stockView;
   std::unique_ptr<bench::RawConnection> raw;
+  double figuresBuildMs = 0;
 
   Supermarket() {
     if (scaleDir()) {
@@ -84,17 +86,26 @@ struct Supermarket {
     stockView = std::make_unique<StockViewService>(*db, [] { return kNow; });
     raw =
         std::make_unique<bench::RawConnection>((dir / kDatabaseFile).string(), host->recoveryKey());
-    // The index is built in the background at start; the benchmarks measure it built.
+    // The index and the stock figures are built in the background at start; the benchmarks
+    // measure them built.
     products->textIndex().buildNow();
+    const auto start = std::chrono::steady_clock::now();
+    stockView->figures()->buildNow();
+    figuresBuildMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (scaleDir()) printRoom();
   }
 
   // What takes the room in the file. Without the dbstat table in the engine, the bytes the
   // big tables' payloads and the search index's blocks hold, and the rows behind them.
   void printRoom() {
-    std::fprintf(stderr, "file %.0f MiB; search texts in memory %.1f MiB\n",
+    std::fprintf(stderr,
+                 "file %.0f MiB; search texts in memory %.1f MiB; stock figures in memory %.1f "
+                 "MiB, built in %.0f ms\n",
                  static_cast<double>(fs::file_size(dir / kDatabaseFile)) / 1048576.0,
-                 static_cast<double>(products->textIndex().memoryBytes()) / 1048576.0);
+                 static_cast<double>(products->textIndex().memoryBytes()) / 1048576.0,
+                 static_cast<double>(stockView->figures()->memoryBytes()) / 1048576.0,
+                 figuresBuildMs);
     const char* queries[] = {
         "SELECT 'pages', page_count, page_size FROM pragma_page_count, pragma_page_size",
         "SELECT 'free pages', freelist_count FROM pragma_freelist_count",
@@ -113,6 +124,8 @@ struct Supermarket {
         "SELECT 'sales', count(*) FROM sales",
         "SELECT 'sale lines', count(*) FROM sale_lines",
         "SELECT 'indexes', count(*) FROM sqlite_master WHERE type = 'index'",
+        "SELECT name, count(*) AS pages, round(sum(pgsize) / 1048576.0, 1) AS mib FROM dbstat "
+        "GROUP BY name ORDER BY sum(pgsize) DESC LIMIT 25",
     };
     for (const char* sql : queries) {
       try {
@@ -272,6 +285,126 @@ void stockViewByValue(benchmark::State& state) {
   }
 }
 
+// The last page in value order, highest first.
+void stockViewByValueLastPage(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  static const std::int64_t total = shop.stockView->overview(shop.catalog.owner).total;
+  for (auto _ : state) {
+    auto page = shop.stockView->overview(
+        shop.catalog.owner,
+        {.sort = StockViewSort::Value, .descending = true, .offset = total - 100});
+    if (page.rows.size() != 100) state.SkipWithError("the last page is not full");
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+// A page in the middle of the value order, after the row the screen last showed.
+void stockViewByValueAfterRow(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  static const std::string middle = [&] {
+    const std::int64_t total = shop.stockView->overview(shop.catalog.owner).total;
+    return shop.stockView
+        ->overview(
+            shop.catalog.owner,
+            {.sort = StockViewSort::Value, .descending = true, .offset = total / 2, .limit = 1})
+        .rows.at(0)
+        .productId;
+  }();
+  for (auto _ : state) {
+    auto page = shop.stockView->overview(
+        shop.catalog.owner, {.sort = StockViewSort::Value, .descending = true, .after = middle});
+    if (page.rows.size() != 100) state.SkipWithError("the page is not full");
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+void stockViewByCover(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  for (auto _ : state) {
+    auto page = shop.stockView->overview(shop.catalog.owner, {.sort = StockViewSort::Cover});
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+void stockViewByLastSale(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  for (auto _ : state) {
+    auto page = shop.stockView->overview(shop.catalog.owner,
+                                         {.sort = StockViewSort::LastSale, .descending = true});
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+void stockViewDormant(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  for (auto _ : state) {
+    auto page = shop.stockView->overview(shop.catalog.owner, {.status = StockStatus::Dormant});
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+// A movement, then the first page by value: the read folds the changed rows in first.
+void stockViewAfterMovement(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  static std::size_t next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string& id =
+        shop.catalog.productIds[(next++ * 7919) % shop.catalog.productIds.size()];
+    shop.products->recordMovement(shop.catalog.owner,
+                                  {id, MovementType::Purchase, 1000, std::string("BL bench")});
+    state.ResumeTiming();
+    auto page = shop.stockView->overview(shop.catalog.owner,
+                                         {.sort = StockViewSort::Value, .descending = true});
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+// The bare queries: the first name page off the name index; the first value page and the
+// value, units and items by category, each weighing every product (without the sales the
+// status and cover need, so less than the view computes).
+void stockViewPageRaw(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  const Stmt page{
+      "SELECT \"id\" FROM \"products\" WHERE \"organization_id\" = ? AND \"active\" = 1 AND "
+      "\"track_stock\" = 1 ORDER BY \"name\", \"id\" LIMIT 100",
+      {shop.catalog.owner.organizationId},
+      Method::All};
+  for (auto _ : state) {
+    if (shop.raw->run(page) != 100) state.SkipWithError("the first page is not full");
+  }
+}
+
+const char* const kValueSql =
+    "max(0, coalesce(l.\"quantity\", 0)) * (CASE WHEN coalesce(l.\"average_cost\", 0) <> 0 THEN "
+    "l.\"average_cost\" ELSE p.\"purchase_price\" END) / 1000";
+const char* const kStoreProducts =
+    " FROM \"products\" p LEFT JOIN \"stock_levels\" l ON l.\"store_id\" = ? AND "
+    "l.\"product_id\" = p.\"id\" WHERE p.\"organization_id\" = ? AND p.\"active\" = 1 AND "
+    "p.\"track_stock\" = 1";
+
+void stockViewByValueRaw(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  const Stmt page{std::string("SELECT p.\"id\"") + kStoreProducts + " ORDER BY " + kValueSql +
+                      " DESC, p.\"name\", p.\"id\" LIMIT 100",
+                  {shop.catalog.owner.storeId, shop.catalog.owner.organizationId},
+                  Method::All};
+  for (auto _ : state) {
+    if (shop.raw->run(page) != 100) state.SkipWithError("the first page is not full");
+  }
+}
+
+void stockSummaryRaw(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  const Stmt sums{
+      std::string("SELECT p.\"category_id\", count(*), sum(max(0, coalesce(l.\"quantity\", "
+                  "0))), sum(") +
+          kValueSql + ")" + kStoreProducts + " GROUP BY p.\"category_id\"",
+      {shop.catalog.owner.storeId, shop.catalog.owner.organizationId},
+      Method::All};
+  for (auto _ : state) benchmark::DoNotOptimize(shop.raw->run(sums));
+}
+
 void stockSummary(benchmark::State& state) {
   auto& shop = Supermarket::get();
   for (auto _ : state) {
@@ -304,9 +437,18 @@ const Registration kBenchmarks[] = {
     {"RecordMovement", recordMovement, 300, 300},
     {"RecordMovementRaw", recordMovementRaw, 300, 300},
     {"StockViewPage", stockViewFirstPage, 200, 50},
-    {"StockViewLastPage", stockViewLastPage, 50, 10},
-    {"StockViewByValue", stockViewByValue, 20, 5},
-    {"StockSummary", stockSummary, 20, 5},
+    {"StockViewPageRaw", stockViewPageRaw, 200, 50},
+    {"StockViewLastPage", stockViewLastPage, 200, 50},
+    {"StockViewByValue", stockViewByValue, 200, 50},
+    {"StockViewByValueRaw", stockViewByValueRaw, 20, 5},
+    {"StockViewByValueLastPage", stockViewByValueLastPage, 200, 50},
+    {"StockViewByValueAfterRow", stockViewByValueAfterRow, 200, 50},
+    {"StockViewByCover", stockViewByCover, 200, 50},
+    {"StockViewByLastSale", stockViewByLastSale, 200, 50},
+    {"StockViewDormant", stockViewDormant, 200, 50},
+    {"StockViewAfterMovement", stockViewAfterMovement, 200, 50},
+    {"StockSummary", stockSummary, 200, 50},
+    {"StockSummaryRaw", stockSummaryRaw, 20, 5},
 };
 
 // Registered at start, named after the catalogue's size.

@@ -21,6 +21,7 @@
 #include "core/uuid.hpp"
 #include "host/database/open_database.hpp"
 #include "host/testing/temp_database.hpp"
+#include "services/catalog/stock_view_service.hpp"
 #include "services/checkout/checkout_service.hpp"
 #include "services/register/register_service.hpp"
 #include "services/sales/sales_service.hpp"
@@ -54,6 +55,8 @@ struct Shop {
   bench::GeneratedPartners partners;
   CheckoutService checkout{recorded, [] { return kNow; }};
   SalesService sales{db, [] { return kNow; }};
+  // As in the program: the stock view's figures watch the rows every sale writes.
+  StockViewService stockView{db, [] { return kNow; }};
 
   Shop() {
     migrate(*temp.db);
@@ -62,6 +65,7 @@ struct Shop {
     bench::generatePromotions(db, catalog, 60, kNow);  // every other one runs now: 30
     db.execute({"UPDATE stores SET allow_negative_stock = 1", {}, Method::Run});
     RegisterService(db, [] { return kNow; }).open(catalog.owner, {.openingFloat = 100'000});
+    stockView.figures()->buildNow();
   }
 
   CheckoutRequest cart(std::size_t lines, std::size_t offset) const {

@@ -19,9 +19,10 @@ Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) 
   BridgeOptions options;
   options.boot = [this] {
     BootResult booted = bootApplication(*db_, unixSecondsNow);
-    // With the schema in place, the search index is read beside the running program; the
-    // query answers searches until it is ready.
+    // With the schema in place, the search index and the stock figures are read beside the
+    // running program; the queries answer until they are ready.
     services_->products.textIndex().buildInBackground();
+    if (auto* figures = services_->stockView.figures()) figures->buildInBackground();
     return booted;
   };
   options.printHost = desktopPrintHost();

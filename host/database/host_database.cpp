@@ -122,7 +122,7 @@ bool HostDatabase::looksLikeRead(std::string_view sql) {
   return word == "SELECT" || word.starts_with("WITH");
 }
 
-std::optional<Rows> HostDatabase::readBeside(const Stmt& stmt) {
+std::optional<Rows> HostDatabase::readBeside(const Stmt& stmt, const Cancelled* cancelled) {
   // A free reader first; when all are busy, wait for one in turn.
   Reader* reader = nullptr;
   std::unique_lock<std::mutex> lock;
@@ -163,6 +163,16 @@ std::optional<Rows> HostDatabase::readBeside(const Stmt& stmt) {
       }
     }
     if (!reader->runner->readOnly(stmt.sql)) return std::nullopt;
+    if (!cancelled || !*cancelled) return reader->runner->run(stmt);
+    // A non-zero answer of the handler interrupts the statement (SQLITE_INTERRUPT).
+    sqlite3* handle = reader->connection.handle();
+    sqlite3_progress_handler(
+        handle, 4096, [](void* asked) { return (*static_cast<const Cancelled*>(asked))() ? 1 : 0; },
+        const_cast<Cancelled*>(cancelled));
+    struct Clear {
+      sqlite3* handle;
+      ~Clear() { sqlite3_progress_handler(handle, 0, nullptr, nullptr); }
+    } clear{handle};
     return reader->runner->run(stmt);
   } catch (const DbError&) {
     throw;
@@ -175,6 +185,13 @@ std::optional<Rows> HostDatabase::readBeside(const Stmt& stmt) {
 Rows HostDatabase::execute(const Stmt& stmt) {
   if (looksLikeRead(stmt.sql)) {
     if (auto rows = readBeside(stmt)) return std::move(*rows);
+  }
+  return readForWrite(stmt);
+}
+
+Rows HostDatabase::executeCancellable(const Stmt& stmt, const Cancelled& cancelled) {
+  if (looksLikeRead(stmt.sql)) {
+    if (auto rows = readBeside(stmt, &cancelled)) return std::move(*rows);
   }
   return readForWrite(stmt);
 }

@@ -14,11 +14,12 @@
 #include "host/database/open_database.hpp"
 #include "host/database/startup_notice.hpp"
 #include "host/database/statement_runner.hpp"
+#include "store/cancellable_reads.hpp"
 #include "store/statement.hpp"
 
 namespace quorvel {
 
-class HostDatabase : public StatementDriver {
+class HostDatabase : public StatementDriver, public CancellableReads {
  public:
   HostDatabase(std::filesystem::path dataDir, OpenedDatabase opened);
   ~HostDatabase() override;
@@ -28,6 +29,9 @@ class HostDatabase : public StatementDriver {
   // or a backup runs), so a scan never queues behind a long report; anything else runs on
   // the writer under the lock.
   Rows execute(const Stmt& stmt) override;
+  // A read beside the writer that the engine interrupts (DbError "interrupted") once
+  // cancelled() answers true; asked every few thousand steps of the engine.
+  Rows executeCancellable(const Stmt& stmt, const Cancelled& cancelled) override;
   // BEGIN IMMEDIATE ... COMMIT; the first failure rolls everything back and is rethrown.
   std::vector<Rows> executeBatch(const std::vector<Stmt>& stmts) override;
   // Any statement on the writer under the lock, reads included.
@@ -84,7 +88,7 @@ class HostDatabase : public StatementDriver {
   Connection openBeside() const;
   // Runs a read on a free reader (waiting for one in turn when all are busy); nothing when
   // no reader is there or the statement turns out to write.
-  std::optional<Rows> readBeside(const Stmt& stmt);
+  std::optional<Rows> readBeside(const Stmt& stmt, const Cancelled* cancelled = nullptr);
   static void onRowChange(void* self, int op, const char* database, const char* table,
                           sqlite3_int64 rowid);
   // Hands the changes collected since the last call to their watchers.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <fstream>
 #include <future>
 #include <thread>
@@ -248,6 +250,29 @@ TEST(Reads, ASelectAnswersWhileABatchHoldsTheLock) {
   db.execute({"WITH n(v) AS (SELECT 4) INSERT INTO t SELECT v FROM n", {}, Method::Run});
   EXPECT_EQ(db.execute({"SELECT sum(x) FROM t", {}, Method::All}).at(0).at(0),
             Value(std::int64_t{7}));
+}
+
+// A read that nobody wants any more stops in the engine instead of running to its end, and
+// the reader it ran on answers the next read as usual.
+TEST(Reads, ACancelledReadStopsInTheEngine) {
+  TempDatabase t;
+  auto& db = *t.db;
+  const Stmt endless{
+      "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n) SELECT count(*) FROM n",
+      {},
+      Method::All};
+  std::atomic<bool> cancelled{false};
+  auto read = std::async(std::launch::async, [&] {
+    return db.executeCancellable(endless, [&] { return cancelled.load(); });
+  });
+  EXPECT_EQ(read.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  cancelled = true;
+  ASSERT_EQ(read.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_THROW(read.get(), DbError);
+  EXPECT_EQ(
+      db.executeCancellable({"SELECT 41 + 1", {}, Method::All}, [] { return false; }).at(0).at(0),
+      Value(std::int64_t{42}));
+  EXPECT_FALSE(db.poisoned());
 }
 
 // Watchers hear of every row a statement or batch touched in their table, once per call, and

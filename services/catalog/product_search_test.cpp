@@ -1,14 +1,21 @@
 // Product search: words in any order, accents either way, archived products and categories,
 // the name order and the limit; and the trigram index never changing what a plain scan of
 // the search texts would answer.
+#include <chrono>
+#include <future>
+#include <mutex>
 #include <random>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "core/domain_error.hpp"
 #include "services/catalog/product_queries.hpp"
+#include "services/catalog/search_turns.hpp"
 #include "services/catalog/testing/catalog_fixture.hpp"
+#include "store/cancellable_reads.hpp"
 
 namespace quorvel {
 namespace {
@@ -185,6 +192,79 @@ TEST_F(ProductSearchTest, TheMemoryIndexAnswersExactlyWhatTheQueryDoes) {
 
   products.textIndex().buildNow();
   compare("rebuilt");
+}
+
+// A keystroke's search overtakes the one before it: the earlier scan stops at its next
+// stretch and answers nothing, while searches of other devices go on.
+TEST_F(ProductSearchTest, ASupersededScanOfTheIndexStopsAndAnswersNothing) {
+  for (const char* name : {"Lait entier", "Laitue", "Eau"}) create(name);
+  products.textIndex().buildNow();
+  TextIndexFilter filter{.organizationId = owner.organizationId, .categoryId = std::nullopt};
+  SearchTurns turns;
+  const SearchTurns::Turn first = turns.take("device-1");
+  const SearchTurns::Turn elsewhere = turns.take("device-2");
+  EXPECT_FALSE(first.superseded());
+  const SearchTurns::Turn second = turns.take("device-1");
+  EXPECT_TRUE(first.superseded());
+  EXPECT_FALSE(second.superseded());
+  EXPECT_FALSE(elsewhere.superseded());
+
+  filter.superseded = [&first] { return first.superseded(); };
+  EXPECT_EQ(products.textIndex().search({"lait"}, filter, 10), std::vector<std::int64_t>{});
+  filter.superseded = [&second] { return second.superseded(); };
+  EXPECT_EQ(products.textIndex().search({"lait"}, filter, 10)->size(), 2u);
+}
+
+// Holds the first cancellable read at the engine's door until its reader gives up on it, so
+// that a second search surely starts while the first one runs.
+struct HeldFirstRead : StatementDriver, CancellableReads {
+  StatementDriver& inner;
+  std::mutex mutex;
+  bool first = true;
+  std::promise<void> entered;
+  explicit HeldFirstRead(StatementDriver& d) : inner(d) {}
+  Rows execute(const Stmt& s) override { return inner.execute(s); }
+  Rows readForWrite(const Stmt& s) override { return inner.readForWrite(s); }
+  std::vector<Rows> executeBatch(const std::vector<Stmt>& stmts) override {
+    return inner.executeBatch(stmts);
+  }
+  std::shared_ptr<void> watchTable(std::string table, RowsChanged onChange) override {
+    return inner.watchTable(std::move(table), std::move(onChange));
+  }
+  Rows executeCancellable(const Stmt& s, const Cancelled& cancelled) override {
+    bool hold;
+    {
+      std::lock_guard lock(mutex);
+      hold = std::exchange(first, false);
+    }
+    if (hold) {
+      entered.set_value();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!cancelled() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    return quorvel::executeCancellable(inner, s, cancelled);
+  }
+};
+
+// Two searches of the same till at once, before the index is built: the older one stops and
+// answers nothing, the newer one and another till's search answer in full.
+TEST_F(ProductSearchTest, TheOlderOfTwoSearchesOfOneTillStops) {
+  for (const char* name : {"Lait entier", "Laitue", "Eau"}) create(name);
+  HeldFirstRead held{seeded.db.driver()};
+  Database heldDb{held};
+  ProductService searching{heldDb, clock};
+  auto older = std::async(std::launch::async, [&] { return searching.search(owner, "lait"); });
+  held.entered.get_future().wait();
+
+  Session otherTill = owner;
+  otherTill.deviceId = "device-2";
+  EXPECT_EQ(searching.search(otherTill, "lait").size(), 2u);
+  EXPECT_EQ(older.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  EXPECT_EQ(searching.search(owner, "laitue").size(), 1u);
+  ASSERT_EQ(older.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(older.get().size(), 0u);
 }
 
 // A VACUUM renumbers the products; the index stops answering until it is built again, and the

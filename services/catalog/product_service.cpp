@@ -14,6 +14,7 @@
 #include "services/catalog/product_validation.hpp"
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"
+#include "store/cancellable_reads.hpp"
 #include "store/device_counters.hpp"
 #include "store/outbox_event.hpp"
 #include "store/record_json.hpp"
@@ -108,19 +109,30 @@ std::vector<ProductWithStock> ProductService::search(const Session& session, std
   checkSearchLimit(options.limit);
   std::vector<ProductWithStock> found;
   std::optional<std::vector<std::int64_t>> rowids;
+  const SearchTurns::Turn turn = searchTurns_.take(session.deviceId + '\n' + session.userId);
+  const auto superseded = [&turn] { return turn.superseded(); };
   if (textIndex_->usable()) {
     const TextIndexFilter filter{session.organizationId, options.includeArchived,
-                                 options.categoryId};
+                                 options.categoryId, superseded};
     rowids =
         textIndex_->search(searchPieces(term), filter, static_cast<std::size_t>(options.limit));
     if (!rowids) textIndex_->buildInBackground();
   }
   if (!rowids) {
-    for (const Row& row : db_.execute(productSearchStmt(session, term, options))) {
-      found.push_back(productWithStockFromRow(row));
+    Rows rows;
+    try {
+      rows =
+          executeCancellable(db_.driver(), productSearchStmt(session, term, options), superseded);
+    } catch (const std::exception&) {
+      // Stopped by the engine because a newer search took over: nobody waits for this one.
+      if (turn.superseded()) return found;
+      throw;
     }
+    if (turn.superseded()) return found;
+    for (const Row& row : rows) found.push_back(productWithStockFromRow(row));
     return found;
   }
+  if (turn.superseded()) return found;
   if (rowids->empty()) return found;
   // The index gives the order; the rows come back in whatever order the engine reads them.
   std::map<std::int64_t, std::size_t> rank;
@@ -378,7 +390,9 @@ void ProductService::recordMovement(const Session& session, const MovementReques
   if (request.type == MovementType::Adjustment && trimmed(request.note.value_or("")).empty()) {
     throw DomainError(ErrorCode::Validation, "A reason is required for stock adjustments");
   }
-  const Product product = readProduct(session, request.productId);
+  // Read on the writer: its cache is warm, where a read connection has just dropped its own
+  // after the last commit.
+  const Product product = readProduct(session, request.productId, true);
   assertQuantityFitsUnit(request.quantity, product.unit, "quantity");
 
   const std::int64_t now = clock_();
@@ -431,9 +445,11 @@ std::vector<StockDrift> ProductService::verifyStock(const Session& session) {
 
 // ---- Private -----------------------------------------------------------------------------------
 
-rows::Product ProductService::readProduct(const Session& session, std::string_view productId) {
+rows::Product ProductService::readProduct(const Session& session, std::string_view productId,
+                                          bool forWrite) {
+  Database db = forWrite ? db_.forWriting() : db_;
   auto product =
-      db_.get(select<Product>().where(inOrg<Product>(session) && eq(&Product::id, productId)));
+      db.get(select<Product>().where(inOrg<Product>(session) && eq(&Product::id, productId)));
   if (!product) throw productNotFound();
   return *product;
 }

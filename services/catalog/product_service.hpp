@@ -12,6 +12,7 @@
 #include "core/session.hpp"
 #include "services/catalog/product_records.hpp"
 #include "services/catalog/product_text_index.hpp"
+#include "services/catalog/search_turns.hpp"
 #include "services/clock.hpp"
 #include "store/database.hpp"
 #include "store/rows/catalog.hpp"
@@ -30,6 +31,7 @@ class ProductService {
   // SKU is the code itself; nothing for an empty code or no match.
   std::optional<ProductWithStock> findByCode(const Session& session, std::string_view code);
   // Products whose search text holds every word of the term, by name, at most options.limit.
+  // A search that a newer one of the same device and user overtakes stops and answers nothing.
   std::vector<ProductWithStock> search(const Session& session, std::string_view term,
                                        const SearchOptions& options = {});
   // The product of the business with that id, archived or not.
@@ -84,7 +86,9 @@ class ProductService {
   ProductTextIndex& textIndex() { return *textIndex_; }
 
  private:
-  rows::Product readProduct(const Session& session, std::string_view productId);
+  // forWrite reads where the write that follows goes (see Database::forWriting).
+  rows::Product readProduct(const Session& session, std::string_view productId,
+                            bool forWrite = false);
   // Runs the batch of a write that stores sku and barcode; when a concurrent write took one
   // of them first, the unique index refuses the batch and the caller gets DUPLICATE.
   void runProductWrite(const Session& session, const rows::Product& row,
@@ -95,6 +99,8 @@ class ProductService {
   // Answers searches once built; the query serves until then (and wherever it cannot be
   // kept current).
   std::unique_ptr<ProductTextIndex> textIndex_;
+  // The latest search of each device and user: an older one still running stops.
+  SearchTurns searchTurns_;
 };
 
 }  // namespace quorvel

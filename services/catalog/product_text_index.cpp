@@ -301,6 +301,8 @@ std::optional<std::vector<std::int64_t>> ProductTextIndex::search(
   if (baseCanMatch) {
     const std::size_t blocks = (base.entries.size() + kBlock - 1) / kBlock;
     for (std::size_t w = 0; w * 64 < blocks && hits.size() < limit; ++w) {
+      // Once per word of blocks (4096 products): is anyone still waiting for this answer?
+      if (filter.superseded && filter.superseded()) return std::vector<std::int64_t>{};
       std::uint64_t word = ~std::uint64_t{0};
       for (const auto* bits : required) word &= (*bits)[w];
       while (word && hits.size() < limit) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,9 @@ struct TextIndexFilter {
   std::string_view organizationId;
   bool includeArchived = false;
   std::optional<std::string_view> categoryId;
+  // Asked between stretches of the scan: true stops it, and the search answers nothing (a
+  // newer keystroke's search has made it moot).
+  std::function<bool()> superseded = {};
 };
 
 class ProductTextIndex {
@@ -50,7 +54,7 @@ class ProductTextIndex {
 
   // The row ids of the products whose search text contains every piece (pieces as
   // searchPieces makes them), kept by the filter, in name order (bytes, then row id), at most
-  // limit. Nothing when the index is not ready.
+  // limit. Nothing when the index is not ready; an empty list when filter.superseded stopped it.
   std::optional<std::vector<std::int64_t>> search(const std::vector<std::string>& pieces,
                                                   const TextIndexFilter& filter, std::size_t limit);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <tuple>
@@ -237,6 +238,77 @@ std::vector<StockViewStore> readStores(Database& db, const Session& session) {
   return stores;
 }
 
+// The category filter as the figures apply it: the same products categoryCondition keeps.
+std::function<bool(const std::optional<std::string>&)> keepCategory(
+    const std::optional<std::string>& category, const CategoryNames& names) {
+  if (!category) return {};
+  return [&names, wanted = *category](const std::optional<std::string>& id) {
+    const auto it = id ? names.find(*id) : names.end();
+    if (wanted == kNoCategory) return it == names.end();
+    return it != names.end() && it->second == wanted;
+  };
+}
+
+FigureOrder figureOrder(StockViewSort sort) {
+  switch (sort) {
+    case StockViewSort::Stock:
+      return FigureOrder::Stock;
+    case StockViewSort::Value:
+      return FigureOrder::Value;
+    case StockViewSort::Cover:
+      return FigureOrder::Cover;
+    case StockViewSort::LastSale:
+      return FigureOrder::LastSale;
+    case StockViewSort::Name:
+      break;
+  }
+  return FigureOrder::Name;
+}
+
+// The product ids of row ids, in their order.
+std::vector<std::string> idsOfRowids(Database& db, const std::vector<std::int64_t>& rowids) {
+  if (rowids.empty()) return {};
+  Stmt stmt{
+      "SELECT rowid, \"id\" FROM \"products\" WHERE rowid IN (" + placeholders(rowids.size()) + ")",
+      {},
+      Method::All};
+  for (std::int64_t rowid : rowids) stmt.params.emplace_back(rowid);
+  std::map<std::int64_t, std::string> byRowid;
+  for (const Row& row : db.execute(stmt)) {
+    byRowid.emplace(valueAt<std::int64_t>(row, 0), valueAt<std::string>(row, 1));
+  }
+  std::vector<std::string> ids;
+  for (std::int64_t rowid : rowids) {
+    if (auto it = byRowid.find(rowid); it != byRowid.end()) ids.push_back(it->second);
+  }
+  return ids;
+}
+
+// The page off the figures held in memory; nothing while they are not ready, or for words to
+// search, which the tables' search text answers.
+std::optional<FigurePage> pageFromFigures(Database& db, StockFigureIndex* figures,
+                                          const Session& session, const StockViewQuery& query,
+                                          const CategoryNames& names, std::int64_t now) {
+  if (!figures || !query.search.empty() || !figures->ready()) {
+    if (figures) figures->buildInBackground();
+    return std::nullopt;
+  }
+  FigurePageQuery q{.order = figureOrder(query.sort),
+                    .descending = query.descending,
+                    .status = query.status,
+                    .afterRowid = std::nullopt,
+                    .offset = query.offset,
+                    .limit = query.limit};
+  if (query.after) {
+    auto row = db.first(
+        Stmt{"SELECT rowid FROM \"products\" WHERE \"id\" = ?", {*query.after}, Method::Get});
+    q.afterRowid = row ? valueAt<std::int64_t>(*row, 0) : -1;
+  }
+  return figures->page(FigureFilter{session.organizationId, session.storeId, now,
+                                    keepCategory(query.category, names)},
+                       q);
+}
+
 }  // namespace
 
 const char* stockViewSortName(StockViewSort sort) {
@@ -247,8 +319,13 @@ std::optional<StockViewSort> stockViewSortFromName(std::string_view name) {
   return enumFromName<StockViewSort>(name);
 }
 
-StockViewService::StockViewService(Database& db, Clock clock)
-    : db_(db), clock_(orSystemClock(std::move(clock))) {}
+StockViewService::StockViewService(Database& db, Clock clock, bool keepFigures)
+    : db_(db), clock_(orSystemClock(std::move(clock))) {
+  if (keepFigures) {
+    figures_ = std::make_unique<StockFigureIndex>(db_);
+    if (!figures_->usable()) figures_.reset();
+  }
+}
 
 StockViewPage StockViewService::overview(const Session& session, const StockViewQuery& query) {
   assertCan(session, "inventory.view");
@@ -262,7 +339,10 @@ StockViewPage StockViewService::overview(const Session& session, const StockView
 
   const CategoryNames names = readCategoryNames(db_, session);
   std::vector<std::string> ids;
-  if (query.sort == StockViewSort::Name && !query.status) {
+  if (auto fromFigures = pageFromFigures(db_, figures_.get(), session, query, names, now)) {
+    page.total = fromFigures->total;
+    ids = idsOfRowids(db_, fromFigures->rowids);
+  } else if (query.sort == StockViewSort::Name && !query.status && !query.after) {
     // The name order reads only the page's rows off the name index, from whichever end is
     // nearer: the last page costs what the first does.
     Sql count("SELECT count(*)");
@@ -301,7 +381,13 @@ StockViewPage StockViewService::overview(const Session& session, const StockView
                        });
     }
     page.total = static_cast<std::int64_t>(facts.size());
-    for (std::int64_t i = query.offset; i < page.total && i < query.offset + query.limit; ++i) {
+    std::int64_t from = query.offset;
+    if (query.after) {
+      auto it = std::find_if(facts.begin(), facts.end(),
+                             [&](const ProductFacts& f) { return f.productId == *query.after; });
+      from = it == facts.end() ? page.total : (it - facts.begin()) + 1 + query.offset;
+    }
+    for (std::int64_t i = from; i < page.total && i < from + query.limit; ++i) {
       ids.push_back(facts[static_cast<std::size_t>(i)].productId);
     }
   }
@@ -315,9 +401,33 @@ StockSummary StockViewService::summary(const Session& session) {
   StockSummary summary;
   std::map<std::string, CategoryStock> categories;
   const CategoryNames names = readCategoryNames(db_, session);
+  const auto categoryOf = [&](const std::optional<std::string>& id) -> CategoryStock& {
+    const std::string category = categoryNameOf(names, id);
+    const std::string name = category.empty() ? kNoCategory : category;
+    CategoryStock& c = categories[name];
+    c.name = name;
+    return c;
+  };
+  std::optional<FigureSums> sums;
+  if (figures_ && figures_->ready()) {
+    sums = figures_->sums(FigureFilter{session.organizationId, session.storeId, now, {}});
+  } else if (figures_) {
+    figures_->buildInBackground();
+  }
+  if (sums) {
+    summary.totals = {sums->items, sums->units, sums->value,   sums->retailValue,
+                      sums->out,   sums->low,   sums->dormant, sums->dormantValue};
+    for (const FigureCategorySums& s : sums->byCategory) {
+      CategoryStock& c = categoryOf(s.categoryId);
+      c.value = addSaturated(c.value, s.value);
+      c.units = addSaturated(c.units, s.units);
+      c.items += s.items;
+    }
+  }
   // Sums pinned to the largest safe amount: a store-wide figure answers whatever one product
   // holds.
-  for (const ProductFacts& f : readFacts(db_, session, {}, names, now)) {
+  for (const ProductFacts& f :
+       sums ? std::vector<ProductFacts>{} : readFacts(db_, session, {}, names, now)) {
     const Qty units = std::max<Qty>(0, f.facts.stock);
     StockTotals& t = summary.totals;
     ++t.items;
@@ -338,10 +448,7 @@ StockSummary StockViewService::summary(const Session& session) {
       case StockStatus::Ok:
         break;
     }
-    const std::string category = categoryNameOf(names, f.categoryId);
-    const std::string name = category.empty() ? kNoCategory : category;
-    CategoryStock& c = categories[name];
-    c.name = name;
+    CategoryStock& c = categoryOf(f.categoryId);
     c.value = addSaturated(c.value, f.position.value);
     c.units = addSaturated(c.units, units);
     ++c.items;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/record_fields.hpp"
 #include "core/session.hpp"
 #include "core/stock_position.hpp"
+#include "services/catalog/stock_figure_index.hpp"
 #include "services/clock.hpp"
 #include "store/database.hpp"
 
@@ -41,8 +43,9 @@ std::optional<StockViewSort> stockViewSortFromName(std::string_view name);
 // The category name that stands for products without a category.
 inline constexpr const char* kNoCategory = "\xE2\x80\x94";  // "—"
 
-// Which rows, in which order. Only the name order without a status filter reads no more than
-// the page; every other order or a status filter weighs the whole store first.
+// Which rows, in which order. Equal keys fall in name order whichever the direction. Once the
+// figures are held in memory every order answers from them; until then (and with words to
+// search) only the name order without a status filter reads no more than the page.
 struct StockViewQuery {
   std::string search = {};  // words found in the search text (as product search)
   std::optional<std::string> category = std::nullopt;  // a byCategory name, or kNoCategory
@@ -51,6 +54,10 @@ struct StockViewQuery {
   bool descending = false;  // rows without cover sort as the largest, without sale as 0
   std::int64_t offset = 0;
   std::int64_t limit = 100;  // 1 to 1000
+  // The product id of the last row already shown: the page goes on right after that row,
+  // wherever it now stands (offset then counts from there); an id the query does not keep
+  // ends the walk with an empty page.
+  std::optional<std::string> after = std::nullopt;
 
   static constexpr std::string_view kName = "StockViewQuery";
   static constexpr auto fields() {
@@ -61,7 +68,8 @@ struct StockViewQuery {
                       optionalField("sort", &Q::sort),
                       optionalField("descending", &Q::descending),
                       optionalField("offset", &Q::offset),
-                      optionalField("limit", &Q::limit)};
+                      optionalField("limit", &Q::limit),
+                      field("after", &Q::after)};
   }
 };
 
@@ -179,16 +187,21 @@ struct StockSummary {
 
 class StockViewService {
  public:
-  explicit StockViewService(Database& db, Clock clock = {});
+  // keepFigures false reads every answer from the tables (the figures' reference in tests).
+  explicit StockViewService(Database& db, Clock clock = {}, bool keepFigures = true);
 
   // inventory.view: a page of the active products with stock management.
   StockViewPage overview(const Session& session, const StockViewQuery& query = {});
   // inventory.view: totals and value by category over all of them.
   StockSummary summary(const Session& session);
 
+  // The figures held in memory, null when not kept; built in the background at start.
+  StockFigureIndex* figures() { return figures_.get(); }
+
  private:
   Database& db_;
   Clock clock_;
+  std::unique_ptr<StockFigureIndex> figures_;
 };
 
 }  // namespace quorvel

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/domain_error.hpp"
 #include "services/catalog/testing/catalog_fixture.hpp"
 
@@ -17,10 +20,14 @@ constexpr std::int64_t kDay = 86'400'000;
 class StockViewTest : public ::testing::Test, protected CatalogFixture {
  protected:
   StockViewService view{db, clock};
+  // Every answer read from the tables: what the figures held in memory must equal.
+  StockViewService plain{db, clock, false};
   Session blida = owner;
   std::string eauId, colaId, biscuitsId, datesId;
 
   void SetUp() override {
+    // Built before the shop fills: everything below reaches the figures as row changes.
+    view.figures()->buildNow();
     rows::Store second;
     second.id = "store-2";
     second.organizationId = "org-1";
@@ -70,9 +77,9 @@ class StockViewTest : public ::testing::Test, protected CatalogFixture {
          Method::Run});
   }
 
-  std::vector<std::string> names(const StockViewQuery& query) {
+  std::vector<std::string> names(StockViewService& service, const StockViewQuery& query) {
     std::vector<std::string> out;
-    for (const auto& row : view.overview(owner, query).rows) out.push_back(row.name);
+    for (const auto& row : service.overview(owner, query).rows) out.push_back(row.name);
     return out;
   }
 };
@@ -150,16 +157,26 @@ TEST_F(StockViewTest, FiltersOrdersAndPages) {
        {.category = "Boissons", .sort = StockViewSort::Value, .descending = true},
        {"Eau", "Cola"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(names(c.query), c.expected);
+  for (StockViewService* service : {&view, &plain}) {
+    SCOPED_TRACE(service == &view ? "figures" : "tables");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(names(*service, c.query), c.expected);
+    }
+    EXPECT_EQ(service->overview(owner, {.status = StockStatus::Ok, .limit = 1}).total, 1);
+    EXPECT_EQ(service->overview(owner, {.category = "Boissons", .limit = 1}).total, 2);
+    EXPECT_THROW(service->overview(owner, {.limit = 0}), std::invalid_argument);
+    // Going on after a row, wherever the offset was.
+    EXPECT_EQ(names(*service, {.sort = StockViewSort::Stock, .limit = 2, .after = colaId}),
+              (std::vector<std::string>{"Eau"}));
+    EXPECT_EQ(names(*service, {.status = StockStatus::Low, .after = colaId}),
+              std::vector<std::string>{});
   }
-  EXPECT_EQ(view.overview(owner, {.status = StockStatus::Ok, .limit = 1}).total, 1);
-  EXPECT_EQ(view.overview(owner, {.category = "Boissons", .limit = 1}).total, 2);
-  EXPECT_THROW(view.overview(owner, {.limit = 0}), std::invalid_argument);
+  EXPECT_TRUE(view.figures()->ready());
 }
 
 TEST_F(StockViewTest, SummaryTotalsTheWholeStore) {
+  EXPECT_EQ(plain.summary(owner).totals, view.summary(owner).totals);
   StockSummary summary = view.summary(owner);
   EXPECT_EQ(summary.totals, (StockTotals{.items = 4,
                                          .units = 33000,
@@ -194,6 +211,160 @@ TEST_F(StockViewTest, OneProductWithExtremeAmountsNeverStopsTheStoreWideFigures)
   ASSERT_EQ(page.total, 5);
   EXPECT_EQ(page.rows.front().name, "Lingot");
   EXPECT_EQ(page.rows.front().position.value, MAX_SAFE_INTEGER);
+}
+
+// The figures held in memory against the same answers read from the tables: every order both
+// ways, every status, by category, page by page and row after row, and the summary, after each
+// kind of write and as the clock moves the selling window and dormancy.
+class StockFiguresTest : public StockViewTest {
+ protected:
+  std::vector<std::string> ids(StockViewService& service, const Session& where,
+                               const StockViewQuery& query, std::int64_t* total = nullptr) {
+    StockViewPage page = service.overview(where, query);
+    if (total) *total = page.total;
+    std::vector<std::string> out;
+    for (const auto& row : page.rows) out.push_back(row.productId);
+    return out;
+  }
+
+  void expectFiguresMatch(const char* step, const Session& where) {
+    SCOPED_TRACE(step);
+    const std::vector<std::optional<StockStatus>> statuses = {
+        std::nullopt, StockStatus::Out, StockStatus::Low, StockStatus::Dormant, StockStatus::Ok};
+    const std::vector<std::optional<std::string>> categories = {std::nullopt, "Boissons",
+                                                                std::string(kNoCategory)};
+    for (auto sort : {StockViewSort::Name, StockViewSort::Stock, StockViewSort::Value,
+                      StockViewSort::Cover, StockViewSort::LastSale}) {
+      for (bool descending : {false, true}) {
+        for (const auto& status : statuses) {
+          for (const auto& category : categories) {
+            StockViewQuery q{.category = category,
+                             .status = status,
+                             .sort = sort,
+                             .descending = descending,
+                             .limit = 1000};
+            SCOPED_TRACE(std::string(stockViewSortName(sort)) + (descending ? " desc " : " ") +
+                         (status ? stockStatusName(*status) : "all") + " " +
+                         category.value_or("any"));
+            std::int64_t total = 0;
+            const std::vector<std::string> expected = ids(plain, where, q, &total);
+            EXPECT_EQ(static_cast<std::int64_t>(expected.size()), total);
+            std::vector<std::string> paged;
+            for (q.limit = 2, q.offset = 0; q.offset < total + 2; q.offset += 2) {
+              std::int64_t pageTotal = 0;
+              for (auto& id : ids(view, where, q, &pageTotal)) paged.push_back(id);
+              EXPECT_EQ(pageTotal, total);
+            }
+            EXPECT_EQ(paged, expected);
+            std::vector<std::string> walked;
+            q.offset = 0;
+            for (std::size_t turn = 0; turn <= expected.size(); ++turn) {
+              std::vector<std::string> page = ids(view, where, q);
+              if (page.empty()) break;
+              walked.insert(walked.end(), page.begin(), page.end());
+              q.after = page.back();
+            }
+            EXPECT_EQ(walked, expected);
+          }
+        }
+      }
+    }
+    const StockSummary expected = plain.summary(where);
+    const StockSummary kept = view.summary(where);
+    EXPECT_EQ(kept.totals, expected.totals);
+    EXPECT_EQ(kept.byCategory, expected.byCategory);
+    // Answered from memory, not from a fallback after a change the figures could not follow.
+    EXPECT_TRUE(view.figures()->ready());
+  }
+
+  void expectFiguresMatch(const char* step) {
+    expectFiguresMatch(step, owner);
+    expectFiguresMatch(step, blida);
+  }
+};
+
+TEST_F(StockFiguresTest, HeldFiguresFollowEveryWriteAndTheClock) {
+  expectFiguresMatch("seeded");
+
+  auto eau = *products.get(owner, eauId);
+  recordSale(eau.product, 3000, nowMs - 2 * kDay, owner);
+  recordSale(eau.product, 1000, nowMs - 2 * kDay, blida);
+  // Synced late: a sale of long ago lands before the window.
+  recordSale(eau.product, 2000, nowMs - 50 * kDay, owner);
+  expectFiguresMatch("sales");
+
+  products.recordMovement(owner, {colaId, MovementType::Adjustment, -12000, std::string("casse")});
+  products.recordMovement(owner, {datesId, MovementType::Purchase, 9000, std::nullopt});
+  db.executeBatch({applyStockIn(owner, biscuitsId, 2000, 4100, nowMs)});
+  expectFiguresMatch("movements and a delivery at a new cost");
+
+  ProductPatch change;
+  change.name = "Zaatar";
+  change.categoryId = std::optional<std::string>{};
+  change.purchasePrice = 6100;
+  change.sellingPrice = 9900;
+  change.minimumStock = 1000;
+  products.update(owner, biscuitsId, change);
+  ProductPatch untracked;
+  untracked.trackStock = false;
+  products.update(owner, datesId, untracked);
+  products.setActive(owner, colaId, false);
+  // Same name as a renamed product: the two fall in product id order.
+  auto newcomer = products.create(owner, [&] {
+    ProductInput in = input("Zaatar");
+    in.initialStock = 5000;
+    return in;
+  }());
+  expectFiguresMatch("prices, minimum, name, archiving and a new product");
+
+  products.setActive(owner, colaId, true);
+  recordSale(newcomer, 1000, nowMs, owner);
+  expectFiguresMatch("restored and sold");
+
+  // Eau's sale of ten days ago leaves the window; Biscuits and Eau turn dormant later.
+  nowMs += 21 * kDay;
+  expectFiguresMatch("three weeks on");
+  nowMs += 80 * kDay;
+  expectFiguresMatch("three months on");
+  // A clock set back puts the sales back in the window.
+  nowMs -= 95 * kDay;
+  expectFiguresMatch("clock set back");
+
+  rows::Store third;
+  third.id = "store-4";
+  third.organizationId = "org-1";
+  third.code = "ORN";
+  third.name = "Oran";
+  db.execute(insert(third));
+  Session oran = owner;
+  oran.storeId = "store-4";
+  expectFiguresMatch("a store without stock", oran);
+
+  // Built afresh from the same rows, the figures answer the same.
+  StockViewService fresh{db, clock};
+  fresh.figures()->buildNow();
+  for (auto sort : {StockViewSort::Name, StockViewSort::Value, StockViewSort::Cover}) {
+    EXPECT_EQ(ids(fresh, owner, {.sort = sort}), ids(view, owner, {.sort = sort}));
+  }
+  EXPECT_EQ(fresh.summary(owner).totals, view.summary(owner).totals);
+}
+
+// A change the figures cannot follow row by row (a counted sale line rewritten, the rows
+// renumbered) sends the reads back to the tables until the figures are built again.
+TEST_F(StockFiguresTest, AChangeTheFiguresCannotFollowFallsBackToTheTables) {
+  const std::string moveLines = "UPDATE sale_lines SET product_id = '" + colaId + "'";
+  for (const std::string& sql :
+       {moveLines, std::string("UPDATE sales SET created_at = created_at - 200 * 86400000"),
+        std::string("VACUUM")}) {
+    SCOPED_TRACE(sql);
+    db.execute({sql, {}, Method::Run});
+    for (const StockViewQuery& query : {StockViewQuery{.sort = StockViewSort::LastSale},
+                                        StockViewQuery{.status = StockStatus::Dormant}}) {
+      EXPECT_EQ(ids(view, owner, query), ids(plain, owner, query));
+    }
+    view.figures()->buildNow();
+    expectFiguresMatch("built again", owner);
+  }
 }
 
 TEST_F(StockViewTest, NeedsInventoryView) {

@@ -398,6 +398,7 @@ export interface StockViewQuery {
   descending?: boolean;
   offset?: number;
   limit?: number;
+  after?: string | null;
 }
 
 export type StockStatus = 'OUT' | 'LOW' | 'OK' | 'DORMANT';

@@ -1,0 +1,711 @@
+#include "services/catalog/stock_figure_index.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/money.hpp"
+#include "store/value_codec.hpp"
+
+namespace quorvel {
+namespace {
+
+constexpr std::int64_t kSlice = 50'000;  // rows per read while building
+constexpr std::size_t kReadBack = 500;   // row ids per IN list
+// Notices waiting beyond this (a long day of sales with no one looking at the stock) are
+// dropped, and the next read builds the figures afresh instead.
+constexpr std::size_t kMaxPending = std::size_t{1} << 22;
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
+
+struct Product {
+  std::int64_t rowid = 0;
+  Money purchasePrice = 0;
+  Money sellingPrice = 0;
+  Qty minimumStock = 0;
+  std::uint32_t nameAt = 0;
+  std::uint32_t nameSize = 0;
+  std::uint32_t organization = 0;  // interned, from 1
+  std::uint32_t category = 0;      // interned, from 1; 0 for none
+  bool active = false;
+  bool trackStock = false;
+  bool exists = true;
+};
+
+// One product in one store. sold counts the sale lines at or after the store's window start.
+struct Level {
+  Qty quantity = 0;
+  Money averageCost = 0;
+  std::int64_t lastSaleAt = kNever;
+  Qty sold = 0;
+};
+
+// A sale line as the window needs it.
+struct Line {
+  std::int64_t at = 0;
+  std::uint32_t slot = 0;
+  Qty quantity = 0;
+};
+
+struct Store {
+  std::vector<Level> levels;  // by product slot; slots beyond the end hold nothing
+  std::vector<Line> lines;    // by creation time
+  std::int64_t windowStart = kNever;
+};
+
+struct Sale {
+  std::int64_t rowid = 0;
+  std::int64_t at = 0;
+  std::uint32_t store = 0;
+};
+
+std::string inList(std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
+  return out;
+}
+
+constexpr const char* kProductColumns =
+    "SELECT rowid, \"organization_id\", \"category_id\", \"active\", \"track_stock\", \"name\", "
+    "\"purchase_price\", \"selling_price\", \"minimum_stock\", \"id\" FROM \"products\" ";
+constexpr const char* kLevelColumns =
+    "SELECT l.rowid, l.\"store_id\", p.rowid, l.\"quantity\", l.\"average_cost\" FROM "
+    "\"stock_levels\" l LEFT JOIN \"products\" p ON p.\"id\" = l.\"product_id\" ";
+constexpr const char* kSaleColumns = "SELECT rowid, \"store_id\", \"created_at\" FROM \"sales\" ";
+constexpr const char* kLineColumns =
+    "SELECT sl.rowid, p.rowid, sl.\"quantity\", s.rowid, s.\"store_id\", s.\"created_at\" FROM "
+    "\"sale_lines\" sl JOIN \"sales\" s ON s.\"id\" = sl.\"sale_id\" JOIN \"products\" p ON "
+    "p.\"id\" = sl.\"product_id\" ";
+
+// The sort key of a row: cover without sales sorts as the largest, a missing sale as 0.
+double keyOf(FigureOrder order, const Level& level, const StockPosition& position) {
+  switch (order) {
+    case FigureOrder::Stock:
+      return static_cast<double>(level.quantity);
+    case FigureOrder::Value:
+      return static_cast<double>(position.value);
+    case FigureOrder::Cover:
+      return position.daysOfCover.value_or(std::numeric_limits<double>::infinity());
+    case FigureOrder::LastSale:
+      return static_cast<double>(level.lastSaleAt == kNever ? 0 : level.lastSaleAt);
+    case FigureOrder::Name:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+struct StockFigureIndex::Pending {
+  std::mutex mutex;
+  std::vector<std::int64_t> products, levels, sales, lines;
+  bool everything = false;  // rows renumbered, or too many notices: build again
+  std::size_t size() const { return products.size() + levels.size() + sales.size() + lines.size(); }
+};
+
+struct StockFigureIndex::Figures {
+  std::vector<Product> products;      // slots, by row id
+  std::string names;                  // every name back to back
+  std::vector<std::uint32_t> byName;  // slots in name order (bytes, then product id)
+  std::vector<std::uint32_t> rank;    // slot -> position in byName
+  std::map<std::string, std::uint32_t, std::less<>> organizations;
+  std::map<std::string, std::uint32_t, std::less<>> categories;
+  std::vector<std::string> categoryIds{""};  // by interned number
+  std::map<std::string, std::uint32_t, std::less<>> storeIndex;
+  std::vector<Store> stores;
+  std::vector<Sale> sales;  // by row id
+  std::int64_t lastLineRowid = 0;
+  // Lines up to lastLineRowid are counted; those above countedFrom may also come back as
+  // notices of inserts the build already read, and count once.
+  std::int64_t countedFrom = 0;
+
+  std::string_view name(std::uint32_t slot) const {
+    return {names.data() + products[slot].nameAt, products[slot].nameSize};
+  }
+  std::optional<std::uint32_t> slotOf(std::int64_t rowid) const {
+    auto it = std::lower_bound(products.begin(), products.end(), rowid,
+                               [](const Product& p, std::int64_t id) { return p.rowid < id; });
+    if (it == products.end() || it->rowid != rowid) return std::nullopt;
+    return static_cast<std::uint32_t>(it - products.begin());
+  }
+  std::uint32_t intern(std::map<std::string, std::uint32_t, std::less<>>& table,
+                       const std::string& key) {
+    auto [it, added] = table.try_emplace(key, static_cast<std::uint32_t>(table.size() + 1));
+    if (added && &table == &categories) categoryIds.push_back(key);
+    return it->second;
+  }
+  Store& store(const std::string& id) {
+    auto [it, added] = storeIndex.try_emplace(id, static_cast<std::uint32_t>(stores.size()));
+    if (added) stores.emplace_back();
+    return stores[it->second];
+  }
+  Level& level(Store& store, std::uint32_t slot) {
+    if (store.levels.size() <= slot) store.levels.resize(products.size());
+    return store.levels[slot];
+  }
+  void setProduct(Product& p, const Row& row) {
+    p.organization = intern(organizations, valueAt<std::string>(row, 1));
+    const auto category = valueAt<std::optional<std::string>>(row, 2);
+    p.category = category ? intern(categories, *category) : 0;
+    p.active = valueAt<std::int64_t>(row, 3) == 1;
+    p.trackStock = valueAt<std::int64_t>(row, 4) == 1;
+    p.purchasePrice = valueAt<std::int64_t>(row, 6);
+    p.sellingPrice = valueAt<std::int64_t>(row, 7);
+    p.minimumStock = valueAt<std::int64_t>(row, 8);
+    p.exists = true;
+  }
+  void setName(Product& p, std::string_view name) {
+    p.nameAt = static_cast<std::uint32_t>(names.size());
+    p.nameSize = static_cast<std::uint32_t>(name.size());
+    names += name;
+  }
+  // A sale line counted once: the last sale, the window's quantity and the log.
+  void addLine(std::uint32_t storeIndexOf, std::uint32_t slot, std::int64_t at, Qty quantity) {
+    Store& s = stores[storeIndexOf];
+    Level& l = level(s, slot);
+    l.lastSaleAt = std::max(l.lastSaleAt, at);
+    if (at >= s.windowStart) l.sold += quantity;
+    const Line line{at, slot, quantity};
+    if (s.lines.empty() || s.lines.back().at <= at) {
+      s.lines.push_back(line);
+    } else {
+      auto it = std::upper_bound(s.lines.begin(), s.lines.end(), at,
+                                 [](std::int64_t t, const Line& x) { return t < x.at; });
+      s.lines.insert(it, line);
+    }
+  }
+  // The sale of row id, registered when first met.
+  const Sale& sale(std::int64_t rowid, const std::string& storeId, std::int64_t at) {
+    auto it = std::lower_bound(sales.begin(), sales.end(), rowid,
+                               [](const Sale& s, std::int64_t id) { return s.rowid < id; });
+    if (it != sales.end() && it->rowid == rowid) return *it;
+    store(storeId);
+    return *sales.insert(it, Sale{rowid, at, storeIndex.at(storeId)});
+  }
+  // Sale lines of the window leave or come back as its start moves to target.
+  void moveWindow(Store& s, std::int64_t target) {
+    if (s.windowStart == target) return;
+    const auto at = [&](std::int64_t t) {
+      return std::lower_bound(s.lines.begin(), s.lines.end(), t,
+                              [](const Line& x, std::int64_t v) { return x.at < v; });
+    };
+    const Qty sign = target > s.windowStart ? -1 : 1;
+    const auto from = at(std::min(s.windowStart, target));
+    const auto to = at(std::max(s.windowStart, target));
+    for (auto it = from; it != to; ++it) level(s, it->slot).sold += sign * it->quantity;
+    s.windowStart = target;
+  }
+  void renumberRanks() {
+    rank.assign(products.size(), 0);
+    for (std::uint32_t i = 0; i < byName.size(); ++i) rank[byName[i]] = i;
+  }
+  std::size_t bytes() const {
+    std::size_t total = products.capacity() * sizeof(Product) + names.capacity() +
+                        (byName.capacity() + rank.capacity()) * sizeof(std::uint32_t) +
+                        sales.capacity() * sizeof(Sale);
+    for (const Store& s : stores) {
+      total += s.levels.capacity() * sizeof(Level) + s.lines.capacity() * sizeof(Line);
+    }
+    return total;
+  }
+};
+
+StockFigureIndex::StockFigureIndex(Database& db) : db_(db), pending_(std::make_unique<Pending>()) {
+  const auto watch = [this](const char* table, std::vector<std::int64_t> Pending::*list) {
+    return db_.driver().watchTable(table, [this, list](const std::vector<std::int64_t>& rowids) {
+      // Before any build nothing is held that could go stale.
+      if (!ready_.load() && !building_.load()) return;
+      std::lock_guard lock(pending_->mutex);
+      if (pending_->everything) return;
+      if (rowids.empty() || pending_->size() + rowids.size() > kMaxPending) {
+        pending_->everything = true;
+        pending_->products.clear();
+        pending_->levels.clear();
+        pending_->sales.clear();
+        pending_->lines.clear();
+        return;
+      }
+      auto& into = (*pending_).*list;
+      into.insert(into.end(), rowids.begin(), rowids.end());
+    });
+  };
+  watches_ = {watch("products", &Pending::products), watch("stock_levels", &Pending::levels),
+              watch("sales", &Pending::sales), watch("sale_lines", &Pending::lines)};
+  usable_ =
+      std::all_of(watches_.begin(), watches_.end(), [](const auto& w) { return w != nullptr; });
+}
+
+StockFigureIndex::~StockFigureIndex() {
+  stopping_ = true;
+  std::lock_guard lock(buildMutex_);
+  if (builder_.joinable()) builder_.join();
+  watches_.clear();
+}
+
+void StockFigureIndex::build() {
+  {
+    std::lock_guard lock(pending_->mutex);
+    pending_->everything = false;
+  }
+  auto f = std::make_unique<Figures>();
+  if (auto row =
+          db_.first(Stmt{"SELECT coalesce(max(rowid), 0) FROM \"sale_lines\"", {}, Method::Get})) {
+    f->countedFrom = valueAt<std::int64_t>(*row, 0);
+  }
+  const auto slices = [&](const char* columns, const char* key, auto&& each) {
+    for (std::int64_t after = -1;;) {
+      if (stopping_) throw std::runtime_error("the stock figure build was stopped");
+      const Rows rows = db_.execute(
+          Stmt{std::string(columns) + "WHERE " + key + " > ? ORDER BY " + key + " LIMIT ?",
+               {after, kSlice},
+               Method::All});
+      for (const Row& row : rows) {
+        after = valueAt<std::int64_t>(row, 0);
+        each(row);
+      }
+      if (static_cast<std::int64_t>(rows.size()) < kSlice) break;
+    }
+  };
+
+  // Products by row id; their ids only for the name order's ties, dropped once sorted.
+  std::string ids;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> idAt;
+  slices(kProductColumns, "rowid", [&](const Row& row) {
+    Product p;
+    p.rowid = valueAt<std::int64_t>(row, 0);
+    f->setProduct(p, row);
+    f->setName(p, valueAt<std::string>(row, 5));
+    const auto id = valueAt<std::string>(row, 9);
+    idAt.emplace_back(static_cast<std::uint32_t>(ids.size()),
+                      static_cast<std::uint32_t>(id.size()));
+    ids += id;
+    f->products.push_back(p);
+  });
+  f->names.shrink_to_fit();
+  f->byName.resize(f->products.size());
+  for (std::uint32_t i = 0; i < f->byName.size(); ++i) f->byName[i] = i;
+  std::sort(f->byName.begin(), f->byName.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (int c = f->name(a).compare(f->name(b)); c != 0) return c < 0;
+    return std::string_view(ids).substr(idAt[a].first, idAt[a].second) <
+           std::string_view(ids).substr(idAt[b].first, idAt[b].second);
+  });
+  f->renumberRanks();
+  std::string().swap(ids);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(idAt);
+
+  slices(kLevelColumns, "l.rowid", [&](const Row& row) {
+    const auto product = valueAt<std::optional<std::int64_t>>(row, 2);
+    const auto slot = product ? f->slotOf(*product) : std::nullopt;
+    if (!slot) return;
+    Level& l = f->level(f->store(valueAt<std::string>(row, 1)), *slot);
+    l.quantity = valueAt<std::int64_t>(row, 3);
+    l.averageCost = valueAt<std::int64_t>(row, 4);
+  });
+  slices(kSaleColumns, "rowid", [&](const Row& row) {
+    f->sale(valueAt<std::int64_t>(row, 0), valueAt<std::string>(row, 1),
+            valueAt<std::int64_t>(row, 2));
+  });
+  slices(kLineColumns, "sl.rowid", [&](const Row& row) {
+    f->lastLineRowid = valueAt<std::int64_t>(row, 0);
+    const auto slot = f->slotOf(valueAt<std::int64_t>(row, 1));
+    if (!slot) return;
+    const Sale& sale = f->sale(valueAt<std::int64_t>(row, 3), valueAt<std::string>(row, 4),
+                               valueAt<std::int64_t>(row, 5));
+    f->addLine(sale.store, *slot, sale.at, valueAt<std::int64_t>(row, 2));
+  });
+
+  std::lock_guard lock(mutex_);
+  figures_ = std::move(f);
+  // Whatever changed while the rows were read is read again on the next use.
+  ready_ = true;
+}
+
+void StockFigureIndex::buildNow() {
+  std::lock_guard lock(buildMutex_);
+  if (builder_.joinable()) builder_.join();
+  building_ = true;
+  try {
+    build();
+  } catch (...) {
+    building_ = false;
+    throw;
+  }
+  building_ = false;
+}
+
+void StockFigureIndex::buildInBackground() {
+  std::lock_guard lock(buildMutex_);
+  if (building_ || ready_ || !usable_) return;
+  if (builder_.joinable()) builder_.join();
+  building_ = true;
+  builder_ = std::thread([this] {
+    try {
+      build();
+    } catch (...) {
+      // Not there yet (no schema) or stopped: reads keep their own path, a later call tries
+      // again.
+    }
+    building_ = false;
+  });
+}
+
+bool StockFigureIndex::applyPending() {
+  Figures& f = *figures_;
+  std::vector<std::int64_t> products, levels, sales, lines;
+  {
+    std::lock_guard lock(pending_->mutex);
+    if (pending_->everything) return false;
+    products.swap(pending_->products);
+    levels.swap(pending_->levels);
+    sales.swap(pending_->sales);
+    lines.swap(pending_->lines);
+  }
+  const auto unique = [](std::vector<std::int64_t>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+  };
+  for (auto* v : {&products, &levels, &sales, &lines}) unique(*v);
+  // Reads the rows of rowids in slices, calling each with the row ids asked and the rows found.
+  const auto readBack = [&](const std::vector<std::int64_t>& rowids, const char* columns,
+                            const char* key, auto&& each) {
+    for (std::size_t from = 0; from < rowids.size(); from += kReadBack) {
+      const std::size_t n = std::min(kReadBack, rowids.size() - from);
+      Stmt stmt{std::string(columns) + "WHERE " + key + " IN (" + inList(n) + ")", {}, Method::All};
+      for (std::size_t i = 0; i < n; ++i) stmt.params.emplace_back(rowids[from + i]);
+      std::map<std::int64_t, Row> found;
+      for (Row& row : db_.execute(stmt))
+        found.emplace(valueAt<std::int64_t>(row, 0), std::move(row));
+      for (std::size_t i = 0; i < n; ++i) {
+        auto it = found.find(rowids[from + i]);
+        if (!each(rowids[from + i], it == found.end() ? nullptr : &it->second)) return false;
+      }
+    }
+    return true;
+  };
+
+  // Products first: levels and lines of new products find their slots.
+  std::vector<std::uint32_t> moved;
+  bool ok = readBack(products, kProductColumns, "rowid", [&](std::int64_t rowid, const Row* row) {
+    auto slot = f.slotOf(rowid);
+    if (!row) {
+      // Gone (or an insert rolled back): kept out of every read.
+      if (slot) f.products[*slot].exists = false;
+      return true;
+    }
+    if (!slot) {
+      // New row ids come after every known one; anything else was renumbered.
+      if (!f.products.empty() && rowid < f.products.back().rowid) return false;
+      f.products.push_back(Product{.rowid = rowid});
+      f.rank.push_back(0);
+      slot = static_cast<std::uint32_t>(f.products.size() - 1);
+      f.setName(f.products[*slot], valueAt<std::string>(*row, 5));
+      moved.push_back(*slot);
+    } else if (f.name(*slot) != valueAt<std::string>(*row, 5)) {
+      f.setName(f.products[*slot], valueAt<std::string>(*row, 5));
+      moved.push_back(*slot);
+    } else if (!f.products[*slot].exists) {
+      moved.push_back(*slot);  // back under a row id that was gone: its id may differ
+    }
+    f.setProduct(f.products[*slot], *row);
+    return true;
+  });
+  if (!ok) return false;
+  if (!moved.empty()) {
+    // Out of the name order, then each one back in at its place. Equal names fall in product
+    // id order; ids are read only for those ties.
+    std::vector<bool> out(f.products.size(), false);
+    for (std::uint32_t slot : moved) out[slot] = true;
+    std::erase_if(f.byName, [&](std::uint32_t slot) { return out[slot]; });
+    const auto idOf = [&](std::uint32_t slot) {
+      auto row = db_.first(Stmt{"SELECT \"id\" FROM \"products\" WHERE rowid = ?",
+                                {f.products[slot].rowid},
+                                Method::Get});
+      return row ? valueAt<std::string>(*row, 0) : std::string();
+    };
+    for (std::uint32_t slot : moved) {
+      const std::string_view name = f.name(slot);
+      auto first =
+          std::lower_bound(f.byName.begin(), f.byName.end(), name,
+                           [&](std::uint32_t s, std::string_view n) { return f.name(s) < n; });
+      auto last =
+          std::upper_bound(first, f.byName.end(), name,
+                           [&](std::string_view n, std::uint32_t s) { return n < f.name(s); });
+      if (first != last) {
+        const std::string id = idOf(slot);
+        first = std::lower_bound(
+            first, last, id, [&](std::uint32_t s, const std::string& i) { return idOf(s) < i; });
+      }
+      f.byName.insert(first, slot);
+    }
+    f.renumberRanks();
+  }
+
+  ok = readBack(levels, kLevelColumns, "l.rowid", [&](std::int64_t, const Row* row) {
+    // A deleted level row no longer says whose it was.
+    if (!row) return false;
+    const auto product = valueAt<std::optional<std::int64_t>>(*row, 2);
+    const auto slot = product ? f.slotOf(*product) : std::nullopt;
+    if (!slot) return true;  // a level of no product shows nowhere
+    Level& l = f.level(f.store(valueAt<std::string>(*row, 1)), *slot);
+    l.quantity = valueAt<std::int64_t>(*row, 3);
+    l.averageCost = valueAt<std::int64_t>(*row, 4);
+    return true;
+  });
+  if (!ok) return false;
+
+  // A known sale that moved in time or store, or went, changes lines already counted.
+  ok = readBack(sales, kSaleColumns, "rowid", [&](std::int64_t rowid, const Row* row) {
+    auto it = std::lower_bound(f.sales.begin(), f.sales.end(), rowid,
+                               [](const Sale& s, std::int64_t id) { return s.rowid < id; });
+    if (it == f.sales.end() || it->rowid != rowid) {
+      if (row) f.sale(rowid, valueAt<std::string>(*row, 1), valueAt<std::int64_t>(*row, 2));
+      return true;
+    }
+    if (!row) return false;
+    const auto store = f.storeIndex.find(valueAt<std::string>(*row, 1));
+    return store != f.storeIndex.end() && store->second == it->store &&
+           valueAt<std::int64_t>(*row, 2) == it->at;
+  });
+  if (!ok) return false;
+
+  // Lines are only ever added: a change to one already counted needs a fresh count.
+  std::erase_if(
+      lines, [&](std::int64_t rowid) { return rowid > f.countedFrom && rowid <= f.lastLineRowid; });
+  if (!lines.empty() && lines.front() <= f.lastLineRowid) return false;
+  ok = readBack(lines, kLineColumns, "sl.rowid", [&](std::int64_t rowid, const Row* row) {
+    if (!row) return true;  // rolled back, or a line of no product or sale
+    f.lastLineRowid = std::max(f.lastLineRowid, rowid);
+    const auto slot = f.slotOf(valueAt<std::int64_t>(*row, 1));
+    if (!slot) return true;
+    const Sale& sale = f.sale(valueAt<std::int64_t>(*row, 3), valueAt<std::string>(*row, 4),
+                              valueAt<std::int64_t>(*row, 5));
+    f.addLine(sale.store, *slot, sale.at, valueAt<std::int64_t>(*row, 2));
+    return true;
+  });
+  f.countedFrom = f.lastLineRowid;
+  return ok;
+}
+
+StockFigureIndex::Figures* StockFigureIndex::current() {
+  if (!ready_ || !figures_) return nullptr;
+  bool applied = false;
+  try {
+    applied = applyPending();
+  } catch (...) {
+    applied = false;
+  }
+  if (!applied) {
+    ready_ = false;
+    figures_.reset();
+    return nullptr;
+  }
+  return figures_.get();
+}
+
+std::optional<FigurePage> StockFigureIndex::page(const FigureFilter& filter,
+                                                 const FigurePageQuery& query) {
+  std::unique_lock lock(mutex_);
+  Figures* fp = current();
+  if (!fp) {
+    lock.unlock();
+    buildInBackground();
+    return std::nullopt;
+  }
+  Figures& f = *fp;
+  FigurePage page;
+  const auto org = f.organizations.find(filter.organizationId);
+  if (org == f.organizations.end()) return page;
+  std::vector<char> keepCategory(f.categoryIds.size(), 1);
+  if (filter.keepCategory) {
+    keepCategory[0] = filter.keepCategory(std::nullopt);
+    for (std::size_t c = 1; c < keepCategory.size(); ++c) {
+      keepCategory[c] = filter.keepCategory(f.categoryIds[c]);
+    }
+  }
+  const std::vector<Level>* levels = nullptr;
+  if (auto s = f.storeIndex.find(filter.storeId); s != f.storeIndex.end()) {
+    Store& store = f.stores[s->second];
+    f.moveWindow(store, filter.now - kSalesWindowMs);
+    levels = &store.levels;
+  }
+  const Level none;
+  const auto levelOf = [&](std::uint32_t slot) -> const Level& {
+    return levels && slot < levels->size() ? (*levels)[slot] : none;
+  };
+  const auto kept = [&](std::uint32_t slot) {
+    const Product& p = f.products[slot];
+    return p.exists && p.active && p.trackStock && p.organization == org->second &&
+           keepCategory[p.category];
+  };
+  const auto positionOf = [&](std::uint32_t slot) {
+    const Product& p = f.products[slot];
+    const Level& l = levelOf(slot);
+    StockFacts facts;
+    facts.stock = l.quantity;
+    facts.averageCost = l.averageCost;
+    facts.purchasePrice = p.purchasePrice;
+    facts.sellingPrice = p.sellingPrice;
+    facts.minimumStock = p.minimumStock;
+    if (l.lastSaleAt != kNever) facts.lastSaleAt = l.lastSaleAt;
+    facts.soldLast30Days = l.sold;
+    return stockPosition(facts, filter.now);
+  };
+  // The slot the page goes on after, when asked and kept by this read.
+  std::uint32_t after = 0;
+  bool hasAfter = false;
+  if (query.afterRowid) {
+    if (auto slot = f.slotOf(*query.afterRowid)) {
+      after = *slot;
+      hasAfter = kept(after) && (!query.status || positionOf(after).status == *query.status);
+    }
+  }
+  const bool afterUnknown = query.afterRowid.has_value() && !hasAfter;
+  const auto n = static_cast<std::uint32_t>(f.products.size());
+
+  if (query.order == FigureOrder::Name && !query.status) {
+    // The name order needs no figure: count, then walk the order from the nearer end.
+    for (std::uint32_t slot = 0; slot < n; ++slot) page.total += kept(slot);
+    if (afterUnknown) return page;
+    const std::int64_t size = static_cast<std::int64_t>(f.byName.size());
+    std::int64_t skip = query.offset;
+    std::int64_t take = query.limit;
+    bool forward = !query.descending;
+    std::int64_t at = forward ? 0 : size - 1;
+    if (hasAfter) {
+      at = static_cast<std::int64_t>(f.rank[after]) + (forward ? 1 : -1);
+    } else {
+      const std::int64_t end = std::min(page.total, query.offset + query.limit);
+      if (query.offset < page.total && page.total - end < query.offset) {
+        // Nearer the far end: walk from there and turn the rows round.
+        skip = page.total - end;
+        take = end - query.offset;
+        forward = !forward;
+        at = forward ? 0 : size - 1;
+      }
+    }
+    std::vector<std::uint32_t> slots;
+    for (; at >= 0 && at < size && static_cast<std::int64_t>(slots.size()) < take;
+         at += forward ? 1 : -1) {
+      const std::uint32_t slot = f.byName[static_cast<std::size_t>(at)];
+      if (!kept(slot)) continue;
+      if (skip > 0) {
+        --skip;
+        continue;
+      }
+      slots.push_back(slot);
+    }
+    if (forward == query.descending) std::reverse(slots.begin(), slots.end());
+    for (std::uint32_t slot : slots) page.rowids.push_back(f.products[slot].rowid);
+    return page;
+  }
+
+  // Every other read weighs each kept row once: its key and its name rank, 16 bytes a row.
+  struct Entry {
+    double key;
+    std::uint32_t rank;
+  };
+  const bool descending = query.descending;
+  const bool byName = query.order == FigureOrder::Name;
+  const auto before = [&](const Entry& a, const Entry& b) {
+    if (byName) return descending ? a.rank > b.rank : a.rank < b.rank;
+    if (a.key != b.key) return descending ? a.key > b.key : a.key < b.key;
+    return a.rank < b.rank;
+  };
+  std::optional<Entry> afterEntry;
+  if (hasAfter) {
+    afterEntry = Entry{keyOf(query.order, levelOf(after), positionOf(after)), f.rank[after]};
+  }
+  std::vector<Entry> entries;
+  for (std::uint32_t slot = 0; slot < n; ++slot) {
+    if (!kept(slot)) continue;
+    const StockPosition position = positionOf(slot);
+    if (query.status && position.status != *query.status) continue;
+    ++page.total;
+    const Entry e{keyOf(query.order, levelOf(slot), position), f.rank[slot]};
+    if (afterUnknown || (afterEntry && !before(*afterEntry, e))) continue;
+    entries.push_back(e);
+  }
+  const auto size = static_cast<std::int64_t>(entries.size());
+  const std::int64_t begin = std::min(size, query.offset);
+  const std::int64_t end = std::min(size, query.offset + query.limit);
+  if (begin < end) {
+    // Two selections then a sort of the page alone: linear in the rows, whichever the page.
+    const auto b = entries.begin() + begin;
+    const auto e = entries.begin() + end;
+    if (begin > 0) std::nth_element(entries.begin(), b, entries.end(), before);
+    if (end < size) std::nth_element(b, e, entries.end(), before);
+    std::sort(b, e, before);
+    for (auto it = b; it != e; ++it) page.rowids.push_back(f.products[f.byName[it->rank]].rowid);
+  }
+  return page;
+}
+
+std::optional<FigureSums> StockFigureIndex::sums(const FigureFilter& filter) {
+  std::unique_lock lock(mutex_);
+  Figures* fp = current();
+  if (!fp) {
+    lock.unlock();
+    buildInBackground();
+    return std::nullopt;
+  }
+  Figures& f = *fp;
+  FigureSums sums;
+  const auto org = f.organizations.find(filter.organizationId);
+  if (org == f.organizations.end()) return sums;
+  std::vector<Level>* levels = nullptr;
+  if (auto s = f.storeIndex.find(filter.storeId); s != f.storeIndex.end()) {
+    Store& store = f.stores[s->second];
+    f.moveWindow(store, filter.now - kSalesWindowMs);
+    levels = &store.levels;
+  }
+  std::vector<FigureCategorySums> byCategory(f.categoryIds.size());
+  const Level none;
+  for (std::uint32_t slot = 0; slot < f.products.size(); ++slot) {
+    const Product& p = f.products[slot];
+    if (!p.exists || !p.active || !p.trackStock || p.organization != org->second) continue;
+    const Level& l = levels && slot < levels->size() ? (*levels)[slot] : none;
+    StockFacts facts;
+    facts.stock = l.quantity;
+    facts.averageCost = l.averageCost;
+    facts.purchasePrice = p.purchasePrice;
+    facts.sellingPrice = p.sellingPrice;
+    facts.minimumStock = p.minimumStock;
+    if (l.lastSaleAt != kNever) facts.lastSaleAt = l.lastSaleAt;
+    facts.soldLast30Days = l.sold;
+    const StockPosition position = stockPosition(facts, filter.now);
+    const Qty units = std::max<Qty>(0, l.quantity);
+    ++sums.items;
+    sums.units = addSaturated(sums.units, units);
+    sums.value = addSaturated(sums.value, position.value);
+    sums.retailValue = addSaturated(sums.retailValue, position.retailValue);
+    switch (position.status) {
+      case StockStatus::Out:
+        ++sums.out;
+        break;
+      case StockStatus::Low:
+        ++sums.low;
+        break;
+      case StockStatus::Dormant:
+        ++sums.dormant;
+        sums.dormantValue = addSaturated(sums.dormantValue, position.value);
+        break;
+      case StockStatus::Ok:
+        break;
+    }
+    FigureCategorySums& c = byCategory[p.category];
+    ++c.items;
+    c.units = addSaturated(c.units, units);
+    c.value = addSaturated(c.value, position.value);
+  }
+  for (std::size_t c = 0; c < byCategory.size(); ++c) {
+    if (byCategory[c].items == 0) continue;
+    if (c > 0) byCategory[c].categoryId = f.categoryIds[c];
+    sums.byCategory.push_back(std::move(byCategory[c]));
+  }
+  return sums;
+}
+
+std::size_t StockFigureIndex::memoryBytes() const {
+  std::lock_guard lock(mutex_);
+  return figures_ ? figures_->bytes() : 0;
+}
+
+}  // namespace quorvel

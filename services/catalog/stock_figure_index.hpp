@@ -1,0 +1,126 @@
+// StockFigureIndex: what the stock view weighs for every store and product (level, cost,
+// prices, minimum, last sale, quantity sold in the selling window), held in compact arrays in
+// memory and kept current from the database's row-change notices, so that store-wide pages and
+// totals cost one pass over the arrays while writers pay nothing beyond the notice itself.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "core/stock_position.hpp"
+#include "store/database.hpp"
+
+namespace quorvel {
+
+// Which products a read keeps: the active ones with stock management of the organization, of
+// the categories keepCategory accepts (every category when unset; called once per category id,
+// with nullopt for products without one).
+struct FigureFilter {
+  std::string_view organizationId;
+  std::string_view storeId;
+  std::int64_t now = 0;
+  std::function<bool(const std::optional<std::string>&)> keepCategory = {};
+};
+
+// The order of a page: by name (bytes, then product id), or by a figure with equal figures in
+// name order whichever the direction.
+enum class FigureOrder { Name, Stock, Value, Cover, LastSale };
+
+struct FigurePageQuery {
+  FigureOrder order = FigureOrder::Name;
+  bool descending = false;
+  std::optional<StockStatus> status;
+  // The page starts right after this product; one the read does not keep gives no rows.
+  std::optional<std::int64_t> afterRowid;
+  std::int64_t offset = 0;
+  std::int64_t limit = 100;
+};
+
+struct FigurePage {
+  std::vector<std::int64_t> rowids;  // products' row ids, in the page's order
+  std::int64_t total = 0;            // rows the filter and status keep, over all pages
+};
+
+// Sums of one category (nullopt: products without one), pinned to the largest safe amount.
+struct FigureCategorySums {
+  std::optional<std::string> categoryId;
+  std::int64_t items = 0;
+  Qty units = 0;
+  Money value = 0;
+};
+
+struct FigureSums {
+  std::int64_t items = 0;
+  Qty units = 0;
+  Money value = 0;
+  Money retailValue = 0;
+  std::int64_t out = 0;
+  std::int64_t low = 0;
+  std::int64_t dormant = 0;
+  Money dormantValue = 0;
+  std::vector<FigureCategorySums> byCategory;
+};
+
+class StockFigureIndex {
+ public:
+  // Watches the products, stock levels, sales and sale lines of db from now on. Nothing is
+  // read until a build.
+  explicit StockFigureIndex(Database& db);
+  ~StockFigureIndex();
+  StockFigureIndex(const StockFigureIndex&) = delete;
+  StockFigureIndex& operator=(const StockFigureIndex&) = delete;
+
+  // False when the driver cannot report row changes: the figures would go stale.
+  bool usable() const { return usable_; }
+  bool ready() const { return ready_.load(); }
+
+  // Reads everything and answers from then on (rethrows what the read throws).
+  void buildNow();
+  // One build on a thread of its own unless one runs already or the figures are current;
+  // reads answer nothing until it ends. A failed build lets the next call try again.
+  void buildInBackground();
+
+  // A page of the kept products, or nothing when the figures are not ready.
+  std::optional<FigurePage> page(const FigureFilter& filter, const FigurePageQuery& query);
+  // Totals and sums by category id over the kept products, or nothing when not ready.
+  std::optional<FigureSums> sums(const FigureFilter& filter);
+
+  // Bytes held by the arrays, for the benchmarks' report.
+  std::size_t memoryBytes() const;
+
+ private:
+  struct Figures;
+  struct Pending;
+
+  void build();
+  // Folds the rows changed since the last read into figures_ (mutex_ held). False when a
+  // change cannot be followed row by row: the figures must be built again.
+  bool applyPending();
+  // mutex_ held; nullptr when not ready (a rebuild is then started).
+  Figures* current();
+
+  Database& db_;
+  bool usable_ = false;
+  std::vector<std::shared_ptr<void>> watches_;
+  std::unique_ptr<Pending> pending_;
+
+  mutable std::mutex mutex_;
+  std::unique_ptr<Figures> figures_;
+  std::atomic<bool> ready_{false};
+  std::atomic<bool> stopping_{false};
+
+  std::mutex buildMutex_;
+  std::thread builder_;
+  std::atomic<bool> building_{false};
+};
+
+}  // namespace quorvel
