@@ -113,8 +113,7 @@ struct StockFigureIndex::Figures {
   std::vector<Store> stores;
   std::vector<Sale> sales;  // by row id
   std::int64_t lastLineRowid = 0;
-  // Lines up to lastLineRowid are counted; those above countedFrom may also come back as
-  // notices of inserts the build already read, and count once.
+  // The last line the build counted: the lines after it come from their notices.
   std::int64_t countedFrom = 0;
 
   std::string_view name(std::uint32_t slot) const {
@@ -242,8 +241,14 @@ StockFigureIndex::~StockFigureIndex() {
 
 void StockFigureIndex::build() {
   {
+    // Notices so far are of commits the reads below will see; kept, a sale line's notice would
+    // look like a change to a line already counted and start yet another build.
     std::lock_guard lock(pending_->mutex);
     pending_->everything = false;
+    pending_->products.clear();
+    pending_->levels.clear();
+    pending_->sales.clear();
+    pending_->lines.clear();
   }
   auto f = std::make_unique<Figures>();
   if (auto row =
@@ -303,14 +308,18 @@ void StockFigureIndex::build() {
     f->sale(valueAt<std::int64_t>(row, 0), valueAt<std::string>(row, 1),
             valueAt<std::int64_t>(row, 2));
   });
+  if (afterProductsRead_) afterProductsRead_();
   slices(kLineColumns, "sl.rowid", [&](const Row& row) {
-    f->lastLineRowid = valueAt<std::int64_t>(row, 0);
+    // A line committed once the build began may name a product the products' pass never saw:
+    // it is counted from its own notice, once that product has its slot.
+    if (valueAt<std::int64_t>(row, 0) > f->countedFrom) return;
     const auto slot = f->slotOf(valueAt<std::int64_t>(row, 1));
     if (!slot) return;
     const Sale& sale = f->sale(valueAt<std::int64_t>(row, 3), valueAt<std::string>(row, 4),
                                valueAt<std::int64_t>(row, 5));
     f->addLine(sale.store, *slot, sale.at, valueAt<std::int64_t>(row, 2));
   });
+  f->lastLineRowid = f->countedFrom;
 
   std::lock_guard lock(mutex_);
   figures_ = std::move(f);
@@ -467,8 +476,6 @@ bool StockFigureIndex::applyPending() {
   if (!ok) return false;
 
   // Lines are only ever added: a change to one already counted needs a fresh count.
-  std::erase_if(
-      lines, [&](std::int64_t rowid) { return rowid > f.countedFrom && rowid <= f.lastLineRowid; });
   if (!lines.empty() && lines.front() <= f.lastLineRowid) return false;
   ok = readBack(lines, kLineColumns, "sl.rowid", [&](std::int64_t rowid, const Row* row) {
     if (!row) return true;  // rolled back, or a line of no product or sale
@@ -480,7 +487,6 @@ bool StockFigureIndex::applyPending() {
     f.addLine(sale.store, *slot, sale.at, valueAt<std::int64_t>(*row, 2));
     return true;
   });
-  f.countedFrom = f.lastLineRowid;
   return ok;
 }
 

@@ -97,6 +97,12 @@ class StockFigureIndex {
   // Bytes held by the arrays, for the benchmarks' report.
   std::size_t memoryBytes() const;
 
+  // Called by a build once products, levels and sales are read and before the sale lines are:
+  // lets a test write while a build runs.
+  void afterProductsReadForTest(std::function<void()> step) {
+    afterProductsRead_ = std::move(step);
+  }
+
  private:
   struct Figures;
   struct Pending;
@@ -121,6 +127,7 @@ class StockFigureIndex {
   std::mutex buildMutex_;
   std::thread builder_;
   std::atomic<bool> building_{false};
+  std::function<void()> afterProductsRead_;
 };
 
 }  // namespace quorvel

@@ -349,6 +349,24 @@ TEST_F(StockFiguresTest, HeldFiguresFollowEveryWriteAndTheClock) {
   EXPECT_EQ(fresh.summary(owner).totals, view.summary(owner).totals);
 }
 
+// A product made and sold while the figures are read in: its sale is not in the lines the build
+// counts, and must still be counted once from its notice.
+TEST_F(StockFiguresTest, AProductMadeAndSoldDuringABuildIsCountedOnce) {
+  view.figures()->afterProductsReadForTest([&] {
+    ProductInput in = input("Nouveau");
+    in.initialStock = 5000;
+    const auto made = products.create(owner, in);
+    recordSale(made, 2000, nowMs - kDay, owner);
+    recordSale(products.get(owner, eauId)->product, 1000, nowMs - kDay, owner);
+  });
+  view.figures()->buildNow();
+  view.figures()->afterProductsReadForTest(nullptr);
+  // Answered from what the build read and the notices, not after a fallback and a rebuild.
+  ASSERT_TRUE(
+      view.figures()->sums({.organizationId = "org-1", .storeId = "store-1", .now = nowMs}));
+  expectFiguresMatch("built while a product was made and sold", owner);
+}
+
 // A change the figures cannot follow row by row (a counted sale line rewritten, the rows
 // renumbered) sends the reads back to the tables until the figures are built again.
 TEST_F(StockFiguresTest, AChangeTheFiguresCannotFollowFallsBackToTheTables) {
