@@ -3,6 +3,7 @@ import { useState, type FormEvent } from 'react';
 import { useSignedIn } from '../../app/appState';
 import { Amount } from '../../components/Amount';
 import { Button } from '../../components/Button';
+import { DialogActions } from '../../components/DialogActions';
 import { Field } from '../../components/Field';
 import { Modal } from '../../components/Modal';
 import { MoneyInput, useParsedMoney } from '../../components/MoneyInput';
@@ -45,12 +46,13 @@ export function DiscountDialog({
       size="sm"
       onClose={onCancel}
       footer={
-        <>
-          <Button onClick={() => onConfirm(0)}>{t('none')}</Button>
-          <Button variant="primary" type="submit" form="pos-discount" disabled={!valid}>
-            {t('confirm')}
-          </Button>
-        </>
+        <DialogActions
+          form="pos-discount"
+          confirmLabel={t('confirm')}
+          cancelLabel={t('none')}
+          onCancel={() => onConfirm(0)}
+          disabled={!valid}
+        />
       }
     >
       <form id="pos-discount" className="pos-pay" onSubmit={confirm}>
