@@ -95,6 +95,8 @@ TEST_F(CartAdditionTest, RefusesWhatCannotGoIntoACart) {
        "Ancien is archived"},
       {"no quantity", [&] { checkout.add(cashier, {.productId = tea.id, .quantity = 0}); },
        "VALIDATION", "Quantity must be positive"},
+      {"part of a piece", [&] { checkout.add(cashier, {.productId = tea.id, .quantity = 1500}); },
+       "VALIDATION", "Quantity must be a whole number of pieces"},
       {"no right to sell", [&] { checkout.scan(noSale, {.code = tea.sku}); }, "FORBIDDEN", nullptr},
   };
   for (const auto& c : cases) {

@@ -185,6 +185,10 @@ CartAddition CheckoutService::add(const Session& session, const CartAddRequest& 
     throw DomainError(ErrorCode::Validation, product->product.name + " is archived",
                       {{"productId", product->product.id}});
   }
+  if (request.quantity && !quantityFitsUnit(*request.quantity, product->product.unit)) {
+    throw DomainError(ErrorCode::Validation, "Quantity must be a whole number of pieces",
+                      {{"productId", product->product.id}});
+  }
   return place(session, *product, request.quantity, request.cart);
 }
 

@@ -37,8 +37,8 @@ class CheckoutService {
   CartAddition scan(const Session& session, const CartScanRequest& request);
 
   // The same for a product chosen by id, with the quantity given (a measured product's weight)
-  // or one piece. NOT_FOUND "Product not found"; VALIDATION "Quantity must be positive" and
-  // "<name> is archived".
+  // or one piece. NOT_FOUND "Product not found"; VALIDATION "Quantity must be positive",
+  // "<name> is archived" and "Quantity must be a whole number of pieces".
   CartAddition add(const Session& session, const CartAddRequest& request);
 
  private:
