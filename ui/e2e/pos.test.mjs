@@ -330,6 +330,15 @@ async function chooseCustomer(page, name) {
   await page.getByTestId('pos-customer').getByText(name).waitFor();
 }
 
+// A dialog's field takes the focus once the dialog is up; keys typed before would go elsewhere.
+async function focusedInDialog(page) {
+  await page.waitForFunction(
+    () =>
+      document.activeElement?.tagName === 'INPUT' &&
+      document.activeElement.closest('[aria-modal="true"]'),
+  );
+}
+
 // Pays the amount offered in the cash dialog and answers the recorded sale.
 async function payExactCash(page, offered) {
   await page.keyboard.press('F4');
@@ -387,6 +396,7 @@ test('a sale on account puts the rest after a cash part on the customer, within 
   await page.keyboard.press('F10');
   const credit = page.getByRole('dialog', { name: 'Encaisser · À crédit' });
   await credit.waitFor();
+  await focusedInDialog(page);
   await page.keyboard.type('40');
   await credit
     .getByText(/150,00/)
@@ -427,6 +437,7 @@ test('a discount on the whole cart lowers the total that is paid and recorded', 
   await page.keyboard.press('F8');
   const dialog = page.getByRole('dialog', { name: 'Remise sur le panier' });
   await dialog.waitFor();
+  await focusedInDialog(page);
   await page.keyboard.type('20');
   await page.keyboard.press('Enter');
   await dialog.waitFor({ state: 'detached' });
