@@ -1,7 +1,8 @@
 // Speed of recording sales in the encrypted database with the disk sync of the program: a
 // 20-line sale with 30 running promotions, a customer and split tenders, beside the same
 // batch run on a raw SQLCipher connection; a 5-line return; and the first page of one day's
-// 1,500 sales among 1,000,000 stored. Every figure is one call per repetition.
+// 1,500 sales among 1,000,000 stored; and a scan into a 100-line cart answered with the cart
+// quoted (the till's one call per scan). Every figure is one call per repetition.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -116,6 +117,22 @@ void BM_Checkout_20Lines(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Checkout_20Lines)->Apply([](auto* b) { bench::singleCalls(b, 200); });
+
+// A code scanned into a cart of 100 lines with a customer and 30 running promotions.
+void BM_Scan_Into100LineCart(benchmark::State& state) {
+  auto& shop = Shop::get();
+  static std::size_t n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CheckoutRequest cart = shop.cart(100, ++n);
+    cart.tenders.clear();
+    const std::string code = shop.catalog.barcodes[(n * 7919) % shop.catalog.barcodes.size()];
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(
+        shop.checkout.scan(shop.catalog.owner, {.code = code, .cart = std::move(cart)}));
+  }
+}
+BENCHMARK(BM_Scan_Into100LineCart)->Apply([](auto* b) { bench::singleCalls(b, 200); });
 
 // The batch of the last recorded sale on a second, raw connection with the same settings:
 // BEGIN IMMEDIATE, prepare, bind, step, COMMIT, with the identifiers the sale made renewed so

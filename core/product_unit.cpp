@@ -7,7 +7,7 @@ bool isProductUnit(std::string_view unit) {
 }
 
 bool isCountedUnit(std::string_view unit) {
-  return unit == kDefaultUnit;
+  return unit == kCountedUnit;
 }
 
 bool quantityFitsUnit(Qty quantity, std::string_view unit) {

@@ -8,8 +8,11 @@
 
 namespace quorvel {
 
+// The unit counted in whole pieces; the screens take it from here too.
+inline constexpr std::string_view kCountedUnit = "PCS";
+
 // The unit every product takes unless told otherwise.
-inline constexpr std::string_view kDefaultUnit = "PCS";
+inline constexpr std::string_view kDefaultUnit = kCountedUnit;
 
 // True for the units of the data model: PCS, KG, L and M.
 bool isProductUnit(std::string_view unit);

@@ -58,6 +58,20 @@ TEST_F(SellingBridgeTest, ACashierSellsRetriesAndTakesBack) {
   EXPECT_EQ(call("sales/list", json::object()).at(0).at("refunded"), 1500);
 }
 
+TEST_F(SellingBridgeTest, AScanAnswersTheProductWithItsStockStatusAndTheCartQuoted) {
+  const rows::Product short_ = product("Sucre", {.price = 900, .vatRateBp = 0, .stock = 0});
+  const json cart = {{"lines", {{{"productId", bread.id}, {"quantity", 1000}}}}};
+  const json scanned = call("checkout/scan", {{"code", bread.sku}, {"cart", cart}});
+  EXPECT_EQ(scanned.at("product").at("stockStatus"), "OK");
+  EXPECT_EQ(scanned.at("line"), 0);
+  EXPECT_EQ(scanned.at("quote").at("total"), 3000);
+  const json added = call("checkout/add", {{"productId", short_.id}, {"cart", cart}});
+  EXPECT_EQ(added.at("product").at("stockStatus"), "OUT");
+  EXPECT_EQ(added.at("line"), 1);
+  EXPECT_EQ(added.at("quote").at("total"), 2400);
+  EXPECT_EQ(call("checkout/scan", {{"code", "404"}, {"cart", cart}}).at("product"), nullptr);
+}
+
 TEST_F(SellingBridgeTest, WhatATillSendsWrongIsRefusedWithoutASale) {
   const auto refusal = [&](const json& cart) -> std::string {
     try {

@@ -18,6 +18,12 @@ OperationTable sellingOperations() {
       withSession<CheckoutRequest>(
           "checkout/quote",
           [](S& s, const U& u, const CheckoutRequest& a) { return s.checkout.quote(u, a); }),
+      withSession<CartScanRequest>(
+          "checkout/scan",
+          [](S& s, const U& u, const CartScanRequest& a) { return s.checkout.scan(u, a); }),
+      withSession<CartAddRequest>(
+          "checkout/add",
+          [](S& s, const U& u, const CartAddRequest& a) { return s.checkout.add(u, a); }),
 
       withSession<SaleListRequest>(
           "sales/list",

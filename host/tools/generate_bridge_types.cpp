@@ -10,6 +10,7 @@
 #include "core/error_code.hpp"
 #include "core/money.hpp"
 #include "core/permissions.hpp"
+#include "core/product_unit.hpp"
 #include "host/bridge/operation.hpp"
 #include "services/catalog/product_records.hpp"
 #include "services/identity/device_codes.hpp"
@@ -31,6 +32,11 @@ std::string constList(std::string_view name, const List& values) {
 std::string constant(std::string_view comment, std::string_view name, std::int64_t value) {
   const std::string note = comment.empty() ? "" : "// " + std::string(comment) + "\n";
   return note + "export const " + std::string(name) + " = " + std::to_string(value) + ";\n";
+}
+
+std::string textConstant(std::string_view comment, std::string_view name, std::string_view value) {
+  return "// " + std::string(comment) + "\nexport const " + std::string(name) + " = '" +
+         std::string(value) + "';\n";
 }
 
 std::string generate() {
@@ -72,7 +78,9 @@ std::string generate() {
                   "MAX_SAFE_AMOUNT", MAX_SAFE_INTEGER)
       << constant("Minor-unit digits of the dinar (and of every currency but TND).",
                   "CURRENCY_DECIMALS", currencyDecimals("DZD"))
-      << constant("", "CURRENCY_DECIMALS_TND", currencyDecimals("TND"));
+      << constant("", "CURRENCY_DECIMALS_TND", currencyDecimals("TND"))
+      << textConstant("The unit counted in whole pieces; every other unit is measured.",
+                      "COUNTED_UNIT", kCountedUnit);
   out << ts.declarations() << operations.str();
   return out.str();
 }

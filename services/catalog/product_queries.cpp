@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "core/barcode.hpp"
+#include "core/scan_normalization.hpp"
 #include "core/text_length.hpp"
 #include "store/query.hpp"
 #include "store/text_normalization.hpp"
@@ -31,12 +33,29 @@ Sql selectProductsWithStock(std::string_view storeId, std::string_view from) {
   return out;
 }
 
+std::optional<ProductWithStock> findProductByCode(Database& db, const Session& session,
+                                                  std::string_view code) {
+  const std::string normalized = normalizeScan(code);
+  if (normalized.empty()) return std::nullopt;
+  auto row = db.first(productByCodeStmt(session, barcodeLookupKeys(normalized), normalized));
+  if (!row) return std::nullopt;
+  return productWithStockFromRow(*row);
+}
+
+std::optional<ProductWithStock> findProductById(Database& db, const Session& session,
+                                                std::string_view productId) {
+  auto row = db.first(productByIdStmt(session, productId));
+  if (!row) return std::nullopt;
+  return productWithStockFromRow(*row);
+}
+
 ProductWithStock productWithStockFromRow(const Row& row) {
   constexpr std::size_t n = columnCount<rows::Product>();
   if (row.size() != n + 1) throw std::invalid_argument("product row has the wrong width");
   ProductWithStock out;
   out.product = recordFromRow<rows::Product>(Row(row.begin(), row.begin() + n));
   out.stock = valueAt<std::int64_t>(row, n);
+  out.stockStatus = stockStatus(out.stock, out.product.minimumStock);
   return out;
 }
 

@@ -3,12 +3,14 @@
 // goes through the trigram index so that a word finds its products without reading them all.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/session.hpp"
 #include "services/catalog/product_records.hpp"
+#include "store/database.hpp"
 #include "store/sql.hpp"
 
 namespace quorvel {
@@ -40,6 +42,15 @@ Stmt productByIdStmt(const Session& session, std::string_view productId);
 // SKU is the code (method get). Barcode matches come first.
 Stmt productByCodeStmt(const Session& session, const std::vector<std::string>& barcodeKeys,
                        std::string_view code);
+
+// The active product a scanned or typed code names (productByCodeStmt over the code's lookup
+// keys); nothing for an empty code or no match. The till's lookups and its cart share it.
+std::optional<ProductWithStock> findProductByCode(Database& db, const Session& session,
+                                                  std::string_view code);
+
+// The product of the organization with that id, archived or not, with its stock.
+std::optional<ProductWithStock> findProductById(Database& db, const Session& session,
+                                                std::string_view productId);
 
 // Products of the organization with those row ids, in no particular order (method all); each
 // row is the row id followed by what productWithStockFromRow reads.

@@ -16,15 +16,19 @@
 
 namespace quorvel {
 
-// A product and its quantity on hand in the session's store (0 without a level row).
+// A product and its quantity on hand in the session's store (0 without a level row), with the
+// status that quantity has against the product's minimum (what the screens' badges show).
 struct ProductWithStock {
   rows::Product product;
   Qty stock = 0;
+  StockStatus stockStatus = StockStatus::Ok;
   bool operator==(const ProductWithStock&) const = default;
 
   static constexpr std::string_view kName = "ProductWithStock";
   static constexpr auto fields() {
-    return std::tuple{spread(&ProductWithStock::product), field("stock", &ProductWithStock::stock)};
+    using R = ProductWithStock;
+    return std::tuple{spread(&R::product), field("stock", &R::stock),
+                      field("stockStatus", &R::stockStatus)};
   }
 };
 

@@ -97,11 +97,7 @@ ProductService::~ProductService() = default;
 
 std::optional<ProductWithStock> ProductService::findByCode(const Session& session,
                                                            std::string_view code) {
-  std::string normalized = normalizeScan(code);
-  if (normalized.empty()) return std::nullopt;
-  auto row = db_.first(productByCodeStmt(session, barcodeLookupKeys(normalized), normalized));
-  if (!row) return std::nullopt;
-  return productWithStockFromRow(*row);
+  return findProductByCode(db_, session, code);
 }
 
 std::vector<ProductWithStock> ProductService::search(const Session& session, std::string_view term,
@@ -151,9 +147,7 @@ std::vector<ProductWithStock> ProductService::search(const Session& session, std
 
 std::optional<ProductWithStock> ProductService::get(const Session& session,
                                                     std::string_view productId) {
-  auto row = db_.first(productByIdStmt(session, productId));
-  if (!row) return std::nullopt;
-  return productWithStockFromRow(*row);
+  return findProductById(db_, session, productId);
 }
 
 // ---- Writes ------------------------------------------------------------------------------------

@@ -4,8 +4,10 @@
 
 #include "core/credit_check.hpp"
 #include "core/permissions.hpp"
+#include "core/product_unit.hpp"
 #include "core/stock_rules.hpp"
 #include "core/uuid.hpp"
+#include "services/catalog/product_queries.hpp"
 #include "services/checkout/cart_quote.hpp"
 #include "services/checkout/sale_document.hpp"
 #include "services/customers/customer_balance.hpp"
@@ -163,6 +165,47 @@ CartQuote CheckoutService::quote(const Session& session, const CheckoutRequest& 
   return quoteOf(priceSale(db_, session, context, request, products, customer,
                            promotions_.running(session, now)),
                  products);
+}
+
+CartAddition CheckoutService::scan(const Session& session, const CartScanRequest& request) {
+  assertCan(session, "pos.sell");
+  auto product = findProductByCode(db_, session, request.code);
+  if (!product) return {};
+  return place(session, *product, std::nullopt, request.cart);
+}
+
+CartAddition CheckoutService::add(const Session& session, const CartAddRequest& request) {
+  assertCan(session, "pos.sell");
+  if (request.quantity && *request.quantity <= 0) {
+    throw DomainError(ErrorCode::Validation, "Quantity must be positive");
+  }
+  auto product = findProductById(db_, session, request.productId);
+  if (!product) throw DomainError(ErrorCode::NotFound, "Product not found");
+  if (!product->product.active) {
+    throw DomainError(ErrorCode::Validation, product->product.name + " is archived",
+                      {{"productId", product->product.id}});
+  }
+  if (request.quantity && !quantityFitsUnit(*request.quantity, product->product.unit)) {
+    throw DomainError(ErrorCode::Validation, "Quantity must be a whole number of pieces",
+                      {{"productId", product->product.id}});
+  }
+  return place(session, *product, request.quantity, request.cart);
+}
+
+CartAddition CheckoutService::place(const Session& session, const ProductWithStock& product,
+                                    std::optional<Qty> quantity, CheckoutRequest cart) {
+  CartAddition addition{.product = product};
+  if (!quantity && !isCountedUnit(product.product.unit)) return addition;
+  const std::size_t line = placeInCart(cart.lines, product.product.id, product.product.unit,
+                                       quantity.value_or(QTY_SCALE));
+  addition.line = static_cast<std::int64_t>(line);
+  addition.quantity = cart.lines[line].quantity;
+  try {
+    addition.quote = quote(session, cart);
+  } catch (const DomainError&) {
+    // The line still goes in; the till's own quote of that cart shows why it does not price.
+  }
+  return addition;
 }
 
 }  // namespace quorvel

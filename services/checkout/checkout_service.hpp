@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/session.hpp"
+#include "services/checkout/cart_addition.hpp"
 #include "services/checkout/checkout_records.hpp"
 #include "services/clock.hpp"
 #include "services/promotions/promotion_service.hpp"
@@ -30,9 +31,21 @@ class CheckoutService {
   // at zero.
   CartQuote quote(const Session& session, const CheckoutRequest& request);
 
+  // pos.sell: the active product the code names, put into the cart (placeInCart) and the cart
+  // quoted with it; a measured product is answered alone, for the till to ask its weight.
+  // Nothing but pos.sell is refused here: a cart that no longer prices answers without quote.
+  CartAddition scan(const Session& session, const CartScanRequest& request);
+
+  // The same for a product chosen by id, with the quantity given (a measured product's weight)
+  // or one piece. NOT_FOUND "Product not found"; VALIDATION "Quantity must be positive",
+  // "<name> is archived" and "Quantity must be a whole number of pieces".
+  CartAddition add(const Session& session, const CartAddRequest& request);
+
  private:
   // retried: the second attempt after the register closed between the reads and the batch.
   CheckoutResult checkout(const Session& session, const CheckoutRequest& request, bool retried);
+  CartAddition place(const Session& session, const ProductWithStock& product,
+                     std::optional<Qty> quantity, CheckoutRequest cart);
 
   Database& db_;
   // A sale's reads decide its batch: they run where the batch will (warm, and current).

@@ -1,7 +1,8 @@
 // A day at the till through the real host: a cashier signs in by PIN, scans, steps a quantity,
 // attaches a customer, pays cash with change and the receipt reaches a network printer; a held
 // sale survives a reload; the same sale in Arabic mirrors the page; a sale refused for lack of
-// stock keeps its cart.
+// stock keeps its cart; points spent off a sale, a sale on a customer's account and a discount
+// on the whole cart.
 /* global document, window -- used inside functions that run in the page */
 import assert from 'node:assert/strict';
 import { createServer } from 'node:net';
@@ -15,6 +16,8 @@ const WATER = '6139000000339'; // 40,00 DA
 const MILK = '6139000000773'; // 110,00 DA
 const TOOTHPASTE = '6139000001213'; // 4 in stock
 const CUSTOMER = 'Amina Belkacem';
+const LOYAL = 'Nadia Ferhat';
+const ON_ACCOUNT = 'Karim Saidi';
 
 // A receipt printer on a loopback port: every connection is one job.
 function startPrinter() {
@@ -51,6 +54,9 @@ function startPrinter() {
 let host;
 let browser;
 let printer;
+let ownerToken;
+// Customer ids by name, made by the owner before the tests.
+const customerIds = {};
 
 before(async () => {
   host = await startHost();
@@ -87,7 +93,14 @@ before(async () => {
     },
     token,
   );
+  ownerToken = token;
   await host.rpc('customers/create', { name: CUSTOMER, phone: '0555 12 34 56' }, token);
+  for (const [name, creditLimit] of [
+    [LOYAL, null],
+    [ON_ACCOUNT, 50000],
+  ]) {
+    customerIds[name] = (await host.rpc('customers/create', { name, creditLimit }, token)).id;
+  }
   await host.rpc('register/open', { openingFloat: 0 }, token);
 });
 
@@ -97,21 +110,21 @@ after(async () => {
   await printer?.close();
 });
 
-async function openTill({ viewport = { width: 1366, height: 800 }, locale } = {}) {
+async function openTill({ viewport = { width: 1366, height: 800 }, locale, user = CASHIER } = {}) {
   const context = await browser.newContext({ viewport });
   if (locale) {
     await context.addInitScript((l) => window.localStorage.setItem('pos.locale', l), locale);
   }
   const page = await context.newPage();
   await page.goto(host.url);
-  await signIn(page);
+  await signIn(page, user);
   return page;
 }
 
-async function signIn(page) {
+async function signIn(page, user = CASHIER) {
   await page.waitForURL('**/login/');
-  await page.getByRole('button', { name: new RegExp(CASHIER.name) }).click();
-  await page.keyboard.type(CASHIER.pin);
+  await page.getByRole('button', { name: new RegExp(user.name) }).click();
+  await page.keyboard.type(user.pin);
   await page.keyboard.press('Enter');
   await page.waitForURL('**/pos/');
   await page.getByTestId('pos-search').waitFor();
@@ -302,5 +315,135 @@ test('a weighed product asks for its quantity, one line per weighing, stepped by
     () => document.querySelectorAll('[data-testid="cart-qty"]')[1]?.textContent === '0,9 kg',
   );
   await waitForTotal(page, /^1 035,00 DA$/);
+  await page.context().close();
+});
+
+// F9, the first letters of the name, Enter: the customer is on the sale.
+async function chooseCustomer(page, name) {
+  await page.keyboard.press('F9');
+  const picker = page.getByRole('dialog', { name: 'Client' });
+  await picker.waitFor();
+  await page.keyboard.type(name.split(' ')[0]);
+  await picker.getByRole('option', { name: new RegExp(name) }).waitFor();
+  await page.keyboard.press('Enter');
+  await picker.waitFor({ state: 'detached' });
+  await page.getByTestId('pos-customer').getByText(name).waitFor();
+}
+
+// A dialog's field takes the focus once the dialog is up; keys typed before would go elsewhere.
+async function focusedInDialog(page) {
+  await page.waitForFunction(
+    () =>
+      document.activeElement?.tagName === 'INPUT' &&
+      document.activeElement.closest('[aria-modal="true"]'),
+  );
+}
+
+// Pays the amount offered in the cash dialog and answers the recorded sale.
+async function payExactCash(page, offered) {
+  await page.keyboard.press('F4');
+  const pay = page.getByRole('dialog', { name: 'Encaisser · Espèces' });
+  await pay.waitFor();
+  assert.equal(await pay.getByLabel('Montant reçu').inputValue(), offered);
+  await page.keyboard.press('Enter');
+  return finishedSale(page);
+}
+
+async function finishedSale(page) {
+  const done = page.getByRole('dialog', { name: 'Vente terminée' });
+  await done.waitFor();
+  const receiptNumber = await done.getByTestId('receipt-number').textContent();
+  await page.keyboard.press('Enter');
+  await done.waitFor({ state: 'detached' });
+  return host.rpc('sales/findByReceiptNumber', { receiptNumber }, ownerToken);
+}
+
+test('points are offered for the customer, spent off the total and earned on what is paid', async () => {
+  const settings = { enabled: true, amountPerPoint: 1000, pointValue: 100, minRedeem: 10 };
+  await host.rpc('loyalty/saveSettings', settings, ownerToken);
+  const customerId = customerIds[LOYAL];
+  await host.rpc('loyalty/adjust', { customerId, points: 80, reason: 'Bienvenue' }, ownerToken);
+  try {
+    const page = await openTill();
+    await scan(page, MILK);
+    await waitForTotal(page, /^110,00 DA$/);
+    await chooseCustomer(page, LOYAL);
+    const box = page.getByTestId('pos-customer');
+    await box
+      .getByText(/80\s+points/)
+      .first()
+      .waitFor();
+    // All 80 points (80,00 DA) fit under the 110,00 DA total.
+    await box.getByRole('button', { name: /Utiliser 80 points/ }).click();
+    await waitForTotal(page, /^30,00 DA$/);
+    const sale = await payExactCash(page, '30,00');
+    assert.equal(sale.total, 3000);
+    assert.equal(sale.customerId, customerId);
+    // 80 spent, 3 earned on the 30,00 DA paid.
+    assert.equal((await host.rpc('loyalty/balance', { customerId }, ownerToken)).points, 3);
+    await page.context().close();
+  } finally {
+    await host.rpc('loyalty/saveSettings', { ...settings, enabled: false }, ownerToken);
+  }
+});
+
+test('a sale on account puts the rest after a cash part on the customer, within the limit', async () => {
+  const page = await openTill();
+  await scan(page, COLA);
+  await scan(page, MILK);
+  await waitForTotal(page, /^190,00 DA$/);
+  await chooseCustomer(page, ON_ACCOUNT);
+  await page.keyboard.press('F10');
+  const credit = page.getByRole('dialog', { name: 'Encaisser · À crédit' });
+  await credit.waitFor();
+  await focusedInDialog(page);
+  await page.keyboard.type('40');
+  await credit
+    .getByText(/150,00/)
+    .first()
+    .waitFor();
+  await page.keyboard.press('Enter');
+  const sale = await finishedSale(page);
+  assert.equal(sale.total, 19000);
+  const customer = await host.rpc(
+    'customers/get',
+    { customerId: customerIds[ON_ACCOUNT] },
+    ownerToken,
+  );
+  assert.equal(customer.balance, 15000);
+
+  // 150,00 DA owed of a 500,00 DA limit: 440,00 DA more on account is refused in the dialog.
+  for (let i = 0; i < 4; i++) await scan(page, MILK);
+  await page.waitForFunction(
+    () => document.querySelector('[data-testid="cart-qty"]')?.textContent === '4',
+  );
+  await waitForTotal(page, /^440,00 DA$/);
+  await chooseCustomer(page, ON_ACCOUNT);
+  await page.keyboard.press('F10');
+  await credit.waitFor();
+  await credit.getByRole('alert').waitFor();
+  assert.equal(await credit.getByRole('button', { name: /Valider la vente/ }).isDisabled(), true);
+  await page.keyboard.press('Escape');
+  await credit.waitFor({ state: 'detached' });
+  await page.context().close();
+});
+
+test('a discount on the whole cart lowers the total that is paid and recorded', async () => {
+  // Discounts are not a cashier's: the owner sells.
+  const page = await openTill({ user: OWNER });
+  await scan(page, COLA);
+  await scan(page, WATER);
+  await waitForTotal(page, /^120,00 DA$/);
+  await page.keyboard.press('F8');
+  const dialog = page.getByRole('dialog', { name: 'Remise sur le panier' });
+  await dialog.waitFor();
+  await focusedInDialog(page);
+  await page.keyboard.type('20');
+  await page.keyboard.press('Enter');
+  await dialog.waitFor({ state: 'detached' });
+  await waitForTotal(page, /^100,00 DA$/);
+  const sale = await payExactCash(page, '100,00');
+  assert.equal(sale.total, 10000);
+  assert.equal(sale.discount, 2000);
   await page.context().close();
 });

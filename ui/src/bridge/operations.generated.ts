@@ -32,6 +32,8 @@ export const MAX_SAFE_AMOUNT = 9007199254740991;
 // Minor-unit digits of the dinar (and of every currency but TND).
 export const CURRENCY_DECIMALS = 2;
 export const CURRENCY_DECIMALS_TND = 3;
+// The unit counted in whole pieces; every other unit is measured.
+export const COUNTED_UNIT = 'PCS';
 
 export type NoArgs = Record<string, never>;
 
@@ -202,6 +204,7 @@ export interface CodeArgs {
 
 export interface ProductWithStock extends Product {
   stock: number;
+  stockStatus: StockStatus;
 }
 
 export interface Product {
@@ -228,6 +231,8 @@ export interface Product {
   variantSize: string | null;
   variantColor: string | null;
 }
+
+export type StockStatus = 'OUT' | 'LOW' | 'OK' | 'DORMANT';
 
 export interface SearchArgs {
   term?: string;
@@ -400,8 +405,6 @@ export interface StockViewQuery {
   limit?: number;
   after?: string | null;
 }
-
-export type StockStatus = 'OUT' | 'LOW' | 'OK' | 'DORMANT';
 
 export type StockViewSort = 'name' | 'stock' | 'value' | 'cover' | 'lastSale';
 
@@ -824,6 +827,24 @@ export interface QuotedLine {
   promotionName: string | null;
 }
 
+export interface CartScanRequest {
+  code: string;
+  cart: CheckoutRequest;
+}
+
+export interface CartAddition {
+  product: ProductWithStock | null;
+  line: number | null;
+  quantity: number | null;
+  quote: CartQuote | null;
+}
+
+export interface CartAddRequest {
+  productId: string;
+  quantity?: number | null;
+  cart: CheckoutRequest;
+}
+
 export interface SaleListRequest {
   from?: number | null;
   to?: number | null;
@@ -1192,6 +1213,8 @@ export interface Operations {
   'promotions/forCart': { args: ForCartRequest; result: PromotionDiscount[]; session: true };
   'checkout/checkout': { args: CheckoutRequest; result: CheckoutResult; session: true };
   'checkout/quote': { args: CheckoutRequest; result: CartQuote; session: true };
+  'checkout/scan': { args: CartScanRequest; result: CartAddition; session: true };
+  'checkout/add': { args: CartAddRequest; result: CartAddition; session: true };
   'sales/list': { args: SaleListRequest; result: SaleListEntry[]; session: true };
   'sales/findByReceiptNumber': { args: ReceiptNumberRequest; result: Sale | null; session: true };
   'sales/getDetail': { args: SaleIdRequest; result: SaleDetail; session: true };

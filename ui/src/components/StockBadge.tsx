@@ -1,5 +1,7 @@
-// A product's stock on hand as a badge: danger when none is left, warning at or under the
-// minimum, neutral otherwise; nothing for products whose stock is not tracked.
+// A product's stock on hand as a badge in the tone of the status the host gave it: danger when
+// none is left, warning when low, neutral otherwise; nothing for products whose stock is not
+// tracked.
+import { COUNTED_UNIT, type StockStatus } from '../bridge/operations.generated';
 import { useApp } from '../app/appState';
 import { formatQty } from '../i18n/format';
 import { INTL_LOCALE } from '../i18n/languages';
@@ -7,23 +9,24 @@ import { Badge, type BadgeTone } from './Badge';
 
 export interface StockFacts {
   stock: number;
-  minimumStock: number;
+  stockStatus: StockStatus;
   trackStock: boolean;
   unit: string;
 }
 
-export function stockTone({ stock, minimumStock }: StockFacts): BadgeTone {
-  if (stock <= 0) return 'danger';
-  if (minimumStock > 0 && stock <= minimumStock) return 'warn';
-  return 'neutral';
-}
+const TONE: Record<StockStatus, BadgeTone> = {
+  OUT: 'danger',
+  LOW: 'warn',
+  OK: 'neutral',
+  DORMANT: 'neutral',
+};
 
 // The quantity with the unit in lower case, except for pieces.
 export function useQuantityText(): (quantity: number, unit: string) => string {
   const { locale } = useApp();
   return (quantity, unit) => {
     const q = formatQty(quantity, INTL_LOCALE[locale]);
-    return unit === 'PCS' ? q : `${q} ${unit.toLowerCase()}`;
+    return unit === COUNTED_UNIT ? q : `${q} ${unit.toLowerCase()}`;
   };
 }
 
@@ -31,10 +34,14 @@ export function StockBadge({ product }: { product: StockFacts }) {
   const { t } = useApp();
   const quantityText = useQuantityText();
   if (!product.trackStock) return null;
-  const tone = stockTone(product);
+  const tone = TONE[product.stockStatus];
   return (
     <Badge tone={tone}>
-      {tone === 'danger' ? t('outOfStock') : <bdi>{quantityText(product.stock, product.unit)}</bdi>}
+      {product.stockStatus === 'OUT' ? (
+        t('outOfStock')
+      ) : (
+        <bdi>{quantityText(product.stock, product.unit)}</bdi>
+      )}
     </Badge>
   );
 }

@@ -68,9 +68,31 @@ export function CartTable({
   );
 }
 
+type RowProps = Parameters<typeof Row>[0];
+
+// Each quote answers new objects for every line: a line's figures count as unchanged when
+// every field is the same.
+function sameFigures(a: QuotedLine | undefined, b: QuotedLine | undefined): boolean {
+  if (a === b) return true;
+  if (!a || !b) return false;
+  return (Object.keys(a) as (keyof QuotedLine)[]).every((k) => a[k] === b[k]);
+}
+
+function sameRow(a: RowProps, b: RowProps): boolean {
+  return (
+    a.line === b.line &&
+    a.index === b.index &&
+    a.selected === b.selected &&
+    a.onSelect === b.onSelect &&
+    a.onStep === b.onStep &&
+    a.onRemove === b.onRemove &&
+    sameFigures(a.priced, b.priced)
+  );
+}
+
 // One line; unchanged lines are not drawn again when another line or the total changes (a
 // long cart stays quick to scan into).
-const CartRow = memo(function CartRow({
+function Row({
   line,
   index,
   priced,
@@ -172,4 +194,6 @@ const CartRow = memo(function CartRow({
       </td>
     </tr>
   );
-});
+}
+
+const CartRow = memo(Row, sameRow);

@@ -5,7 +5,7 @@ import { useSignedIn } from '../../app/appState';
 import type { CustomerWithBalance, TenderRequest } from '../../bridge/operations.generated';
 import { Alert } from '../../components/Alert';
 import { Amount } from '../../components/Amount';
-import { Button } from '../../components/Button';
+import { DialogActions } from '../../components/DialogActions';
 import { Field } from '../../components/Field';
 import { Modal } from '../../components/Modal';
 import { MoneyInput, parseMoneyText, useParsedMoney } from '../../components/MoneyInput';
@@ -45,21 +45,14 @@ export function CreditDialog({
       onClose={onCancel}
       locked={busy}
       footer={
-        <>
-          <Button onClick={onCancel} disabled={busy}>
-            {t('cancel')}
-          </Button>
-          <Button
-            variant="pay"
-            size="lg"
-            type="submit"
-            form="pos-credit"
-            disabled={!figures.valid || busy || cash === undefined}
-            keyHint="↵"
-          >
-            {t('completeSale')}
-          </Button>
-        </>
+        <DialogActions
+          pay
+          form="pos-credit"
+          confirmLabel={t('completeSale')}
+          onCancel={onCancel}
+          busy={busy}
+          disabled={!figures.valid || cash === undefined}
+        />
       }
     >
       <form id="pos-credit" className="pos-pay" onSubmit={(e) => void submit(e)}>

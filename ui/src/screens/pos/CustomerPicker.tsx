@@ -7,6 +7,7 @@ import type { CustomerWithBalance } from '../../bridge/operations.generated';
 import { Alert } from '../../components/Alert';
 import { Amount } from '../../components/Amount';
 import { Button } from '../../components/Button';
+import { DialogActions } from '../../components/DialogActions';
 import { Field } from '../../components/Field';
 import { Input } from '../../components/Input';
 import { Modal } from '../../components/Modal';
@@ -161,19 +162,13 @@ function NewCustomerForm({
       onClose={onCancel}
       locked={busy}
       footer={
-        <>
-          <Button onClick={onCancel} disabled={busy}>
-            {t('cancel')}
-          </Button>
-          <Button
-            variant="primary"
-            type="submit"
-            form="pos-new-customer"
-            disabled={busy || !name.trim()}
-          >
-            {t('save')}
-          </Button>
-        </>
+        <DialogActions
+          form="pos-new-customer"
+          confirmLabel={t('save')}
+          onCancel={onCancel}
+          busy={busy}
+          disabled={!name.trim()}
+        />
       }
     >
       <form id="pos-new-customer" className="pos-pay" onSubmit={(e) => void save(e)}>

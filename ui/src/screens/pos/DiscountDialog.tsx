@@ -3,10 +3,11 @@ import { useState, type FormEvent } from 'react';
 import { useSignedIn } from '../../app/appState';
 import { Amount } from '../../components/Amount';
 import { Button } from '../../components/Button';
+import { DialogActions } from '../../components/DialogActions';
 import { Field } from '../../components/Field';
 import { Modal } from '../../components/Modal';
-import { MoneyInput, useParsedMoney } from '../../components/MoneyInput';
-import { useParsedQuantity } from '../../components/QuantityInput';
+import { MoneyInput, parseMoneyText, useParsedMoney } from '../../components/MoneyInput';
+import { parseQuantityText, useParsedQuantity } from '../../components/QuantityInput';
 import { currencyDecimals } from '../../i18n/format';
 import { amountText, percentDiscount } from './payment';
 
@@ -34,9 +35,21 @@ export function DiscountDialog({
   const reading = percent ? rate === undefined : amount === undefined;
   const valid = !reading && value >= 0 && value <= subtotal;
 
-  const confirm = (event: FormEvent) => {
+  // Typed and confirmed at once (Enter right after the figures), the text is read now instead
+  // of the keystroke being lost while the field's own reading is out.
+  const typedValue = async (): Promise<number | null> => {
+    if (!reading) return valid ? value : null;
+    if (percent) {
+      const typedRate = await parseQuantityText(text).catch(() => null);
+      return typedRate === null ? null : percentDiscount(subtotal, typedRate);
+    }
+    return parseMoneyText(text, currency).catch(() => null);
+  };
+
+  const confirm = async (event: FormEvent) => {
     event.preventDefault();
-    if (valid) onConfirm(value);
+    const typed = await typedValue();
+    if (typed !== null && typed >= 0 && typed <= subtotal) onConfirm(typed);
   };
 
   return (
@@ -45,15 +58,16 @@ export function DiscountDialog({
       size="sm"
       onClose={onCancel}
       footer={
-        <>
-          <Button onClick={() => onConfirm(0)}>{t('none')}</Button>
-          <Button variant="primary" type="submit" form="pos-discount" disabled={!valid}>
-            {t('confirm')}
-          </Button>
-        </>
+        <DialogActions
+          form="pos-discount"
+          confirmLabel={t('confirm')}
+          cancelLabel={t('none')}
+          onCancel={() => onConfirm(0)}
+          disabled={!valid}
+        />
       }
     >
-      <form id="pos-discount" className="pos-pay" onSubmit={confirm}>
+      <form id="pos-discount" className="pos-pay" onSubmit={(e) => void confirm(e)}>
         <div className="pos-discount__modes" role="group">
           <Button
             variant={percent ? 'outline' : 'primary'}
@@ -86,7 +100,7 @@ export function DiscountDialog({
           <span>{t('discount')}</span>
           <Amount value={value} negative />
         </div>
-        <button type="submit" hidden disabled={!valid} />
+        <button type="submit" hidden />
       </form>
     </Modal>
   );

@@ -6,6 +6,7 @@ import type { TenderRequest } from '../../bridge/operations.generated';
 import { Alert } from '../../components/Alert';
 import { Amount } from '../../components/Amount';
 import { Button } from '../../components/Button';
+import { DialogActions } from '../../components/DialogActions';
 import { Field } from '../../components/Field';
 import { Modal } from '../../components/Modal';
 import { MoneyInput, parseMoneyText, useParsedMoney } from '../../components/MoneyInput';
@@ -64,21 +65,14 @@ export function PaymentDialog({
       onClose={onCancel}
       locked={busy}
       footer={
-        <>
-          <Button onClick={onCancel} disabled={busy}>
-            {t('cancel')}
-          </Button>
-          <Button
-            variant="pay"
-            size="lg"
-            type="submit"
-            form="pos-payment"
-            disabled={!canComplete}
-            keyHint="↵"
-          >
-            {t('completeSale')}
-          </Button>
-        </>
+        <DialogActions
+          pay
+          form="pos-payment"
+          confirmLabel={t('completeSale')}
+          onCancel={onCancel}
+          busy={busy}
+          disabled={!canComplete}
+        />
       }
     >
       <form id="pos-payment" className="pos-pay" onSubmit={(e) => void submit(e)}>

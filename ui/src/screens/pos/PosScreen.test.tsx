@@ -2,6 +2,7 @@ import { act, fireEvent, screen, waitFor, within } from '@testing-library/react'
 import { cleanup } from '@testing-library/react';
 import { beforeEach, describe, expect, it } from 'vitest';
 import type {
+  CartAddition,
   CartQuote,
   CheckoutRequest,
   ProductWithStock,
@@ -34,6 +35,7 @@ const MILK: ProductWithStock = {
   variantSize: null,
   variantColor: null,
   stock: 50000,
+  stockStatus: 'OK',
 };
 
 // Prices each line at its catalogue price; the real rules are the host's and tested there.
@@ -70,6 +72,16 @@ function quoteOf(request: CheckoutRequest, extra = 0): CartQuote {
   };
 }
 
+// The host's answer to a scan of milk: one more piece on its line, or a new line.
+function milkAdded(cart: CheckoutRequest): CartAddition {
+  const at = cart.lines.findIndex((l) => l.productId === MILK.id);
+  const line = at < 0 ? cart.lines.length : at;
+  const quantity = (cart.lines[line]?.quantity ?? 0) + 1000;
+  const lines = [...cart.lines];
+  lines[line] = { productId: MILK.id, quantity };
+  return { product: MILK, line, quantity, quote: quoteOf({ ...cart, lines }) };
+}
+
 function tillHost(checkout: (request: CheckoutRequest) => unknown = () => SALE) {
   return installSignedInHost({
     'register/getOpenSession': () => ({
@@ -88,7 +100,10 @@ function tillHost(checkout: (request: CheckoutRequest) => unknown = () => SALE) 
       difference: null,
       note: null,
     }),
-    'products/findByCode': ({ code }) => (code === MILK.barcode ? MILK : null),
+    'checkout/scan': ({ code, cart }) =>
+      code === MILK.barcode
+        ? milkAdded(cart)
+        : { product: null, line: null, quantity: null, quote: null },
     'products/search': () => [],
     'checkout/quote': (request) => quoteOf(request),
     'checkout/checkout': (request) => checkout(request) as never,
@@ -172,22 +187,55 @@ describe('the till', () => {
   it('shows the newest cart figures when an older quote answers last', async () => {
     const pending: (() => void)[] = [];
     tillHost();
-    // Each quote waits to be released; they are released newest first.
+    // The scan answers with its own figures; each later quote waits to be released, newest
+    // first.
     installSignedInHost({
       'register/getOpenSession': () => null,
-      'products/findByCode': () => MILK,
+      'checkout/scan': ({ cart }) => milkAdded(cart),
       'checkout/quote': (request) =>
         new Promise<CartQuote>((resolve) => pending.push(() => resolve(quoteOf(request)))),
     });
     await renderSignedIn('Samia Haddad');
+    const total = () => document.querySelector('.pos-totals__figure')?.textContent;
     scanIntoSearch(MILK.barcode ?? '');
+    await waitFor(() => expect(total()).toMatch(/^120,00\sDA$/));
+    expect(pending).toHaveLength(0);
+
+    fireEvent.keyDown(window, { key: '+' });
     await waitFor(() => expect(pending).toHaveLength(1));
-    scanIntoSearch(MILK.barcode ?? '');
+    fireEvent.keyDown(window, { key: '+' });
     await waitFor(() => expect(pending).toHaveLength(2));
     await act(async () => pending[1]?.());
-    const total = () => document.querySelector('.pos-totals__figure')?.textContent;
-    await waitFor(() => expect(total()).toMatch(/^240,00\sDA$/));
+    await waitFor(() => expect(total()).toMatch(/^360,00\sDA$/));
     await act(async () => pending[0]?.());
-    expect(total()).toMatch(/^240,00\sDA$/);
+    expect(total()).toMatch(/^360,00\sDA$/);
+  });
+
+  it('asks a scan again for the cart as it is when the cart changed while it was asked', async () => {
+    const held: (() => void)[] = [];
+    tillHost();
+    let scans = 0;
+    installSignedInHost({
+      'register/getOpenSession': () => null,
+      'checkout/quote': (request) => quoteOf(request),
+      'checkout/scan': ({ cart }) => {
+        scans += 1;
+        if (scans !== 2) return milkAdded(cart);
+        return new Promise<CartAddition>((resolve) => held.push(() => resolve(milkAdded(cart))));
+      },
+    });
+    await renderSignedIn('Samia Haddad');
+    scanIntoSearch(MILK.barcode ?? '');
+    await waitFor(() => expect(screen.getByTestId('cart-qty').textContent).toBe('1'));
+    scanIntoSearch(MILK.barcode ?? '');
+    await waitFor(() => expect(held).toHaveLength(1));
+    fireEvent.keyDown(window, { key: '+' });
+    await waitFor(() => expect(screen.getByTestId('cart-qty').textContent).toBe('2'));
+    await act(async () => held[0]?.());
+    await waitFor(() => expect(screen.getByTestId('cart-qty').textContent).toBe('3'));
+    expect(scans).toBe(3);
+    await waitFor(() =>
+      expect(document.querySelector('.pos-totals__figure')?.textContent).toMatch(/^360,00\sDA$/),
+    );
   });
 });

@@ -1,11 +1,12 @@
 // The selling page ("/pos/"), where a signed-in user lands: scan or search products into the
 // cart, attach a customer, hold and resume sales, take payment and print the receipt. Every
 // figure shown is the host's quote of the cart, computed as checkout will record it.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useSignedIn } from '../../app/appState';
 import { navigate, navigateHref } from '../../app/router';
 import { call } from '../../bridge/client';
 import type {
+  CartAddition,
   CheckoutRequest,
   CustomerWithBalance,
   HardwareProfile,
@@ -17,13 +18,15 @@ import { Alert } from '../../components/Alert';
 import { Button } from '../../components/Button';
 import { EmptyState } from '../../components/EmptyState';
 import {
-  addToCart,
   EMPTY_CART,
   isMeasured,
+  placeLine,
+  quoteRequest,
   removeLine,
   selectLine,
   stepLine,
   type Cart,
+  type SaleChoices,
 } from './cart';
 import { CartTable } from './CartTable';
 import { CreditDialog } from './CreditDialog';
@@ -99,16 +102,20 @@ export function PosScreen() {
   const loyaltyOn = Boolean(loyalty?.enabled) && can('customer.view');
 
   // --- pricing ------------------------------------------------------------------------------
-  const request = useMemo<CheckoutRequest>(
-    () => ({
-      customerId: customer?.id ?? null,
-      lines: cart.lines.map((l) => ({ productId: l.productId, quantity: l.quantity })),
-      cartDiscount: cartDiscount > 0 ? cartDiscount : null,
-      loyaltyPoints: points > 0 ? points : null,
-    }),
-    [customer?.id, cart.lines, cartDiscount, points],
+  const choices = useMemo<SaleChoices>(
+    () => ({ customerId: customer?.id ?? null, cartDiscount, points }),
+    [customer?.id, cartDiscount, points],
   );
-  const { quote, error: quoteError, pending } = useCartQuote(request);
+  const request = useMemo<CheckoutRequest>(
+    () => quoteRequest(cart.lines, choices),
+    [cart.lines, choices],
+  );
+  const { quote, error: quoteError, pending, prime } = useCartQuote(request);
+  // What the cart and choices are now, for answers that arrive after the render that sent them.
+  const latest = useRef({ cart, choices });
+  useLayoutEffect(() => {
+    latest.current = { cart, choices };
+  }, [cart, choices]);
   const priced = quote !== null && !pending;
   const cartEmpty = cart.lines.length === 0;
 
@@ -195,15 +202,48 @@ export function PosScreen() {
   };
 
   // --- adding products ----------------------------------------------------------------------
-  const addProduct = useCallback((product: ProductWithStock, quantity?: number) => {
-    setError(null);
-    setNotFound(null);
-    if (quantity === undefined && isMeasured(product.unit)) {
-      setDialog({ kind: 'quantity', product });
-      return;
-    }
-    setCart((c) => addToCart(c, product, quantity));
-  }, []);
+  // The host finds the product, places it among the cart's lines and prices the cart with it in
+  // one answer. When the cart changed while it was asked, it is asked again for the cart as it
+  // is now, so a line is never placed by an answer about another cart.
+  const addToCart = useCallback(
+    async (ask: (cart: CheckoutRequest) => Promise<CartAddition>): Promise<boolean> => {
+      for (;;) {
+        const sent = latest.current;
+        const added = await ask(quoteRequest(sent.cart.lines, sent.choices));
+        if (latest.current.cart !== sent.cart) continue;
+        const { product, line, quantity } = added;
+        if (!product) return false;
+        setError(null);
+        setNotFound(null);
+        if (line === null || quantity === null) {
+          setDialog({ kind: 'quantity', product });
+          return true;
+        }
+        const next = placeLine(sent.cart, product, line, quantity);
+        if (added.quote) prime(quoteRequest(next.lines, sent.choices), added.quote);
+        latest.current = { ...latest.current, cart: next };
+        setCart(next);
+        return true;
+      }
+    },
+    [prime],
+  );
+
+  // A chosen product: a measured one asks its weight first, anything else goes in as one piece.
+  const addProduct = useCallback(
+    (product: ProductWithStock, quantity?: number) => {
+      setError(null);
+      setNotFound(null);
+      if (quantity === undefined && isMeasured(product.unit)) {
+        setDialog({ kind: 'quantity', product });
+        return;
+      }
+      addToCart((cart) =>
+        call('checkout/add', { productId: product.id, quantity: quantity ?? null, cart }),
+      ).catch((failure: unknown) => setError(errorText(failure)));
+    },
+    [addToCart, errorText],
+  );
 
   // Scans run strictly one after the other, each waiting for the previous to finish.
   const scanQueue = useRef<Promise<void>>(Promise.resolve());
@@ -211,11 +251,7 @@ export function PosScreen() {
     (code: string) => {
       scanQueue.current = scanQueue.current.then(async () => {
         try {
-          const found = await call('products/findByCode', { code });
-          if (found) {
-            addProduct(found);
-            return;
-          }
+          if (await addToCart((cart) => call('checkout/scan', { code, cart }))) return;
           const matches = await call('products/search', {
             term: code,
             options: { limit: NOT_FOUND_SEARCH_LIMIT },
@@ -230,7 +266,7 @@ export function PosScreen() {
         }
       });
     },
-    [addProduct, errorText],
+    [addToCart, addProduct, errorText],
   );
 
   const suggestions = useSuggestions(searchText);

@@ -5,7 +5,7 @@ import { useSignedIn } from '../../app/appState';
 import { call } from '../../bridge/client';
 import type { ProductWithStock } from '../../bridge/operations.generated';
 import { Amount } from '../../components/Amount';
-import { Button } from '../../components/Button';
+import { DialogActions } from '../../components/DialogActions';
 import { Field } from '../../components/Field';
 import { Modal } from '../../components/Modal';
 import {
@@ -54,12 +54,12 @@ export function QuantityDialog({
       size="sm"
       onClose={onCancel}
       footer={
-        <>
-          <Button onClick={onCancel}>{t('cancel')}</Button>
-          <Button variant="primary" type="submit" form="pos-quantity" disabled={quantity <= 0}>
-            {t('confirm')}
-          </Button>
-        </>
+        <DialogActions
+          form="pos-quantity"
+          confirmLabel={t('confirm')}
+          onCancel={onCancel}
+          disabled={quantity <= 0}
+        />
       }
     >
       <form id="pos-quantity" className="pos-pay" onSubmit={(e) => void confirm(e)}>

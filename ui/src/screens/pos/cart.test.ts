@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ProductWithStock } from '../../bridge/operations.generated';
-import { addToCart, EMPTY_CART, heldItemCount, isCode, stepLine } from './cart';
+import { EMPTY_CART, heldItemCount, isCode, placeLine, stepLine } from './cart';
 
 function product(id: string, unit = 'PCS'): ProductWithStock {
   return {
@@ -27,30 +27,35 @@ function product(id: string, unit = 'PCS'): ProductWithStock {
     variantSize: null,
     variantColor: null,
     stock: 10000,
+    stockStatus: 'OK',
   };
 }
 
 describe('the cart', () => {
-  it('merges a piece product scanned three times into one line', () => {
-    const p = product('milk');
-    const cart = addToCart(addToCart(addToCart(EMPTY_CART, p), p), p);
-    expect(cart.lines.map((l) => l.quantity)).toEqual([3000]);
-  });
-
-  it('gives every weighing its own line and selects the newest', () => {
+  it('takes the line the host placed the product on, growing it or adding the last one', () => {
+    const milk = product('milk');
     const apples = product('apples', 'KG');
-    const cart = addToCart(
-      addToCart(addToCart(EMPTY_CART, apples, 250), product('bread')),
-      apples,
-      1200,
-    );
-    expect(cart.lines.map((l) => l.quantity)).toEqual([250, 1000, 1200]);
-    expect(cart.selected).toBe(2);
-    expect(heldItemCount(cart.lines)).toBe(3000);
+    const one = placeLine(placeLine(EMPTY_CART, milk, 0, 1000), apples, 1, 250);
+    const grown = placeLine(one, { ...milk, stock: 7000 }, 0, 2000);
+    expect(grown.lines.map((l) => [l.productId, l.quantity])).toEqual([
+      ['milk', 2000],
+      ['apples', 250],
+    ]);
+    expect(grown.lines[0]?.stock).toBe(7000);
+    expect(grown.selected).toBe(0);
+    const weighed = placeLine(grown, apples, 2, 1200);
+    expect(weighed.lines.map((l) => l.quantity)).toEqual([2000, 250, 1200]);
+    expect(weighed.selected).toBe(2);
+    expect(heldItemCount(weighed.lines)).toBe(4000);
   });
 
   it('steps pieces by one and measured lines by a tenth, removing at zero', () => {
-    const cart = addToCart(addToCart(EMPTY_CART, product('bread')), product('cheese', 'KG'), 150);
+    const cart = placeLine(
+      placeLine(EMPTY_CART, product('bread'), 0, 1000),
+      product('cheese', 'KG'),
+      1,
+      150,
+    );
     const fewer = stepLine(cart, 1, -1);
     expect(fewer.lines[1]?.quantity).toBe(50);
     const gone = stepLine(fewer, 0, -1);

@@ -1,6 +1,11 @@
 // The till's cart: the lines a cashier builds before payment and the rules for adding,
 // stepping and removing them. Prices and totals are the host's (checkout/quote), never here.
-import { QTY_SCALE, type ProductWithStock } from '../../bridge/operations.generated';
+import {
+  COUNTED_UNIT,
+  QTY_SCALE,
+  type CheckoutRequest,
+  type ProductWithStock,
+} from '../../bridge/operations.generated';
 
 export interface CartLine {
   productId: string;
@@ -13,7 +18,6 @@ export interface CartLine {
   quantity: number;
   stock: number;
   trackStock: boolean;
-  minimumStock: number;
 }
 
 export interface Cart {
@@ -23,10 +27,8 @@ export interface Cart {
 
 export const EMPTY_CART: Cart = { lines: [], selected: 0 };
 
-export const PIECES = 'PCS';
-
 export function isMeasured(unit: string): boolean {
-  return unit !== PIECES;
+  return unit !== COUNTED_UNIT;
 }
 
 export function lineOf(product: ProductWithStock, quantity: number): CartLine {
@@ -41,23 +43,40 @@ export function lineOf(product: ProductWithStock, quantity: number): CartLine {
     quantity,
     stock: product.stock,
     trackStock: product.trackStock,
-    minimumStock: product.minimumStock,
   };
 }
 
-// A piece product already in the cart grows its line; anything else (every weighing of a
-// measured product) gets a line of its own. The line touched becomes the selected one.
-export function addToCart(cart: Cart, product: ProductWithStock, quantity = QTY_SCALE): Cart {
-  if (!isMeasured(product.unit)) {
-    const index = cart.lines.findIndex((l) => l.productId === product.id);
-    if (index >= 0) {
-      const lines = cart.lines.map((l, i) =>
-        i === index ? { ...l, quantity: l.quantity + quantity, stock: product.stock } : l,
-      );
-      return { lines, selected: index };
-    }
+// The cart once the host placed the product (checkout/scan, checkout/add): at `line`, an
+// existing line that now holds `quantity`, or a new last line. The line touched is selected.
+export function placeLine(
+  cart: Cart,
+  product: ProductWithStock,
+  line: number,
+  quantity: number,
+): Cart {
+  if (line < cart.lines.length) {
+    const lines = cart.lines.map((l, i) =>
+      i === line ? { ...l, quantity, stock: product.stock } : l,
+    );
+    return { lines, selected: line };
   }
   return { lines: [...cart.lines, lineOf(product, quantity)], selected: cart.lines.length };
+}
+
+export interface SaleChoices {
+  customerId: string | null;
+  cartDiscount: number;
+  points: number;
+}
+
+// What the host prices: the lines and the choices made for the sale.
+export function quoteRequest(lines: readonly CartLine[], choices: SaleChoices): CheckoutRequest {
+  return {
+    customerId: choices.customerId,
+    lines: lines.map((l) => ({ productId: l.productId, quantity: l.quantity })),
+    cartDiscount: choices.cartDiscount > 0 ? choices.cartDiscount : null,
+    loyaltyPoints: choices.points > 0 ? choices.points : null,
+  };
 }
 
 // One step: a piece for pieces, a tenth of the unit for measured products.

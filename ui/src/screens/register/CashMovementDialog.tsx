@@ -5,7 +5,7 @@ import { useSignedIn } from '../../app/appState';
 import { call } from '../../bridge/client';
 import type { ManualCashMovement } from '../../bridge/operations.generated';
 import { Alert } from '../../components/Alert';
-import { Button } from '../../components/Button';
+import { DialogActions } from '../../components/DialogActions';
 import { Field } from '../../components/Field';
 import { Input } from '../../components/Input';
 import { Modal } from '../../components/Modal';
@@ -50,14 +50,13 @@ export function CashMovementDialog({
       locked={busy}
       size="sm"
       footer={
-        <>
-          <Button variant="ghost" onClick={onClose} disabled={busy}>
-            {t('cancel')}
-          </Button>
-          <Button variant="primary" disabled={!ready} onClick={() => void submit()}>
-            {t('confirm')}
-          </Button>
-        </>
+        <DialogActions
+          confirmLabel={t('confirm')}
+          onCancel={onClose}
+          onConfirm={() => void submit()}
+          busy={busy}
+          disabled={!ready}
+        />
       }
     >
       <form className="register-dialog" onSubmit={(e) => void submit(e)}>

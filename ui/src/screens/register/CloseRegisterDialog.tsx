@@ -4,7 +4,7 @@ import { useState, type FormEvent } from 'react';
 import { useSignedIn } from '../../app/appState';
 import { call } from '../../bridge/client';
 import type { CloseRegisterResult } from '../../bridge/operations.generated';
-import { Button } from '../../components/Button';
+import { DialogActions } from '../../components/DialogActions';
 import { Field } from '../../components/Field';
 import { Input } from '../../components/Input';
 import { Modal } from '../../components/Modal';
@@ -53,14 +53,13 @@ export function CloseRegisterDialog({
       locked={busy}
       size="sm"
       footer={
-        <>
-          <Button variant="ghost" onClick={onClose} disabled={busy}>
-            {t('cancel')}
-          </Button>
-          <Button variant="primary" disabled={!parsed || busy} onClick={() => void submit()}>
-            {t('closeRegister')}
-          </Button>
-        </>
+        <DialogActions
+          confirmLabel={t('closeRegister')}
+          onCancel={onClose}
+          onConfirm={() => void submit()}
+          busy={busy}
+          disabled={!parsed}
+        />
       }
     >
       <form className="register-dialog" onSubmit={(e) => void submit(e)}>
