@@ -43,7 +43,7 @@ constexpr const char* kColumns =
 ProductTextIndex::ProductTextIndex(Database& db) : db_(db) {
   watch_ = db_.driver().watchTable("products", [this](const std::vector<std::int64_t>& rowids) {
     // Before any build nothing is held that could go stale.
-    if (!ready_.load() && !building_.load()) return;
+    if (!ready_.load() && !build_.running()) return;
     if (rowids.empty()) {
       // Row ids renumbered: nothing held can be trusted until the next build.
       invalidated_ = true;
@@ -56,8 +56,7 @@ ProductTextIndex::ProductTextIndex(Database& db) : db_(db) {
 
 ProductTextIndex::~ProductTextIndex() {
   stopping_ = true;
-  std::lock_guard lock(buildMutex_);
-  if (builder_.joinable()) builder_.join();
+  build_.join();
   watch_.reset();
 }
 
@@ -161,32 +160,11 @@ void ProductTextIndex::build() {
 }
 
 void ProductTextIndex::buildNow() {
-  std::lock_guard lock(buildMutex_);
-  if (builder_.joinable()) builder_.join();
-  building_ = true;
-  try {
-    build();
-  } catch (...) {
-    building_ = false;
-    throw;
-  }
-  building_ = false;
+  build_.runNow([this] { build(); });
 }
 
 void ProductTextIndex::buildInBackground() {
-  std::lock_guard lock(buildMutex_);
-  if (building_ || !usable()) return;
-  if (builder_.joinable()) builder_.join();
-  building_ = true;
-  builder_ = std::thread([this] {
-    try {
-      build();
-    } catch (...) {
-      // Not there yet (no schema) or stopped: searches keep their own path, a later call
-      // tries again.
-    }
-    building_ = false;
-  });
+  build_.start([this] { return usable(); }, [this] { build(); });
 }
 
 void ProductTextIndex::applyPending() {
@@ -218,7 +196,7 @@ void ProductTextIndex::applyPending() {
         auto it = read.find(rowid);
         changed_[rowid] = it == read.end() ? Changed{} : std::move(it->second);
         if (auto at = base_->position(rowid)) base_->stale[*at] = true;
-        if (building_) changedDuringBuild_.push_back(rowid);
+        if (build_.running()) changedDuringBuild_.push_back(rowid);
       }
     }
   } catch (...) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "services/catalog/background_build.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {
@@ -120,9 +121,7 @@ class ProductTextIndex {
   std::atomic<bool> stopping_{false};
   std::atomic<bool> invalidated_{false};
 
-  std::mutex buildMutex_;
-  std::thread builder_;
-  std::atomic<bool> building_{false};
+  BackgroundBuild build_;
 };
 
 }  // namespace quorvel

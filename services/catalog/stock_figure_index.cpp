@@ -211,7 +211,7 @@ StockFigureIndex::StockFigureIndex(Database& db) : db_(db), pending_(std::make_u
   const auto watch = [this](const char* table, std::vector<std::int64_t> Pending::*list) {
     return db_.driver().watchTable(table, [this, list](const std::vector<std::int64_t>& rowids) {
       // Before any build nothing is held that could go stale.
-      if (!ready_.load() && !building_.load()) return;
+      if (!ready_.load() && !build_.running()) return;
       std::lock_guard lock(pending_->mutex);
       if (pending_->everything) return;
       if (rowids.empty() || pending_->size() + rowids.size() > kMaxPending) {
@@ -234,8 +234,7 @@ StockFigureIndex::StockFigureIndex(Database& db) : db_(db), pending_(std::make_u
 
 StockFigureIndex::~StockFigureIndex() {
   stopping_ = true;
-  std::lock_guard lock(buildMutex_);
-  if (builder_.joinable()) builder_.join();
+  build_.join();
   watches_.clear();
 }
 
@@ -328,32 +327,11 @@ void StockFigureIndex::build() {
 }
 
 void StockFigureIndex::buildNow() {
-  std::lock_guard lock(buildMutex_);
-  if (builder_.joinable()) builder_.join();
-  building_ = true;
-  try {
-    build();
-  } catch (...) {
-    building_ = false;
-    throw;
-  }
-  building_ = false;
+  build_.runNow([this] { build(); });
 }
 
 void StockFigureIndex::buildInBackground() {
-  std::lock_guard lock(buildMutex_);
-  if (building_ || ready_ || !usable_) return;
-  if (builder_.joinable()) builder_.join();
-  building_ = true;
-  builder_ = std::thread([this] {
-    try {
-      build();
-    } catch (...) {
-      // Not there yet (no schema) or stopped: reads keep their own path, a later call tries
-      // again.
-    }
-    building_ = false;
-  });
+  build_.start([this] { return !ready_ && usable_; }, [this] { build(); });
 }
 
 bool StockFigureIndex::applyPending() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/stock_position.hpp"
+#include "services/catalog/background_build.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {
@@ -124,9 +125,7 @@ class StockFigureIndex {
   std::atomic<bool> ready_{false};
   std::atomic<bool> stopping_{false};
 
-  std::mutex buildMutex_;
-  std::thread builder_;
-  std::atomic<bool> building_{false};
+  BackgroundBuild build_;
   std::function<void()> afterProductsRead_;
 };
 
