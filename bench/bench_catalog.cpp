@@ -25,6 +25,8 @@
 
 #include "bench/support/catalog_generator.hpp"
 #include "bench/support/raw_connection.hpp"
+#include "host/app/application.hpp"
+#include "host/app/startup.hpp"
 #include "host/database/host_database.hpp"
 #include "host/testing/temp_database.hpp"
 #include "services/catalog/movement_statements.hpp"
@@ -413,6 +415,20 @@ void stockSummary(benchmark::State& state) {
   }
 }
 
+// From opening the data folder to the address the program prints: the start-up hook, the
+// services and the bound listener, on the shop's full database (the daily copy runs beside it).
+void start(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  for (auto _ : state) {
+    auto app = std::make_unique<Application>(runStartupHook(shop.dir, testing::testProtector()));
+    app->server().bind(0);
+    benchmark::DoNotOptimize(app->server().startUrl());
+    state.PauseTiming();
+    app.reset();
+    state.ResumeTiming();
+  }
+}
+
 struct Registration {
   const char* name;
   void (*body)(benchmark::State&);
@@ -449,6 +465,7 @@ const Registration kBenchmarks[] = {
     {"StockViewAfterMovement", stockViewAfterMovement, 200, 50},
     {"StockSummary", stockSummary, 200, 50},
     {"StockSummaryRaw", stockSummaryRaw, 20, 5},
+    {"Start", start, 10, 5},
 };
 
 // Registered at start, named after the catalogue's size.
