@@ -46,4 +46,10 @@ std::string quoteIdentifier(std::string_view name) {
   return out;
 }
 
+std::string placeholderList(std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
+  return out;
+}
+
 }  // namespace quorvel

@@ -34,6 +34,9 @@ Sql operator||(const Sql& a, const Sql& b);
 // The negated condition: "NOT (a)".
 Sql operator!(const Sql& a);
 
+// "?, ?, ..." with n placeholders, for an IN list or a row of values.
+std::string placeholderList(std::size_t n);
+
 // An identifier in double quotes (embedded quotes doubled), for names that come from code.
 std::string quoteIdentifier(std::string_view name);
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "store/sql.hpp"
 #include "store/value_codec.hpp"
 
 namespace quorvel {
@@ -26,12 +27,6 @@ std::string foldAscii(std::string_view text) {
 std::uint16_t pairAt(std::string_view text, std::size_t i) {
   return static_cast<std::uint16_t>((static_cast<unsigned char>(text[i]) << 8) |
                                     static_cast<unsigned char>(text[i + 1]));
-}
-
-std::string inList(std::size_t n) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
-  return out;
 }
 
 constexpr const char* kColumns =
@@ -178,7 +173,8 @@ void ProductTextIndex::applyPending() {
   try {
     for (std::size_t from = 0; from < rowids.size(); from += kReadBack) {
       const std::size_t n = std::min(kReadBack, rowids.size() - from);
-      Stmt stmt{std::string(kColumns) + "WHERE rowid IN (" + inList(n) + ")", {}, Method::All};
+      Stmt stmt{
+          std::string(kColumns) + "WHERE rowid IN (" + placeholderList(n) + ")", {}, Method::All};
       for (std::size_t i = 0; i < n; ++i) stmt.params.emplace_back(rowids[from + i]);
       std::map<std::int64_t, Changed> read;
       for (const Row& row : db_.execute(stmt)) {
@@ -318,10 +314,10 @@ std::optional<std::vector<std::int64_t>> ProductTextIndex::search(
     return out;
   }
   if (!hits.empty()) {
-    Stmt names{
-        "SELECT rowid, \"name\" FROM \"products\" WHERE rowid IN (" + inList(hits.size()) + ")",
-        {},
-        Method::All};
+    Stmt names{"SELECT rowid, \"name\" FROM \"products\" WHERE rowid IN (" +
+                   placeholderList(hits.size()) + ")",
+               {},
+               Method::All};
     for (const Hit& h : hits) names.params.emplace_back(h.rowid);
     std::map<std::int64_t, std::string> byRowid;
     for (const Row& row : db_.execute(names)) {

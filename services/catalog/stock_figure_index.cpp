@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/money.hpp"
+#include "store/sql.hpp"
 #include "store/value_codec.hpp"
 
 namespace quorvel {
@@ -57,12 +58,6 @@ struct Sale {
   std::uint32_t store = 0;
 };
 
-std::string inList(std::size_t n) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
-  return out;
-}
-
 constexpr const char* kProductColumns =
     "SELECT rowid, \"organization_id\", \"category_id\", \"active\", \"track_stock\", \"name\", "
     "\"purchase_price\", \"selling_price\", \"minimum_stock\", \"id\" FROM \"products\" ";
@@ -90,6 +85,19 @@ double keyOf(FigureOrder order, const Level& level, const StockPosition& positio
       break;
   }
   return 0;
+}
+
+// What the stock rules make of one product's kept facts at now.
+StockPosition positionOf(const Product& p, const Level& l, std::int64_t now) {
+  StockFacts facts;
+  facts.stock = l.quantity;
+  facts.averageCost = l.averageCost;
+  facts.purchasePrice = p.purchasePrice;
+  facts.sellingPrice = p.sellingPrice;
+  facts.minimumStock = p.minimumStock;
+  if (l.lastSaleAt != kNever) facts.lastSaleAt = l.lastSaleAt;
+  facts.soldLast30Days = l.sold;
+  return stockPosition(facts, now);
 }
 
 }  // namespace
@@ -171,6 +179,23 @@ struct StockFigureIndex::Figures {
       s.lines.insert(it, line);
     }
   }
+  // A row of kLevelColumns: the level of its store and product, when the product is known.
+  void setLevel(const Row& row) {
+    const auto product = valueAt<std::optional<std::int64_t>>(row, 2);
+    const auto slot = product ? slotOf(*product) : std::nullopt;
+    if (!slot) return;  // a level of no product shows nowhere
+    Level& l = level(store(valueAt<std::string>(row, 1)), *slot);
+    l.quantity = valueAt<std::int64_t>(row, 3);
+    l.averageCost = valueAt<std::int64_t>(row, 4);
+  }
+  // A row of kLineColumns counted, when its product is known.
+  void countLine(const Row& row) {
+    const auto slot = slotOf(valueAt<std::int64_t>(row, 1));
+    if (!slot) return;
+    const Sale& s = sale(valueAt<std::int64_t>(row, 3), valueAt<std::string>(row, 4),
+                         valueAt<std::int64_t>(row, 5));
+    addLine(s.store, *slot, s.at, valueAt<std::int64_t>(row, 2));
+  }
   // The sale of row id, registered when first met.
   const Sale& sale(std::int64_t rowid, const std::string& storeId, std::int64_t at) {
     auto it = std::lower_bound(sales.begin(), sales.end(), rowid,
@@ -191,6 +216,14 @@ struct StockFigureIndex::Figures {
     const auto to = at(std::max(s.windowStart, target));
     for (auto it = from; it != to; ++it) level(s, it->slot).sold += sign * it->quantity;
     s.windowStart = target;
+  }
+  // The store's levels with its window moved to now; nullptr for a store without any.
+  const std::vector<Level>* levelsAt(std::string_view storeId, std::int64_t now) {
+    auto it = storeIndex.find(storeId);
+    if (it == storeIndex.end()) return nullptr;
+    Store& s = stores[it->second];
+    moveWindow(s, now - kSalesWindowMs);
+    return &s.levels;
   }
   void renumberRanks() {
     rank.assign(products.size(), 0);
@@ -295,14 +328,7 @@ void StockFigureIndex::build() {
   std::string().swap(ids);
   std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(idAt);
 
-  slices(kLevelColumns, "l.rowid", [&](const Row& row) {
-    const auto product = valueAt<std::optional<std::int64_t>>(row, 2);
-    const auto slot = product ? f->slotOf(*product) : std::nullopt;
-    if (!slot) return;
-    Level& l = f->level(f->store(valueAt<std::string>(row, 1)), *slot);
-    l.quantity = valueAt<std::int64_t>(row, 3);
-    l.averageCost = valueAt<std::int64_t>(row, 4);
-  });
+  slices(kLevelColumns, "l.rowid", [&](const Row& row) { f->setLevel(row); });
   slices(kSaleColumns, "rowid", [&](const Row& row) {
     f->sale(valueAt<std::int64_t>(row, 0), valueAt<std::string>(row, 1),
             valueAt<std::int64_t>(row, 2));
@@ -311,12 +337,7 @@ void StockFigureIndex::build() {
   slices(kLineColumns, "sl.rowid", [&](const Row& row) {
     // A line committed once the build began may name a product the products' pass never saw:
     // it is counted from its own notice, once that product has its slot.
-    if (valueAt<std::int64_t>(row, 0) > f->countedFrom) return;
-    const auto slot = f->slotOf(valueAt<std::int64_t>(row, 1));
-    if (!slot) return;
-    const Sale& sale = f->sale(valueAt<std::int64_t>(row, 3), valueAt<std::string>(row, 4),
-                               valueAt<std::int64_t>(row, 5));
-    f->addLine(sale.store, *slot, sale.at, valueAt<std::int64_t>(row, 2));
+    if (valueAt<std::int64_t>(row, 0) <= f->countedFrom) f->countLine(row);
   });
   f->lastLineRowid = f->countedFrom;
 
@@ -355,7 +376,9 @@ bool StockFigureIndex::applyPending() {
                             const char* key, auto&& each) {
     for (std::size_t from = 0; from < rowids.size(); from += kReadBack) {
       const std::size_t n = std::min(kReadBack, rowids.size() - from);
-      Stmt stmt{std::string(columns) + "WHERE " + key + " IN (" + inList(n) + ")", {}, Method::All};
+      Stmt stmt{std::string(columns) + "WHERE " + key + " IN (" + placeholderList(n) + ")",
+                {},
+                Method::All};
       for (std::size_t i = 0; i < n; ++i) stmt.params.emplace_back(rowids[from + i]);
       std::map<std::int64_t, Row> found;
       for (Row& row : db_.execute(stmt))
@@ -428,12 +451,7 @@ bool StockFigureIndex::applyPending() {
   ok = readBack(levels, kLevelColumns, "l.rowid", [&](std::int64_t, const Row* row) {
     // A deleted level row no longer says whose it was.
     if (!row) return false;
-    const auto product = valueAt<std::optional<std::int64_t>>(*row, 2);
-    const auto slot = product ? f.slotOf(*product) : std::nullopt;
-    if (!slot) return true;  // a level of no product shows nowhere
-    Level& l = f.level(f.store(valueAt<std::string>(*row, 1)), *slot);
-    l.quantity = valueAt<std::int64_t>(*row, 3);
-    l.averageCost = valueAt<std::int64_t>(*row, 4);
+    f.setLevel(*row);
     return true;
   });
   if (!ok) return false;
@@ -458,11 +476,7 @@ bool StockFigureIndex::applyPending() {
   ok = readBack(lines, kLineColumns, "sl.rowid", [&](std::int64_t rowid, const Row* row) {
     if (!row) return true;  // rolled back, or a line of no product or sale
     f.lastLineRowid = std::max(f.lastLineRowid, rowid);
-    const auto slot = f.slotOf(valueAt<std::int64_t>(*row, 1));
-    if (!slot) return true;
-    const Sale& sale = f.sale(valueAt<std::int64_t>(*row, 3), valueAt<std::string>(*row, 4),
-                              valueAt<std::int64_t>(*row, 5));
-    f.addLine(sale.store, *slot, sale.at, valueAt<std::int64_t>(*row, 2));
+    f.countLine(*row);
     return true;
   });
   return ok;
@@ -484,15 +498,20 @@ StockFigureIndex::Figures* StockFigureIndex::current() {
   return figures_.get();
 }
 
+StockFigureIndex::Figures* StockFigureIndex::currentOrBuild(std::unique_lock<std::mutex>& lock) {
+  Figures* f = current();
+  if (!f) {
+    lock.unlock();
+    buildInBackground();
+  }
+  return f;
+}
+
 std::optional<FigurePage> StockFigureIndex::page(const FigureFilter& filter,
                                                  const FigurePageQuery& query) {
   std::unique_lock lock(mutex_);
-  Figures* fp = current();
-  if (!fp) {
-    lock.unlock();
-    buildInBackground();
-    return std::nullopt;
-  }
+  Figures* fp = currentOrBuild(lock);
+  if (!fp) return std::nullopt;
   Figures& f = *fp;
   FigurePage page;
   const auto org = f.organizations.find(filter.organizationId);
@@ -504,12 +523,7 @@ std::optional<FigurePage> StockFigureIndex::page(const FigureFilter& filter,
       keepCategory[c] = filter.keepCategory(f.categoryIds[c]);
     }
   }
-  const std::vector<Level>* levels = nullptr;
-  if (auto s = f.storeIndex.find(filter.storeId); s != f.storeIndex.end()) {
-    Store& store = f.stores[s->second];
-    f.moveWindow(store, filter.now - kSalesWindowMs);
-    levels = &store.levels;
-  }
+  const std::vector<Level>* levels = f.levelsAt(filter.storeId, filter.now);
   const Level none;
   const auto levelOf = [&](std::uint32_t slot) -> const Level& {
     return levels && slot < levels->size() ? (*levels)[slot] : none;
@@ -519,18 +533,8 @@ std::optional<FigurePage> StockFigureIndex::page(const FigureFilter& filter,
     return p.exists && p.active && p.trackStock && p.organization == org->second &&
            keepCategory[p.category];
   };
-  const auto positionOf = [&](std::uint32_t slot) {
-    const Product& p = f.products[slot];
-    const Level& l = levelOf(slot);
-    StockFacts facts;
-    facts.stock = l.quantity;
-    facts.averageCost = l.averageCost;
-    facts.purchasePrice = p.purchasePrice;
-    facts.sellingPrice = p.sellingPrice;
-    facts.minimumStock = p.minimumStock;
-    if (l.lastSaleAt != kNever) facts.lastSaleAt = l.lastSaleAt;
-    facts.soldLast30Days = l.sold;
-    return stockPosition(facts, filter.now);
+  const auto positionAt = [&](std::uint32_t slot) {
+    return positionOf(f.products[slot], levelOf(slot), filter.now);
   };
   // The slot the page goes on after, when asked and kept by this read.
   std::uint32_t after = 0;
@@ -538,7 +542,7 @@ std::optional<FigurePage> StockFigureIndex::page(const FigureFilter& filter,
   if (query.afterRowid) {
     if (auto slot = f.slotOf(*query.afterRowid)) {
       after = *slot;
-      hasAfter = kept(after) && (!query.status || positionOf(after).status == *query.status);
+      hasAfter = kept(after) && (!query.status || positionAt(after).status == *query.status);
     }
   }
   const bool afterUnknown = query.afterRowid.has_value() && !hasAfter;
@@ -595,12 +599,12 @@ std::optional<FigurePage> StockFigureIndex::page(const FigureFilter& filter,
   };
   std::optional<Entry> afterEntry;
   if (hasAfter) {
-    afterEntry = Entry{keyOf(query.order, levelOf(after), positionOf(after)), f.rank[after]};
+    afterEntry = Entry{keyOf(query.order, levelOf(after), positionAt(after)), f.rank[after]};
   }
   std::vector<Entry> entries;
   for (std::uint32_t slot = 0; slot < n; ++slot) {
     if (!kept(slot)) continue;
-    const StockPosition position = positionOf(slot);
+    const StockPosition position = positionAt(slot);
     if (query.status && position.status != *query.status) continue;
     ++page.total;
     const Entry e{keyOf(query.order, levelOf(slot), position), f.rank[slot]};
@@ -624,56 +628,22 @@ std::optional<FigurePage> StockFigureIndex::page(const FigureFilter& filter,
 
 std::optional<FigureSums> StockFigureIndex::sums(const FigureFilter& filter) {
   std::unique_lock lock(mutex_);
-  Figures* fp = current();
-  if (!fp) {
-    lock.unlock();
-    buildInBackground();
-    return std::nullopt;
-  }
+  Figures* fp = currentOrBuild(lock);
+  if (!fp) return std::nullopt;
   Figures& f = *fp;
   FigureSums sums;
   const auto org = f.organizations.find(filter.organizationId);
   if (org == f.organizations.end()) return sums;
-  std::vector<Level>* levels = nullptr;
-  if (auto s = f.storeIndex.find(filter.storeId); s != f.storeIndex.end()) {
-    Store& store = f.stores[s->second];
-    f.moveWindow(store, filter.now - kSalesWindowMs);
-    levels = &store.levels;
-  }
+  const std::vector<Level>* levels = f.levelsAt(filter.storeId, filter.now);
   std::vector<FigureCategorySums> byCategory(f.categoryIds.size());
   const Level none;
   for (std::uint32_t slot = 0; slot < f.products.size(); ++slot) {
     const Product& p = f.products[slot];
     if (!p.exists || !p.active || !p.trackStock || p.organization != org->second) continue;
     const Level& l = levels && slot < levels->size() ? (*levels)[slot] : none;
-    StockFacts facts;
-    facts.stock = l.quantity;
-    facts.averageCost = l.averageCost;
-    facts.purchasePrice = p.purchasePrice;
-    facts.sellingPrice = p.sellingPrice;
-    facts.minimumStock = p.minimumStock;
-    if (l.lastSaleAt != kNever) facts.lastSaleAt = l.lastSaleAt;
-    facts.soldLast30Days = l.sold;
-    const StockPosition position = stockPosition(facts, filter.now);
+    const StockPosition position = positionOf(p, l, filter.now);
     const Qty units = std::max<Qty>(0, l.quantity);
-    ++sums.items;
-    sums.units = addSaturated(sums.units, units);
-    sums.value = addSaturated(sums.value, position.value);
-    sums.retailValue = addSaturated(sums.retailValue, position.retailValue);
-    switch (position.status) {
-      case StockStatus::Out:
-        ++sums.out;
-        break;
-      case StockStatus::Low:
-        ++sums.low;
-        break;
-      case StockStatus::Dormant:
-        ++sums.dormant;
-        sums.dormantValue = addSaturated(sums.dormantValue, position.value);
-        break;
-      case StockStatus::Ok:
-        break;
-    }
+    addToTotals(sums.totals, l.quantity, position);
     FigureCategorySums& c = byCategory[p.category];
     ++c.items;
     c.units = addSaturated(c.units, units);

@@ -18,6 +18,7 @@
 
 #include "core/stock_position.hpp"
 #include "services/catalog/background_build.hpp"
+#include "services/catalog/stock_totals.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {
@@ -60,14 +61,7 @@ struct FigureCategorySums {
 };
 
 struct FigureSums {
-  std::int64_t items = 0;
-  Qty units = 0;
-  Money value = 0;
-  Money retailValue = 0;
-  std::int64_t out = 0;
-  std::int64_t low = 0;
-  std::int64_t dormant = 0;
-  Money dormantValue = 0;
+  StockTotals totals;
   std::vector<FigureCategorySums> byCategory;
 };
 
@@ -114,6 +108,8 @@ class StockFigureIndex {
   bool applyPending();
   // mutex_ held; nullptr when not ready (a rebuild is then started).
   Figures* current();
+  // current(), or nullptr with the lock released and a build started.
+  Figures* currentOrBuild(std::unique_lock<std::mutex>& lock);
 
   Database& db_;
   bool usable_ = false;

@@ -61,8 +61,7 @@ Sql categoryCondition(const std::string& category, const CategoryNames& names) {
   for (const auto& [id, name] : names) {
     if (category == kNoCategory || name == category) ids.push_back(id);
   }
-  std::string list;
-  for (std::size_t i = 0; i < ids.size(); ++i) list += i ? ", ?" : "?";
+  const std::string list = placeholderList(ids.size());
   if (category == kNoCategory) {
     if (ids.empty()) return Sql("p.\"category_id\" IS NULL");
     return Sql("(p.\"category_id\" IS NULL OR p.\"category_id\" NOT IN (" + list + "))", ids);
@@ -144,12 +143,6 @@ double sortKey(const ProductFacts& f, StockViewSort sort) {
   throw std::invalid_argument("the name order is the order the rows are read in");
 }
 
-std::string placeholders(std::size_t n) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
-  return out;
-}
-
 // The page's rows in the order of ids, every field filled in.
 std::vector<StockViewRow> readRows(Database& db, const Session& session, const CategoryNames& names,
                                    const std::vector<std::string>& ids, std::int64_t now) {
@@ -169,7 +162,7 @@ std::vector<StockViewRow> readRows(Database& db, const Session& session, const C
           " AND s.\"created_at\" >= ?) FROM \"products\" p LEFT JOIN \"stock_levels\" l ON "
           "l.\"store_id\" = ? AND l.\"product_id\" = p.\"id\" WHERE +p.\"organization_id\" = ? AND "
           "p.\"id\" IN (" +
-          placeholders(ids.size()) + ")",
+          placeholderList(ids.size()) + ")",
       {session.organizationId, session.storeId, session.organizationId, session.storeId,
        now - kSalesWindowMs, session.storeId, session.organizationId});
   for (const auto& id : ids) sql.params.push_back(id);
@@ -206,7 +199,7 @@ std::vector<StockViewRow> readRows(Database& db, const Session& session, const C
       "SELECT \"product_id\", \"store_id\", \"quantity\" FROM \"stock_levels\" WHERE "
       "\"store_id\" IN (SELECT \"id\" FROM \"stores\" WHERE \"organization_id\" = ?) AND "
       "\"organization_id\" = ? AND \"product_id\" IN (" +
-          placeholders(ids.size()) + ")",
+          placeholderList(ids.size()) + ")",
       {session.organizationId, session.organizationId});
   for (const auto& id : ids) levels.params.push_back(id);
   for (const Row& row : db.execute(levels.stmt(Method::All))) {
@@ -268,10 +261,10 @@ FigureOrder figureOrder(StockViewSort sort) {
 // The product ids of row ids, in their order.
 std::vector<std::string> idsOfRowids(Database& db, const std::vector<std::int64_t>& rowids) {
   if (rowids.empty()) return {};
-  Stmt stmt{
-      "SELECT rowid, \"id\" FROM \"products\" WHERE rowid IN (" + placeholders(rowids.size()) + ")",
-      {},
-      Method::All};
+  Stmt stmt{"SELECT rowid, \"id\" FROM \"products\" WHERE rowid IN (" +
+                placeholderList(rowids.size()) + ")",
+            {},
+            Method::All};
   for (std::int64_t rowid : rowids) stmt.params.emplace_back(rowid);
   std::map<std::int64_t, std::string> byRowid;
   for (const Row& row : db.execute(stmt)) {
@@ -415,8 +408,7 @@ StockSummary StockViewService::summary(const Session& session) {
     figures_->buildInBackground();
   }
   if (sums) {
-    summary.totals = {sums->items, sums->units, sums->value,   sums->retailValue,
-                      sums->out,   sums->low,   sums->dormant, sums->dormantValue};
+    summary.totals = sums->totals;
     for (const FigureCategorySums& s : sums->byCategory) {
       CategoryStock& c = categoryOf(s.categoryId);
       c.value = addSaturated(c.value, s.value);
@@ -429,25 +421,7 @@ StockSummary StockViewService::summary(const Session& session) {
   for (const ProductFacts& f :
        sums ? std::vector<ProductFacts>{} : readFacts(db_, session, {}, names, now)) {
     const Qty units = std::max<Qty>(0, f.facts.stock);
-    StockTotals& t = summary.totals;
-    ++t.items;
-    t.units = addSaturated(t.units, units);
-    t.value = addSaturated(t.value, f.position.value);
-    t.retailValue = addSaturated(t.retailValue, f.position.retailValue);
-    switch (f.position.status) {
-      case StockStatus::Out:
-        ++t.out;
-        break;
-      case StockStatus::Low:
-        ++t.low;
-        break;
-      case StockStatus::Dormant:
-        ++t.dormant;
-        t.dormantValue = addSaturated(t.dormantValue, f.position.value);
-        break;
-      case StockStatus::Ok:
-        break;
-    }
+    addToTotals(summary.totals, f.facts.stock, f.position);
     CategoryStock& c = categoryOf(f.categoryId);
     c.value = addSaturated(c.value, f.position.value);
     c.units = addSaturated(c.units, units);

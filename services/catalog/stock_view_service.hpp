@@ -17,6 +17,7 @@
 #include "core/session.hpp"
 #include "core/stock_position.hpp"
 #include "services/catalog/stock_figure_index.hpp"
+#include "services/catalog/stock_totals.hpp"
 #include "services/clock.hpp"
 #include "store/database.hpp"
 
@@ -134,28 +135,6 @@ struct StockViewPage {
     using P = StockViewPage;
     return std::tuple{field("stores", &P::stores), field("rows", &P::rows),
                       field("total", &P::total)};
-  }
-};
-
-// Totals are exact sums, pinned to MAX_SAFE_INTEGER should they ever exceed it.
-struct StockTotals {
-  std::int64_t items = 0;
-  Qty units = 0;  // sum of max(0, stock)
-  Money value = 0;
-  Money retailValue = 0;
-  std::int64_t out = 0;
-  std::int64_t low = 0;
-  std::int64_t dormant = 0;
-  Money dormantValue = 0;
-  bool operator==(const StockTotals&) const = default;
-
-  static constexpr std::string_view kName = "StockTotals";
-  static constexpr auto fields() {
-    using T = StockTotals;
-    return std::tuple{field("items", &T::items),     field("units", &T::units),
-                      field("value", &T::value),     field("retailValue", &T::retailValue),
-                      field("out", &T::out),         field("low", &T::low),
-                      field("dormant", &T::dormant), field("dormantValue", &T::dormantValue)};
   }
 };
 
