@@ -33,8 +33,11 @@
 #include "services/catalog/product_queries.hpp"
 #include "services/catalog/product_service.hpp"
 #include "services/catalog/stock_view_service.hpp"
+#include "store/atomic_write.hpp"
+#include "store/audit_entry.hpp"
 #include "store/migration_runner.hpp"
 #include "store/stock_levels.hpp"
+#include "store/tenant_filter.hpp"
 
 namespace {
 
@@ -259,6 +262,39 @@ void recordMovementRaw(benchmark::State& state) {
   }
 }
 
+// The same work as the service on the bare connection: the product read, then the movement,
+// the level, the outbox and audit records in one transaction. Against this, what the service's
+// own layers add; against the bare pair above, what the rows it must write cost.
+void recordMovementRawSameRows(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  const Session& owner = shop.catalog.owner;
+  static std::size_t next = 0;
+  for (auto _ : state) {
+    // The statements are made untimed: only the engine's work is measured.
+    state.PauseTiming();
+    const std::string& id =
+        shop.catalog.productIds[(next++ * 104729) % shop.catalog.productIds.size()];
+    const Stmt read = select<rows::Product>()
+                          .where(inOrg<rows::Product>(owner) && eq(&rows::Product::id, id))
+                          .firstStmt();
+    rows::Product product;
+    product.id = id;
+    std::vector<Stmt> statements = movementStatements(owner, product, MovementType::Purchase, 1000,
+                                                      std::string("BL bench"), kNow);
+    statements.push_back(auditEntry(
+        actorOf(owner), {.action = "STOCK_ADJUSTED",
+                         .entityType = "product",
+                         .entityId = id,
+                         .newValue = nlohmann::json{{"type", "PURCHASE"}, {"quantity", 1000}},
+                         .now = kNow}));
+    state.ResumeTiming();
+    if (shop.raw->run(read) != 1) state.SkipWithError("no such product");
+    shop.raw->exec("BEGIN IMMEDIATE");
+    for (const Stmt& statement : statements) shop.raw->run(statement);
+    shop.raw->exec("COMMIT");
+  }
+}
+
 void stockViewFirstPage(benchmark::State& state) {
   auto& shop = Supermarket::get();
   for (auto _ : state) {
@@ -452,6 +488,7 @@ const Registration kBenchmarks[] = {
     {"SearchNothingRaw", [](benchmark::State& s) { searchRaw(s, kNothingTerms); }, 40, 8},
     {"RecordMovement", recordMovement, 300, 300},
     {"RecordMovementRaw", recordMovementRaw, 300, 300},
+    {"RecordMovementRawSameRows", recordMovementRawSameRows, 300, 300},
     {"StockViewPage", stockViewFirstPage, 200, 50},
     {"StockViewPageRaw", stockViewPageRaw, 200, 50},
     {"StockViewLastPage", stockViewLastPage, 200, 50},

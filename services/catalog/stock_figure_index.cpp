@@ -46,6 +46,9 @@ struct Line {
   Qty quantity = 0;
 };
 
+// Where a counted line goes in its store's log: at its time, or at the end for a later sort.
+enum class LinePlacement { InOrder, Append };
+
 struct Store {
   std::vector<Level> levels;  // by product slot; slots beyond the end hold nothing
   std::vector<Line> lines;    // by creation time
@@ -164,14 +167,17 @@ struct StockFigureIndex::Figures {
     p.nameSize = static_cast<std::uint32_t>(name.size());
     names += name;
   }
-  // A sale line counted once: the last sale, the window's quantity and the log.
-  void addLine(std::uint32_t storeIndexOf, std::uint32_t slot, std::int64_t at, Qty quantity) {
+  // A sale line counted once: the last sale, the window's quantity and the log. A build appends
+  // and sorts the logs once at the end (sortLines): sales read in row order are in no time order,
+  // and placing each one would move half a log per line.
+  void addLine(std::uint32_t storeIndexOf, std::uint32_t slot, std::int64_t at, Qty quantity,
+               LinePlacement placement) {
     Store& s = stores[storeIndexOf];
     Level& l = level(s, slot);
     l.lastSaleAt = std::max(l.lastSaleAt, at);
     if (at >= s.windowStart) l.sold += quantity;
     const Line line{at, slot, quantity};
-    if (s.lines.empty() || s.lines.back().at <= at) {
+    if (placement == LinePlacement::Append || s.lines.empty() || s.lines.back().at <= at) {
       s.lines.push_back(line);
     } else {
       auto it = std::upper_bound(s.lines.begin(), s.lines.end(), at,
@@ -188,13 +194,20 @@ struct StockFigureIndex::Figures {
     l.quantity = valueAt<std::int64_t>(row, 3);
     l.averageCost = valueAt<std::int64_t>(row, 4);
   }
+  // Each store's log in time order, after a build appended its lines.
+  void sortLines() {
+    for (Store& s : stores) {
+      std::stable_sort(s.lines.begin(), s.lines.end(),
+                       [](const Line& a, const Line& b) { return a.at < b.at; });
+    }
+  }
   // A row of kLineColumns counted, when its product is known.
-  void countLine(const Row& row) {
+  void countLine(const Row& row, LinePlacement placement) {
     const auto slot = slotOf(valueAt<std::int64_t>(row, 1));
     if (!slot) return;
     const Sale& s = sale(valueAt<std::int64_t>(row, 3), valueAt<std::string>(row, 4),
                          valueAt<std::int64_t>(row, 5));
-    addLine(s.store, *slot, s.at, valueAt<std::int64_t>(row, 2));
+    addLine(s.store, *slot, s.at, valueAt<std::int64_t>(row, 2), placement);
   }
   // The sale of row id, registered when first met.
   const Sale& sale(std::int64_t rowid, const std::string& storeId, std::int64_t at) {
@@ -337,8 +350,9 @@ void StockFigureIndex::build() {
   slices(kLineColumns, "sl.rowid", [&](const Row& row) {
     // A line committed once the build began may name a product the products' pass never saw:
     // it is counted from its own notice, once that product has its slot.
-    if (valueAt<std::int64_t>(row, 0) <= f->countedFrom) f->countLine(row);
+    if (valueAt<std::int64_t>(row, 0) <= f->countedFrom) f->countLine(row, LinePlacement::Append);
   });
+  f->sortLines();
   f->lastLineRowid = f->countedFrom;
 
   std::lock_guard lock(mutex_);
@@ -476,7 +490,7 @@ bool StockFigureIndex::applyPending() {
   ok = readBack(lines, kLineColumns, "sl.rowid", [&](std::int64_t rowid, const Row* row) {
     if (!row) return true;  // rolled back, or a line of no product or sale
     f.lastLineRowid = std::max(f.lastLineRowid, rowid);
-    f.countLine(*row);
+    f.countLine(*row, LinePlacement::InOrder);
     return true;
   });
   return ok;
