@@ -7,7 +7,9 @@ import type {
   CheckoutRequest,
   ProductWithStock,
 } from '../../bridge/operations.generated';
-import { HostFailure } from '../../test/fakeHost';
+import { PAGES } from '../../app/pages';
+import { HostFailure, type Handlers } from '../../test/fakeHost';
+import { OWNER_SESSION, OWNER_SIGN_IN } from '../../test/fixtures';
 import { installSignedInHost } from '../../test/signedInHost';
 import { renderSignedIn } from '../../test/signIn';
 
@@ -82,7 +84,10 @@ function milkAdded(cart: CheckoutRequest): CartAddition {
   return { product: MILK, line, quantity, quote: quoteOf({ ...cart, lines }) };
 }
 
-function tillHost(checkout: (request: CheckoutRequest) => unknown = () => SALE) {
+function tillHost(
+  checkout: (request: CheckoutRequest) => unknown = () => SALE,
+  extra: Handlers = {},
+) {
   return installSignedInHost({
     'register/getOpenSession': () => ({
       id: 'rs-1',
@@ -107,6 +112,7 @@ function tillHost(checkout: (request: CheckoutRequest) => unknown = () => SALE) 
     'products/search': () => [],
     'checkout/quote': (request) => quoteOf(request),
     'checkout/checkout': (request) => checkout(request) as never,
+    ...extra,
   });
 }
 
@@ -237,5 +243,22 @@ describe('the till', () => {
     await waitFor(() =>
       expect(document.querySelector('.pos-totals__figure')?.textContent).toMatch(/^360,00\sDA$/),
     );
+  });
+
+  it('names an unknown code and offers to create it only where a products page exists', async () => {
+    const manager = {
+      ...OWNER_SESSION,
+      permissions: [...OWNER_SESSION.permissions, 'product.manage'],
+    };
+    tillHost(undefined, {
+      'auth/loginWithPin': () => ({ ...OWNER_SIGN_IN, session: manager }),
+    });
+    await renderSignedIn('Karim Benali');
+    scanIntoSearch('9990001112223');
+    const panel = await screen.findByTestId('pos-not-found');
+    expect(panel.textContent).toContain('9990001112223');
+    const offered = within(panel).queryByRole('button', { name: 'Créer le produit' }) !== null;
+    expect(offered).toBe(PAGES.some((page) => page.route === '/products/'));
+    await waitFor(() => expect(document.activeElement).toBe(search()));
   });
 });

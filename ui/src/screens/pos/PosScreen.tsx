@@ -3,6 +3,7 @@
 // figure shown is the host's quote of the cart, computed as checkout will record it.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useSignedIn } from '../../app/appState';
+import { pageFor } from '../../app/navigation';
 import { navigate, navigateHref } from '../../app/router';
 import { call } from '../../bridge/client';
 import type {
@@ -64,6 +65,10 @@ const NOT_FOUND_SEARCH_LIMIT = 2;
 export function PosScreen() {
   const { t, errorText, session, store, registerOpen, refreshStatus, locale } = useSignedIn();
   const can = useCallback((p: string) => session.permissions.includes(p), [session.permissions]);
+  // Offered only where the products page exists for this user: following it elsewhere would
+  // leave the till for nothing.
+  const canCreateProduct =
+    can('product.manage') && pageFor('/products/', session.permissions) !== undefined;
   const deviceId = store.device.id;
 
   const [cart, setCart] = useState<Cart>(EMPTY_CART);
@@ -451,7 +456,7 @@ export function PosScreen() {
                 {t('productNotFoundHint')} <bdi className="pos-notfound__code">{notFound}</bdi>
               </p>
             </div>
-            {can('product.manage') && (
+            {canCreateProduct && (
               <Button
                 variant="primary"
                 onClick={() => navigateHref(`/products/?new=${encodeURIComponent(notFound)}`)}
