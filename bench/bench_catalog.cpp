@@ -282,11 +282,12 @@ void recordMovementRawSameRows(benchmark::State& state) {
     std::vector<Stmt> statements = movementStatements(owner, product, MovementType::Purchase, 1000,
                                                       std::string("BL bench"), kNow);
     statements.push_back(auditEntry(
-        actorOf(owner), {.action = "STOCK_ADJUSTED",
-                         .entityType = "product",
-                         .entityId = id,
-                         .newValue = nlohmann::json{{"type", "PURCHASE"}, {"quantity", 1000}},
-                         .now = kNow}));
+        actorOf(owner),
+        {.action = "STOCK_ADJUSTED",
+         .entityType = "product",
+         .entityId = id,
+         .newValue = nlohmann::json{{"type", "PURCHASE"}, {"quantity", 1000}, {"note", "BL bench"}},
+         .now = kNow}));
     state.ResumeTiming();
     if (shop.raw->run(read) != 1) state.SkipWithError("no such product");
     shop.raw->exec("BEGIN IMMEDIATE");
