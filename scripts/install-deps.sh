@@ -35,7 +35,9 @@ for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 sqlcipher_ok=0
-if dpkg-query -W -f='${Version}' libsqlcipher-dev 2>/dev/null | grep -q '^4\.'; then sqlcipher_ok=1; fi
+# The command-line client too: the tests open the live database with it, as a user's tool would.
+if dpkg-query -W -f='${Version}' libsqlcipher-dev 2>/dev/null | grep -q '^4\.' &&
+  dpkg-query -W -f='${Version}' sqlcipher 2>/dev/null | grep -q '^4\.'; then sqlcipher_ok=1; fi
 
 if [ ${#missing[@]} -gt 0 ] || [ $sqlcipher_ok -eq 0 ]; then
   if [ "${NEED_UPDATE:-0}" = 1 ] || [ ! -d /var/lib/apt/lists ] || [ -z "$(ls /var/lib/apt/lists/*backports* 2>/dev/null)" ]; then

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/database/db_error.hpp"
+#include "host/util/durable_file.hpp"
 #include "host/util/utf8.hpp"
 
 namespace fs = std::filesystem;
@@ -59,8 +60,14 @@ fs::path makeBackup(HostDatabase& db, const std::string& label, std::int64_t now
     // throughout, so it serves only when the file cannot be pinned.
     if (!db.copyFileTo(partial)) db.exportTo(partial);
     db.verifyCopy(partial);
-    fs::rename(partial, target, ec);
-    if (ec) throw DbError(ec.message());
+    // On the disk before it takes a backup's name, and the name on the disk before we answer:
+    // a power cut leaves a partial file (removed at the next start) or the whole backup.
+    try {
+      syncFile(partial);
+      renameDurably(partial, target);
+    } catch (const std::system_error& e) {
+      throw DbError(e.code().message());
+    }
   } catch (...) {
     fs::remove(partial, ec);
     throw;

@@ -14,9 +14,12 @@ namespace quorvel {
 
 class Connection {
  public:
+  enum class Mode { ReadWriteCreate, ReadOnly };
+
   Connection() = default;
-  // Opens (creating when missing) the file; throws DbError with the engine's text.
-  explicit Connection(const std::filesystem::path& path);
+  // Opens the file (creating it when missing, unless read-only); throws DbError with the
+  // engine's text.
+  explicit Connection(const std::filesystem::path& path, Mode mode = Mode::ReadWriteCreate);
   ~Connection();
   Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
   Connection& operator=(Connection&& other) noexcept;

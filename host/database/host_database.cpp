@@ -7,6 +7,7 @@
 #include <map>
 
 #include "host/database/db_error.hpp"
+#include "host/database/engine_file.hpp"
 
 namespace quorvel {
 
@@ -255,7 +256,6 @@ Connection HostDatabase::openBeside() const {
 
 bool HostDatabase::copyFileTo(const std::filesystem::path& target) {
   Connection pin = openBeside();
-  const std::filesystem::path source = sqlite3_db_filename(connection_.handle(), "main");
   const bool pinned = locked([&] {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(connection_.handle(), "PRAGMA wal_checkpoint(TRUNCATE)", -1, &st,
@@ -275,10 +275,13 @@ bool HostDatabase::copyFileTo(const std::filesystem::path& target) {
     return true;
   });
   if (!pinned) return false;
-  std::error_code ec;
-  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
-  pin.exec("COMMIT");
-  if (ec) throw DbError(ec.message());
+  struct EndRead {
+    Connection& pin;
+    ~EndRead() { sqlite3_exec(pin.handle(), "COMMIT", nullptr, nullptr, nullptr); }
+  } endRead{pin};
+  // The pages are read through the pin's own engine handle: a descriptor of ours on the live
+  // file would release the engine's locks when closed.
+  copyEngineFile(EngineFile(pin.handle()), target);
   return true;
 }
 

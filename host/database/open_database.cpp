@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "host/database/db_error.hpp"
+#include "host/database/engine_file.hpp"
+#include "host/util/durable_file.hpp"
 
 namespace fs = std::filesystem;
 
@@ -28,27 +30,18 @@ std::vector<std::uint8_t> readFile(const fs::path& path) {
   return data;
 }
 
-void writeFileAtomically(const fs::path& target, const std::vector<std::uint8_t>& data) {
-  fs::path tmp = target;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw DbError(std::error_code(errno, std::generic_category()).message());
-    out.write(reinterpret_cast<const char*>(data.data()),
-              static_cast<std::streamsize>(data.size()));
-    out.flush();
-    if (!out) throw DbError(std::error_code(errno, std::generic_category()).message());
+// The file system's own text for a failure of a durable write or rename.
+template <typename Body>
+void orFileSystemError(Body body) {
+  try {
+    body();
+  } catch (const std::system_error& e) {
+    throw DbError(e.code().message());
   }
-  std::error_code ec;
-  fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, ec);
-  fs::rename(tmp, target, ec);
-  if (ec) throw DbError(ec.message());
 }
 
 void renameOrThrow(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  if (ec) throw DbError(ec.message());
+  orFileSystemError([&] { renameDurably(from, to); });
 }
 
 void removeQuietly(const fs::path& p) {
@@ -77,7 +70,7 @@ Key createKey(const fs::path& keyFile, const KeyProtector& protector) {
   } catch (const std::runtime_error& e) {
     throw DbError(e.what());
   }
-  writeFileAtomically(keyFile, blob);
+  orFileSystemError([&] { writeFileDurably(keyFile, blob); });
   return key;
 }
 
@@ -125,6 +118,7 @@ void convertPlaintext(const fs::path& dataDir, const fs::path& dbPath, std::int6
     if (tableCensus(copy) != before) throw DbError("encrypted copy does not match the original");
   }
   if (isPlaintextDatabase(tmp)) throw DbError("encrypted copy is not encrypted");
+  orFileSystemError([&] { syncFile(tmp); });
 
   renameOrThrow(dbPath, backup);
   removeQuietly(withExtension(dbPath, ".sqlite-wal"));
@@ -137,9 +131,9 @@ void convertPlaintext(const fs::path& dataDir, const fs::path& dbPath, std::int6
 bool isPlaintextDatabase(const fs::path& path) {
   static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                   'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-  std::ifstream in(path, std::ios::binary);
+  // Read through the engine: this may be asked of the live file while it is open.
   char buf[16];
-  if (!in.read(buf, 16)) return false;
+  if (!readFileHead(path, buf, 16)) return false;
   return std::equal(buf, buf + 16, header);
 }
 
@@ -230,10 +224,17 @@ OpenedDatabase openOrSetAside(const fs::path& dataDir, std::int64_t stamp,
   }
   removeQuietly(withExtension(dbPath, ".sqlite-wal"));
   removeQuietly(withExtension(dbPath, ".sqlite-shm"));
-  std::error_code ec;
   fs::path keptKey = backups / (prefix + "-locked.key");
+  // No key file to move, or one that would not move: a fresh key is made either way.
+  std::error_code ec;
   fs::rename(dataDir / kKeyFile, keptKey, ec);
-  if (!ec) setAside.keyPath = keptKey.string();
+  if (!ec) {
+    setAside.keyPath = keptKey.string();
+    orFileSystemError([&] {
+      syncDirectory(backups);
+      syncDirectory(dataDir);
+    });
+  }
   OpenedDatabase opened = openDatabase(dataDir, stamp, protector);
   opened.setAside = std::move(setAside);
   return opened;
