@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "host/database/backups.hpp"
 #include "host/database/host_database.hpp"
+#include "host/testing/outside_client.hpp"
 #include "host/testing/temp_database.hpp"
 
 namespace fs = std::filesystem;
@@ -64,6 +66,91 @@ TEST(CrashAtomicity, SigkillDuringBatchesLeavesOnlyWholeBatches) {
     EXPECT_EQ(rows[i][1], Value(std::int64_t{kRowsPerBatch}));
   }
   EXPECT_EQ(db->execute({"PRAGMA integrity_check", {}, Method::Get})[0][0], Value("ok"));
+}
+
+// A program killed while it writes a backup: another client opening the database next finds
+// every sale the program had acknowledged, whole, and so does the program's next start.
+TEST(CrashAtomicity, SigkillDuringABackupLosesNoAcknowledgedBatchForAnOutsideReader) {
+  testing::TempDir dir;
+  fs::create_directories(dir.path() / "backups");
+  {
+    auto db = open(dir.path());
+    std::vector<Stmt> setup = {
+        {"CREATE TABLE line(batch INTEGER, n INTEGER, pad TEXT)", {}, Method::Run}};
+    // Enough pages that a copy takes a while to write.
+    for (std::int64_t i = 0; i < 5000; ++i) {
+      setup.push_back({"INSERT INTO line VALUES (-1, ?, ?)",
+                       {Value(i), Value(std::string(400, 'p'))},
+                       Method::Run});
+    }
+    db->executeBatch(setup);
+  }
+  constexpr int kRowsPerBatch = 10;
+  int acks[2];
+  ASSERT_EQ(pipe(acks), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Child: a batch, its acknowledgement, and a backup now and then, until it is killed.
+    close(acks[0]);
+    auto db = open(dir.path());
+    const std::string key = db->recoveryKey();
+    (void)!write(acks[1], key.data(), key.size());
+    for (std::int64_t b = 0;; ++b) {
+      std::vector<Stmt> batch;
+      for (int n = 0; n < kRowsPerBatch; ++n) {
+        batch.push_back({"INSERT INTO line VALUES (?, ?, 'w')",
+                         {Value(b), Value(std::int64_t{n})},
+                         Method::Run});
+      }
+      db->executeBatch(batch);
+      (void)!write(acks[1], &b, sizeof b);
+      if (b % 5 == 4) {
+        const std::int64_t backupStarts = -1;
+        (void)!write(acks[1], &backupStarts, sizeof backupStarts);
+        makeBackup(*db, "manual", 1700000000 + b);
+      }
+    }
+  }
+  close(acks[1]);
+  std::string key(64, '\0');
+  ASSERT_EQ(read(acks[0], key.data(), key.size()), 64);
+  std::int64_t acknowledged = -1;
+  // Kill a little after the third backup starts: while its copy is written or checked.
+  for (int backups = 0; backups < 3;) {
+    std::int64_t b;
+    ASSERT_EQ(read(acks[0], &b, sizeof b), static_cast<ssize_t>(sizeof b));
+    if (b < 0)
+      ++backups;
+    else
+      acknowledged = b;
+  }
+  usleep(2000);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  close(acks[0]);
+  bool partialLeft = false;
+  for (const auto& e : fs::directory_iterator(dir.path() / "backups")) {
+    partialLeft = partialLeft || e.path().filename().string().starts_with("partial-");
+  }
+  EXPECT_TRUE(partialLeft) << "the kill came outside the backup";
+
+  const std::string seen = testing::runSqlcipherClient(
+      dir.path() / "pos.sqlite", key,
+      "SELECT count(DISTINCT batch), count(*) FROM line WHERE batch >= 0;"
+      "PRAGMA integrity_check;");
+  // The batch after the last acknowledged one may have committed before the kill, not more.
+  const std::string whole = std::to_string(acknowledged + 1) + "|" +
+                            std::to_string((acknowledged + 1) * kRowsPerBatch) + "\nok\n";
+  const std::string oneMore = std::to_string(acknowledged + 2) + "|" +
+                              std::to_string((acknowledged + 2) * kRowsPerBatch) + "\nok\n";
+  EXPECT_TRUE(seen == whole || seen == oneMore) << seen << " after batch " << acknowledged;
+  auto db = open(dir.path());
+  auto rows =
+      db->execute({"SELECT count(DISTINCT batch) FROM line WHERE batch >= 0", {}, Method::Get});
+  EXPECT_GE(std::get<std::int64_t>(rows[0][0]), acknowledged + 1);
 }
 
 }  // namespace
