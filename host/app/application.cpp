@@ -33,7 +33,7 @@ Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) 
   // on their own small pool, so light requests never queue behind them.
   server_->setHashingOperations(hashingOperationNames());
   // The day's copy is made beside the running program; start-up never waits for it.
-  dailyBackup_ = startDailyBackup(*db_);
+  startupChecks_ = startStartupChecks(*db_);
 }
 
 }  // namespace quorvel

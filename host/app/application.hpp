@@ -32,7 +32,7 @@ class Application {
   std::unique_ptr<BridgeServices> services_;
   std::unique_ptr<LoopbackServer> server_;
   // Last, so it is joined before anything it uses goes.
-  std::jthread dailyBackup_;
+  std::jthread startupChecks_;
 };
 
 }  // namespace quorvel

@@ -33,9 +33,12 @@ std::unique_ptr<HostDatabase> runStartupHook(const std::filesystem::path& dataDi
   return db;
 }
 
-std::jthread startDailyBackup(HostDatabase& db) {
+std::jthread startStartupChecks(HostDatabase& db) {
   return std::jthread([&db] {
     try {
+      // Every start, not only the first of a day: a damaged page must be told at once. A
+      // damaged database is not copied over the good backups.
+      if (!checkLiveDatabase(db)) return;
       dailyBackup(db, unixSecondsNow());
     } catch (const std::exception& e) {
       std::cerr << "daily backup failed: " << e.what() << std::endl;

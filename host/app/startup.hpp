@@ -16,10 +16,10 @@ namespace quorvel {
 std::unique_ptr<HostDatabase> runStartupHook(const std::filesystem::path& dataDir,
                                              const KeyProtector& protector);
 
-// Makes the day's backup (with its check of the live database) on a thread of its own; a
-// failure only writes "daily backup failed: ..." to stderr, and a damaged database becomes a
-// notice on db when found. db must outlive the thread (a jthread joins when dropped).
-std::jthread startDailyBackup(HostDatabase& db);
+// On a thread of its own, checks the live database (a damaged one becomes a notice on db) and,
+// when it is sound, makes the day's backup; a failure only writes "daily backup failed: ..." to
+// stderr. db must outlive the thread (a jthread joins when dropped).
+std::jthread startStartupChecks(HostDatabase& db);
 
 // Current Unix time in whole seconds; throws when the clock is set before 1970.
 std::int64_t unixSecondsNow();

@@ -50,39 +50,48 @@ TEST(StartupHook, ASetAsideDatabaseIsToldWithWhereItWasKeptAndHowToOpenIt) {
   EXPECT_EQ(boot.at("notices").at(0).at("path"), notices[0].path);
 }
 
-TEST(StartupHook, ADamagedPageIsFoundWithTheDailyBackupAndTold) {
-  TempDir dir;
-  {
-    auto db = runStartupHook(dir.path(), testProtector());
-    db->execute({"CREATE TABLE t(n INTEGER, pad TEXT)", {}, Method::Run});
-    std::vector<Stmt> rows;
-    for (std::int64_t i = 0; i < 3000; ++i) {
-      rows.push_back(
-          {"INSERT INTO t VALUES (?, ?)", {Value(i), Value(std::string(300, 'p'))}, Method::Run});
+// Checked at every start, beside the running program: on the first start of a day (which then
+// makes no backup of the damaged file) and on a later one, whose day already has its backup.
+TEST(StartupHook, ADamagedPageIsFoundAtEveryStartAndTold) {
+  for (const bool todaysBackupMade : {false, true}) {
+    SCOPED_TRACE(todaysBackupMade ? "a later start of the day" : "the first start of the day");
+    TempDir dir;
+    {
+      auto db = runStartupHook(dir.path(), testProtector());
+      db->execute({"CREATE TABLE t(n INTEGER, pad TEXT)", {}, Method::Run});
+      std::vector<Stmt> rows;
+      for (std::int64_t i = 0; i < 3000; ++i) {
+        rows.push_back(
+            {"INSERT INTO t VALUES (?, ?)", {Value(i), Value(std::string(300, 'p'))}, Method::Run});
+      }
+      db->executeBatch(rows);
+      if (todaysBackupMade) startStartupChecks(*db).join();
     }
-    db->executeBatch(rows);
-  }
-  fs::path dbFile = dir.path() / kDatabaseFile;
-  auto size = fs::file_size(dbFile);
-  {
-    std::fstream f(dbFile, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(static_cast<std::streamoff>(size / 2));
-    f.write(std::string(64, '\x5a').data(), 64);
-  }
-  // With today's backup gone, the next start makes the daily backup, and checks first.
-  for (const auto& entry : fs::directory_iterator(dir.path() / kBackupsDir)) fs::remove(entry);
+    fs::path dbFile = dir.path() / kDatabaseFile;
+    auto size = fs::file_size(dbFile);
+    {
+      std::fstream f(dbFile, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(static_cast<std::streamoff>(size / 2));
+      f.write(std::string(64, '\x5a').data(), 64);
+    }
+    const auto backupsBefore =
+        std::distance(fs::directory_iterator(dir.path() / kBackupsDir), fs::directory_iterator());
+    EXPECT_EQ(backupsBefore, todaysBackupMade ? 1 : 0);
 
-  auto db = runStartupHook(dir.path(), testProtector());
-  startDailyBackup(*db).join();
-  auto notices = db->notices();
-  ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].kind, kNoticeDatabaseDamaged);
-  EXPECT_EQ(notices[0].path, dbFile.string());
-  EXPECT_NE(notices[0].message.find("recovery key"), std::string::npos);
-  // No backup of the damaged file was made under a backup's name.
-  EXPECT_TRUE(fs::is_empty(dir.path() / kBackupsDir));
-  auto boot = bridge::writeJson(bootApplication(*db, clockNow));
-  EXPECT_EQ(boot.at("notices").at(0).at("kind"), kNoticeDatabaseDamaged);
+    auto db = runStartupHook(dir.path(), testProtector());
+    startStartupChecks(*db).join();
+    auto notices = db->notices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, kNoticeDatabaseDamaged);
+    EXPECT_EQ(notices[0].path, dbFile.string());
+    EXPECT_NE(notices[0].message.find("recovery key"), std::string::npos);
+    // No backup of the damaged file was made under a backup's name.
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(dir.path() / kBackupsDir), fs::directory_iterator()),
+        backupsBefore);
+    auto boot = bridge::writeJson(bootApplication(*db, clockNow));
+    EXPECT_EQ(boot.at("notices").at(0).at("kind"), kNoticeDatabaseDamaged);
+  }
 }
 
 // The day's backup is not made before the program is up: start-up leaves it to a thread that
@@ -93,12 +102,12 @@ TEST(StartupHook, TheDailyBackupRunsBesideTheStartedProgram) {
   EXPECT_TRUE(fs::is_empty(dir.path() / kBackupsDir));
   db->execute({"CREATE TABLE t(x)", {}, Method::Run});
   {
-    std::jthread backup = startDailyBackup(*db);
+    std::jthread backup = startStartupChecks(*db);
     // Statements go on while it runs.
     for (int i = 0; i < 50; ++i)
       db->execute({"INSERT INTO t VALUES (?)", {Value(std::int64_t{i})}, Method::Run});
   }
-  startDailyBackup(*db).join();  // the same day: no second one
+  startStartupChecks(*db).join();  // the same day: no second one
   std::vector<fs::path> made;
   for (const auto& entry : fs::directory_iterator(dir.path() / kBackupsDir))
     made.push_back(entry.path());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iostream>
 #include <vector>
 
 #include "host/database/db_error.hpp"
@@ -113,6 +114,15 @@ void applyRetention(const fs::path& backupsDir, std::uintmax_t budgetBytes) {
   }
 }
 
+bool checkLiveDatabase(HostDatabase& db) {
+  std::string check = db.quickCheck();
+  if (check == "ok") return true;
+  db.addNotice({kNoticeDatabaseDamaged, damagedDatabaseMessage(check),
+                (db.dataDir() / kDatabaseFile).string()});
+  std::cerr << "database check failed: " << check << std::endl;
+  return false;
+}
+
 bool dailyBackup(HostDatabase& db, std::int64_t nowSeconds) {
   if (nowSeconds < 0) throw DbError("the system clock is set before 1970");
   std::int64_t today = nowSeconds / 86400;
@@ -126,12 +136,6 @@ bool dailyBackup(HostDatabase& db, std::int64_t nowSeconds) {
     if (!isOrdinaryBackup(name)) continue;
     std::int64_t seconds = 0;
     if (leadingSeconds(name, seconds) && seconds / 86400 == today) return false;
-  }
-  std::string check = db.quickCheck();
-  if (check != "ok") {
-    db.addNotice({kNoticeDatabaseDamaged, damagedDatabaseMessage(check),
-                  (db.dataDir() / kDatabaseFile).string()});
-    throw DbError("the database failed its check: " + check);
   }
   makeBackup(db, "daily", nowSeconds);
   return true;

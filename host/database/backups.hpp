@@ -45,10 +45,12 @@ void applyRetention(const std::filesystem::path& backupsDir,
 // Removes the partial files a backup cut short (a crash, a kill) left behind; run at start-up.
 void removePartialBackups(const std::filesystem::path& backupsDir);
 
+// Checks the live database (quick_check, beside the running program); a damaged one gets a
+// DATABASE_DAMAGED notice on db and a line on stderr. Answers whether it is sound.
+bool checkLiveDatabase(HostDatabase& db);
+
 // Makes a "daily" backup unless one of the current UTC day exists; answers whether it made one.
-// The live database is checked (quick_check) first, as the export reads every page anyway: a
-// damaged one gets a DATABASE_DAMAGED notice on db, makes no backup (the good ones stay) and
-// throws. Throws DbError when the folder cannot be listed or the backup fails.
+// Throws DbError when the folder cannot be listed or the backup fails.
 bool dailyBackup(HostDatabase& db, std::int64_t nowSeconds);
 
 }  // namespace quorvel
