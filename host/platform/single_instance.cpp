@@ -38,16 +38,27 @@ bool peerIsSameUser(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 && cred.uid == getuid();
 }
 
-// A directory we created or found: it must be ours alone.
-void assertPrivateDir(const fs::path& dir) {
+// Why a directory we created or found is not ours alone; empty when it is.
+std::string whyNotPrivate(const fs::path& dir) {
   struct stat st {};
-  if (lstat(dir.c_str(), &st) != 0) {
-    throw std::runtime_error("cannot read " + dir.string() + ": " + std::strerror(errno));
-  }
+  if (lstat(dir.c_str(), &st) != 0)
+    return "cannot read " + dir.string() + ": " + std::strerror(errno);
   if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 0777) != 0700) {
-    throw std::runtime_error(dir.string() +
-                             " is not a private folder of this user (mode 0700); remove it");
+    return dir.string() + " is not a private folder of this user (mode 0700); remove it";
   }
+  return {};
+}
+
+void assertPrivateDir(const fs::path& dir) {
+  if (auto why = whyNotPrivate(dir); !why.empty()) throw std::runtime_error(why);
+}
+
+// Creates dir (0700) when missing; answers why it cannot serve, empty when it can.
+std::string makePrivateDir(const fs::path& dir) {
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    return "cannot create " + dir.string() + ": " + std::strerror(errno);
+  }
+  return whyNotPrivate(dir);
 }
 
 std::string readLine(int fd) {
@@ -59,16 +70,19 @@ std::string readLine(int fd) {
 
 }  // namespace
 
-fs::path privateRuntimeDir() {
+fs::path privateRuntimeDir(const fs::path& dataDir) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  fs::path dir = runtime && *runtime ? fs::path(runtime) / "quorvel"
-                                     : fs::path("/tmp") / ("quorvel-" + std::to_string(getuid()));
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    throw std::runtime_error("cannot create " + dir.string() + ": " + std::strerror(errno));
-  }
-  assertPrivateDir(dir);
-  return dir;
+  fs::path shared = runtime && *runtime
+                        ? fs::path(runtime) / "quorvel"
+                        : fs::path("/tmp") / ("quorvel-" + std::to_string(getuid()));
+  if (makePrivateDir(shared).empty()) return shared;
+  fs::path own = dataDir / "run";
+  if (auto why = makePrivateDir(own); !why.empty()) throw std::runtime_error(why);
+  return own;
 }
+
+SingleInstance::SingleInstance(const fs::path& dataDir)
+    : SingleInstance(dataDir, privateRuntimeDir(dataDir)) {}
 
 SingleInstance::SingleInstance(const fs::path& dataDir, fs::path runtimeDir) {
   std::error_code ec;

@@ -12,10 +12,13 @@
 namespace quorvel {
 
 // The user's private runtime folder for our sockets: $XDG_RUNTIME_DIR/quorvel, or
-// /tmp/quorvel-<uid> without one; created with mode 0700. Throws std::runtime_error when the
-// folder exists but is not a real directory owned by this user with mode 0700 (someone else
-// could otherwise place or replace our socket).
-std::filesystem::path privateRuntimeDir();
+// /tmp/quorvel-<uid> without one; created with mode 0700. A folder found there that is not a
+// real directory owned by this user with mode 0700 is never used (someone else could place or
+// replace our socket): the program falls back to "run" inside the data folder, made 0700 too,
+// so another user who made /tmp/quorvel-<uid> first cannot stop it from starting. Every start
+// for the same data folder chooses the same way. Throws std::runtime_error when even that
+// folder is not private.
+std::filesystem::path privateRuntimeDir(const std::filesystem::path& dataDir);
 
 class SingleInstance {
  public:
@@ -23,9 +26,9 @@ class SingleInstance {
   using Handler = std::function<std::string(const std::string& request)>;
 
   // Takes the lock for dataDir; primary() tells whether this process is the one that runs.
-  // runtimeDir holds the socket (privateRuntimeDir() by default).
-  explicit SingleInstance(const std::filesystem::path& dataDir,
-                          std::filesystem::path runtimeDir = privateRuntimeDir());
+  // runtimeDir holds the socket (privateRuntimeDir(dataDir) by default).
+  explicit SingleInstance(const std::filesystem::path& dataDir);
+  SingleInstance(const std::filesystem::path& dataDir, std::filesystem::path runtimeDir);
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;

@@ -75,13 +75,43 @@ TEST(SingleInstance, ThePrivateRuntimeFolderIsMadeOwnerOnly) {
   const char* saved = std::getenv("XDG_RUNTIME_DIR");
   std::string restore = saved ? saved : "";
   setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-  fs::path runtime = privateRuntimeDir();
+  fs::path runtime = privateRuntimeDir(dir.path());
   if (saved) {
     setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
   } else {
     unsetenv("XDG_RUNTIME_DIR");
   }
   EXPECT_EQ(runtime, dir.path() / "quorvel");
+  struct stat st {};
+  ASSERT_EQ(stat(runtime.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// Without XDG_RUNTIME_DIR, a /tmp/quorvel-<uid> that is not ours (made by another user first, or
+// opened to others) is passed over for a private folder in the data folder, and the program
+// starts; the two starts of one data folder still meet there.
+TEST(SingleInstance, AForeignSharedRuntimeFolderFallsBackToOneInTheDataFolder) {
+  testing::TempDir dir;
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  std::string restore = saved ? saved : "";
+  // XDG_RUNTIME_DIR pointing at a folder whose "quorvel" entry is not a private folder stands
+  // in for /tmp/quorvel-<uid> made by someone else: the choice is the same code path.
+  testing::TempDir shared;
+  std::ofstream(shared.path() / "quorvel") << "not a folder";
+  setenv("XDG_RUNTIME_DIR", shared.path().c_str(), 1);
+  fs::path runtime = privateRuntimeDir(dir.path());
+  {
+    SingleInstance first(dir.path());
+    ASSERT_TRUE(first.primary());
+    first.listen([](const std::string&) { return std::string("here"); });
+    EXPECT_EQ(SingleInstance(dir.path()).ask("url"), "here");
+  }
+  if (saved) {
+    setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+  EXPECT_EQ(runtime, dir.path() / "run");
   struct stat st {};
   ASSERT_EQ(stat(runtime.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
