@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/money_format.hpp"
-#include "hardware/raster/graphics_receipt_stream.hpp"
+#include "hardware/escpos/receipt_streams.hpp"
 #include "hardware/raster/rasterize_receipt.hpp"
 
 namespace {
@@ -39,10 +39,11 @@ RasterReceipt arabicReceipt(int lines) {
 
 void BM_RasterReceipt_40Lines(benchmark::State& state) {
   const RasterReceipt receipt = arabicReceipt(40);
+  const ReceiptPrinterSettings printer;  // 80 mm, table 16, paper cut
   std::size_t bytes = 0;
   for (auto _ : state) {
     const BitImage image = rasterizeReceipt(receipt, 576);
-    const auto stream = graphicsReceiptStream(image, {.codePage = 16, .openDrawer = true});
+    const Bytes stream = graphicsReceiptStream(image, printer, DrawerPulse::Yes);
     bytes = stream.size();
     benchmark::DoNotOptimize(stream.data());
   }

@@ -5,7 +5,6 @@
 #include "hardware/drivers/printing_step.hpp"
 #include "hardware/drivers/transport_choice.hpp"
 #include "hardware/escpos/cp1252.hpp"
-#include "hardware/raster/graphics_receipt_stream.hpp"
 
 namespace quorvel {
 
@@ -38,10 +37,7 @@ PrintResult EscPosReceiptPrinter::print(const ReceiptDocument& document, DrawerP
     }
     return runPrintingStep(name(), [&] {
       const BitImage image = host_.rasterizeReceipt(document, printDots(settings_.paperWidth));
-      transport_->send(
-          graphicsReceiptStream(image, {.codePage = static_cast<int>(settings_.codePage),
-                                        .openDrawer = drawer == DrawerPulse::Yes,
-                                        .cutPaper = settings_.cutPaper}));
+      transport_->send(graphicsReceiptStream(image, settings_, drawer));
     });
   }
   return runPrintingStep(name(),

@@ -1,6 +1,7 @@
 #include "hardware/escpos/escpos_encoder.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 
 #include "hardware/escpos/cp1252.hpp"
@@ -81,6 +82,30 @@ EscPosEncoder& EscPosEncoder::qr(std::string_view data, int moduleSize) {
   put({GS, 40, 107, k % 256, (k / 256) % 256, 49, 80, 48});
   putBytes(payload);
   put({GS, 40, 107, 3, 0, 49, 81, 48});
+  return *this;
+}
+
+EscPosEncoder& EscPosEncoder::raster(const BitImage& image, int band) {
+  if (band < 1) throw std::invalid_argument("raster: band must be positive");
+  if (image.bytesPerRow < 0 || image.bytesPerRow > 0xFFFF || image.height < 0) {
+    throw std::invalid_argument("raster: image too wide for GS v 0");
+  }
+  const auto rowBytes = static_cast<std::size_t>(image.bytesPerRow);
+  const std::size_t bands = static_cast<std::size_t>((image.height + band - 1) / band);
+  bytes_.reserve(bytes_.size() + bands * 8 + rowBytes * static_cast<std::size_t>(image.height));
+  for (int top = 0; top < image.height; top += band) {
+    const int rows = std::min(band, image.height - top);
+    put({GS, 118, 48, 0, image.bytesPerRow % 256, image.bytesPerRow / 256, rows % 256, rows / 256});
+    // The rows are copied in one piece rather than byte by byte through put(): an 80 mm
+    // receipt carries some 72 kB of image per thousand rows.
+    const std::size_t begin = static_cast<std::size_t>(top) * rowBytes;
+    const std::size_t end = begin + static_cast<std::size_t>(rows) * rowBytes;
+    const std::size_t from = std::min(begin, image.data.size());
+    const std::size_t to = std::min(end, image.data.size());
+    bytes_.insert(bytes_.end(), image.data.begin() + static_cast<std::ptrdiff_t>(from),
+                  image.data.begin() + static_cast<std::ptrdiff_t>(to));
+    bytes_.insert(bytes_.end(), (end - begin) - (to - from), 0);
+  }
   return *this;
 }
 

@@ -1,12 +1,13 @@
 // EscPosEncoder: builds an ESC/POS byte stream command by command (initialise, alignment,
-// emphasis, sizes, text, feeds, Code 128, QR, cut, drawer pulse). Raster images go through
-// hardware/raster/graphics_receipt_stream.
+// emphasis, sizes, text, feeds, Code 128, QR, raster image, cut, drawer pulse). The only place
+// this program writes ESC/POS commands.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "hardware/escpos/bytes.hpp"
+#include "hardware/raster/bit_image.hpp"
 
 namespace quorvel {
 
@@ -38,6 +39,11 @@ class EscPosEncoder {
   EscPosEncoder& barcode128(std::string_view data, int height = 60);
   // QR Code model 2, error correction M, module size `moduleSize`.
   EscPosEncoder& qr(std::string_view data, int moduleSize = 6);
+  // The 1-bit image as GS v 0 in bands of at most `band` rows: for each band 29 118 48 0,
+  // bytesPerRow and the band's rows as two bytes each (low first), then the rows' bytes; a byte
+  // missing from the image's data is sent as 0. std::invalid_argument for band < 1 or a row
+  // wider than 65535 bytes.
+  EscPosEncoder& raster(const BitImage& image, int band = 128);
   // GS V 66 3: feed 3 units, then a partial cut.
   EscPosEncoder& cut();
   // ESC p m 25 250: pulse on pin 2 (m = 0) or pin 5 (m = 1 for any other pin).

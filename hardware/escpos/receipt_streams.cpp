@@ -90,6 +90,16 @@ Bytes textReceiptStream(const ReceiptDocument& d, const ReceiptPrinterSettings& 
   return e.take();
 }
 
+Bytes graphicsReceiptStream(const BitImage& image, const ReceiptPrinterSettings& p,
+                            DrawerPulse drawer) {
+  EscPosEncoder e(codePageOf(p));
+  e.initialize();
+  if (drawer == DrawerPulse::Yes) e.openDrawer(2);
+  e.raster(image, 128).feed(4);
+  if (p.cutPaper) e.cut();
+  return e.take();
+}
+
 Bytes drawerPulseStream(const ReceiptPrinterSettings& p) {
   EscPosEncoder e(codePageOf(p));
   e.initialize().openDrawer(2);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hardware/escpos/escpos_encoder.hpp"
+#include "hardware/raster/document_raster.hpp"
 
 namespace quorvel {
 namespace {
@@ -116,6 +117,73 @@ TEST(TextReceiptStream, TwoThousandLinesAndUnprintableText) {
   const std::string out = asText(textReceiptStream(d, p, DrawerPulse::No));
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n') > 4000, true);
   EXPECT_NE(out.find("Article ? ? o\n"), std::string::npos);
+}
+
+ReceiptDocument arabicDocument() {
+  ReceiptDocument d;
+  d.direction = TextDirection::Rtl;
+  d.header = {"بقالة الوسط", {"شارع العربي بن مهيدي"}};
+  d.title = "تذكرة";
+  d.meta = {{"رقم", "ALG1-POS1-000042"}};
+  for (int i = 0; i < 12; ++i) {
+    d.items.push_back({"حليب 1 ل", "2 x 110,00", "220,00 DA", std::nullopt});
+  }
+  d.totals = {{"المجموع", "2 640,00 DA", true}};
+  d.payments = {{"نقدا", "3 000,00 DA"}, {"الباقي", "360,00 DA"}};
+  d.footer = {"شكرا لزيارتكم"};
+  d.barcodeData = "ALG1-POS1-000042";
+  return d;
+}
+
+// The stream an image receipt must be, written out from the command bytes rather than through
+// the encoder: reset, table, [drawer pulse], GS v 0 bands of 128 rows, 4 feeds, [cut].
+Bytes imageReceiptBytes(const BitImage& image, std::uint8_t codePage, bool drawer, bool cut) {
+  Bytes out{27, 64, 27, 116, codePage};
+  if (drawer) out.insert(out.end(), {27, 112, 0, 25, 250});
+  const auto perRow = static_cast<std::size_t>(image.bytesPerRow);
+  for (int top = 0; top < image.height; top += 128) {
+    const int rows = std::min(128, image.height - top);
+    out.insert(out.end(),
+               {29, 118, 48, 0, static_cast<std::uint8_t>(image.bytesPerRow % 256),
+                static_cast<std::uint8_t>(image.bytesPerRow / 256),
+                static_cast<std::uint8_t>(rows % 256), static_cast<std::uint8_t>(rows / 256)});
+    const auto from = image.data.begin() + static_cast<std::ptrdiff_t>(top * perRow);
+    out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(rows * perRow));
+  }
+  out.insert(out.end(), {27, 100, 4});
+  if (cut) out.insert(out.end(), {29, 86, 66, 3});
+  return out;
+}
+
+TEST(GraphicsReceiptStream, ResetDrawerImageFeedCut) {
+  const BitImage image = blankImage(8, 1);
+  ReceiptPrinterSettings p;
+  EXPECT_EQ(graphicsReceiptStream(image, p, DrawerPulse::Yes),
+            (Bytes{27, 64,  27, 116, 16, 27, 112, 0, 25, 250,  //
+                   29, 118, 48, 0,   1,  0,  1,   0, 0,        //
+                   27, 100, 4,  29,  86, 66, 3}));
+  p.codePage = 0;
+  p.cutPaper = false;
+  EXPECT_EQ(graphicsReceiptStream(image, p, DrawerPulse::No),
+            (Bytes{27, 64, 27, 116, 0, 29, 118, 48, 0, 1, 0, 1, 0, 0, 27, 100, 4}));
+}
+
+// A whole Arabic receipt as drawn for both papers: every row of the image reaches the printer
+// in order, framed by exactly the reset, pulse, band, feed and cut commands.
+TEST(GraphicsReceiptStream, ArabicReceiptImageGoesOutWhole) {
+  for (int paper : {80, 58}) {
+    SCOPED_TRACE(paper);
+    ReceiptPrinterSettings p;
+    p.paperWidth = paper;
+    p.codePage = paper == 80 ? 16 : 17;
+    p.cutPaper = paper == 80;
+    const BitImage image = rasterizeDocument(arabicDocument(), printDots(p.paperWidth));
+    ASSERT_GT(image.height, 2 * 128);  // several bands
+    const DrawerPulse drawer = paper == 80 ? DrawerPulse::Yes : DrawerPulse::No;
+    EXPECT_EQ(
+        graphicsReceiptStream(image, p, drawer),
+        imageReceiptBytes(image, static_cast<std::uint8_t>(p.codePage), paper == 80, p.cutPaper));
+  }
 }
 
 TEST(DrawerStream, Bytes) {

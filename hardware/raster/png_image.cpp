@@ -1,22 +1,33 @@
 #include "hardware/raster/png_image.hpp"
 
-#include <cstring>
-#include <fstream>
-#include <memory>
-#include <stdexcept>
+#include <zlib.h>
 
-#include <cairo.h>
+#include <fstream>
+#include <stdexcept>
 
 namespace quorvel {
 namespace {
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
-  out->insert(out->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
+using Png = std::vector<std::uint8_t>;
+
+void putU32(Png& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v >> 24));
+  out.push_back(static_cast<std::uint8_t>(v >> 16));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+  out.push_back(static_cast<std::uint8_t>(v));
 }
 
-std::string base64(const std::vector<std::uint8_t>& bytes) {
+// Length, type, data, then the CRC-32 of type and data.
+void chunk(Png& out, const char (&type)[5], const Png& data) {
+  putU32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t body = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  putU32(out, static_cast<std::uint32_t>(
+                  ::crc32(0, out.data() + body, static_cast<uInt>(out.size() - body))));
+}
+
+std::string base64(const Png& bytes) {
   static constexpr char kAlphabet[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
@@ -46,31 +57,52 @@ std::string base64(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodePng(const BitImage& image) {
-  // Cairo cannot make a zero-sized PNG; an empty image is shown as one white dot.
-  const int width = std::max(1, image.width);
-  const int height = std::max(1, image.height);
-  std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height), &cairo_surface_destroy);
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error(std::string("cannot make the PNG surface: ") +
-                             cairo_status_to_string(cairo_surface_status(surface.get())));
+std::vector<std::uint8_t> encodePng(const BitImage& image, std::uint32_t pixelsPerMetre) {
+  if (image.width < 1 || image.height < 1) {
+    throw std::invalid_argument("PNG image needs a size of at least one pixel");
   }
-  cairo_surface_flush(surface.get());
-  unsigned char* pixels = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) *
-                                                              static_cast<std::size_t>(stride));
-    for (int x = 0; x < width; ++x) row[x] = isBlack(image, x, y) ? 0xff000000u : 0xffffffffu;
+  if (std::int64_t{image.bytesPerRow} * 8 < image.width) {
+    throw std::invalid_argument("bitmap rows are narrower than the image");
   }
-  cairo_surface_mark_dirty(surface.get());
-  std::vector<std::uint8_t> png;
-  const cairo_status_t status =
-      cairo_surface_write_to_png_stream(surface.get(), &appendBytes, &png);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error(std::string("PNG encoding failed: ") + cairo_status_to_string(status));
+  const auto rowBytes = static_cast<std::size_t>((image.width + 7) / 8);
+  const auto height = static_cast<std::size_t>(image.height);
+  const auto perRow = static_cast<std::size_t>(image.bytesPerRow);
+
+  // In a greyscale PNG bit 1 is white; in the image bit 1 is black.
+  Png raw;
+  raw.reserve(height * (rowBytes + 1));
+  for (std::size_t r = 0; r < height; ++r) {
+    raw.push_back(0);  // filter: none
+    for (std::size_t c = 0; c < rowBytes; ++c) {
+      const std::size_t at = r * perRow + c;
+      const std::uint8_t v = at < image.data.size() ? image.data[at] : 0;
+      raw.push_back(static_cast<std::uint8_t>(~v));
+    }
   }
+  uLongf packedSize = ::compressBound(static_cast<uLong>(raw.size()));
+  Png packed(packedSize);
+  if (::compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
+                  Z_BEST_SPEED) != Z_OK) {
+    throw std::runtime_error("cannot compress the bitmap");
+  }
+  packed.resize(packedSize);
+
+  Png png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  Png header;
+  putU32(header, static_cast<std::uint32_t>(image.width));
+  putU32(header, static_cast<std::uint32_t>(image.height));
+  header.insert(header.end(),
+                {1, 0, 0, 0, 0});  // depth 1, greyscale, deflate, no filter, no interlace
+  chunk(png, "IHDR", header);
+  if (pixelsPerMetre > 0) {
+    Png phys;
+    putU32(phys, pixelsPerMetre);
+    putU32(phys, pixelsPerMetre);
+    phys.push_back(1);  // unit: metre
+    chunk(png, "pHYs", phys);
+  }
+  chunk(png, "IDAT", packed);
+  chunk(png, "IEND", {});
   return png;
 }
 

@@ -1,5 +1,6 @@
-// A 1-bit image as a PNG file (black dots on white), for receipt previews in the screens and for
-// checking printed symbols with a barcode reader.
+// A 1-bit image as a PNG file (1-bit greyscale, black dots on white, with its resolution on
+// paper when given): bitmap jobs to the print spooler, receipt previews, and the files the
+// barcode reader checks in tests all take this one encoding.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,11 @@
 
 namespace quorvel {
 
-// The PNG bytes of the image (8-bit greyscale look: set bit black, else white).
-std::vector<std::uint8_t> encodePng(const BitImage& image);
+// The PNG bytes of the image: a set bit is a black pixel, anything else white. Rows beyond the
+// image data are white; bits beyond width in a row are ignored. pixelsPerMetre goes into the
+// pHYs chunk (0: no chunk). std::invalid_argument for an image without a pixel or whose row
+// bytes cannot hold its width.
+std::vector<std::uint8_t> encodePng(const BitImage& image, std::uint32_t pixelsPerMetre = 0);
 
 // "data:image/png;base64,..." of encodePng(image): what a receipt preview shows.
 std::string pngDataUrl(const BitImage& image);

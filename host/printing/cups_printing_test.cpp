@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "host/printing/cups_spooler.hpp"
-#include "host/printing/mono_png.hpp"
 #include "host/printing/printing_commands.hpp"
 #include "host/testing/private_cups.hpp"
 #include "host/testing/test_printer.hpp"
@@ -157,7 +156,7 @@ TEST_F(CupsPrinting, PausedQueueKeepsTheJobUntilResumed) {
   EXPECT_EQ(printer_.connections(), 0);
 }
 
-// Inflates the IDAT of a PNG made by monoPng and answers (width, height, rows).
+// Inflates the IDAT of a bitmap job's PNG and answers (width, height, rows).
 struct DecodedPng {
   std::uint32_t width = 0, height = 0, ppm = 0;
   std::string rows;

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "host/printing/mono_png.hpp"
+#include "hardware/raster/png_image.hpp"
 
 namespace quorvel {
 
@@ -213,9 +213,10 @@ void CupsSpooler::printBitmap(const std::string& printerName, const BitImage& im
   if (image.height == 0) return;
   const int ppi = bitmapPpi(image.width, widthMm);
   const auto pixelsPerMetre = static_cast<std::uint32_t>(std::lround(ppi * 1000.0 / 25.4));
-  const std::string png = monoPng(image, pixelsPerMetre);
+  const std::vector<std::uint8_t> png = encodePng(image, pixelsPerMetre);
   submit(printerName, "Ticket", "image/png",
-         {{"ppi", std::to_string(ppi)}, {"position", "top-left"}, {"fit-to-page", "false"}}, png);
+         {{"ppi", std::to_string(ppi)}, {"position", "top-left"}, {"fit-to-page", "false"}},
+         std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 
 void CupsSpooler::printPdf(const std::string& printerName, const std::string& pdf,
