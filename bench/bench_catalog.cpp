@@ -27,6 +27,7 @@
 #include "bench/support/raw_connection.hpp"
 #include "host/app/application.hpp"
 #include "host/app/startup.hpp"
+#include "host/database/backups.hpp"
 #include "host/database/host_database.hpp"
 #include "host/testing/temp_database.hpp"
 #include "services/catalog/movement_statements.hpp"
@@ -466,6 +467,51 @@ void start(benchmark::State& state) {
   }
 }
 
+// A backup beside a till that keeps writing, three ways: the page copy alone, the export that
+// re-encrypts every page, and the whole backup as the program makes it (the copy, its check,
+// its flush and rename). Besides the time, "longest_write_ms" is the longest a write waited
+// while the backup ran: how long the writer was held.
+enum class BackupWay { Copy, Export, Whole };
+
+void backupBesideWrites(benchmark::State& state, BackupWay way) {
+  auto& shop = Supermarket::get();
+  shop.host->execute({"CREATE TABLE IF NOT EXISTS bench_writes(n INTEGER)", {}, Method::Run});
+  const fs::path target = shop.dir / kBackupsDir / "bench-copy.sqlite";
+  double longestMs = 0;
+  for (auto _ : state) {
+    std::atomic<bool> done{false};
+    double longest = 0;
+    std::thread writer([&] {
+      while (!done) {
+        const auto t0 = std::chrono::steady_clock::now();
+        shop.host->executeBatch({{"INSERT INTO bench_writes VALUES (1)", {}, Method::Run}});
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                        std::chrono::steady_clock::now() - t0)
+                                        .count());
+      }
+    });
+    fs::path made = target;
+    switch (way) {
+      case BackupWay::Copy:
+        if (!shop.host->copyFileTo(target)) state.SkipWithError("the file could not be pinned");
+        break;
+      case BackupWay::Export:
+        shop.host->exportTo(target);
+        break;
+      case BackupWay::Whole:
+        made = makeBackup(*shop.host, "bench", 1700000000);
+        break;
+    }
+    done = true;
+    writer.join();
+    longestMs = std::max(longestMs, longest);
+    state.PauseTiming();
+    fs::remove(made);
+    state.ResumeTiming();
+  }
+  state.counters["longest_write_ms"] = longestMs;
+}
+
 struct Registration {
   const char* name;
   void (*body)(benchmark::State&);
@@ -504,6 +550,9 @@ const Registration kBenchmarks[] = {
     {"StockSummary", stockSummary, 200, 50},
     {"StockSummaryRaw", stockSummaryRaw, 20, 5},
     {"Start", start, 10, 5},
+    {"BackupCopy", [](benchmark::State& s) { backupBesideWrites(s, BackupWay::Copy); }, 5, 3},
+    {"BackupExport", [](benchmark::State& s) { backupBesideWrites(s, BackupWay::Export); }, 5, 3},
+    {"BackupWhole", [](benchmark::State& s) { backupBesideWrites(s, BackupWay::Whole); }, 5, 3},
 };
 
 // Registered at start, named after the catalogue's size.
