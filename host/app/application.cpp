@@ -25,6 +25,7 @@ Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) 
     if (auto* figures = services_->stockView.figures()) figures->buildInBackground();
     return booted;
   };
+  options.notices = [this] { return db_->notices(); };
   options.printHost = desktopPrintHost();
   services_ = std::make_unique<BridgeServices>(*db_, sessions_, std::move(options));
   registerOperations(rpc_, *services_);

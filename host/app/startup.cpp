@@ -38,7 +38,7 @@ std::jthread startStartupChecks(HostDatabase& db) {
     try {
       // Every start, not only the first of a day: a damaged page must be told at once. A
       // damaged database is not copied over the good backups.
-      if (!checkLiveDatabase(db)) return;
+      checkLiveDatabase(db);
       dailyBackup(db, unixSecondsNow());
     } catch (const std::exception& e) {
       std::cerr << "daily backup failed: " << e.what() << std::endl;

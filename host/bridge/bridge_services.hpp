@@ -5,25 +5,25 @@
 #include <functional>
 #include <mutex>
 
+#include "hardware/drivers/print_host.hpp"
 #include "host/bridge/boot.hpp"
 #include "host/bridge/session_store.hpp"
-#include "hardware/drivers/print_host.hpp"
 #include "services/catalog/product_service.hpp"
+#include "services/catalog/stock_card_service.hpp"
+#include "services/catalog/stock_view_service.hpp"
 #include "services/checkout/checkout_service.hpp"
+#include "services/clock.hpp"
 #include "services/customers/customer_service.hpp"
+#include "services/demo/demo_seed.hpp"
 #include "services/hardware/device_hardware_service.hpp"
+#include "services/identity/auth_service.hpp"
+#include "services/identity/secret_hash.hpp"
+#include "services/identity/setup_service.hpp"
 #include "services/loyalty/loyalty_service.hpp"
 #include "services/promotions/promotion_service.hpp"
 #include "services/receipts/receipt_service.hpp"
 #include "services/register/register_service.hpp"
 #include "services/sales/sales_service.hpp"
-#include "services/catalog/stock_card_service.hpp"
-#include "services/catalog/stock_view_service.hpp"
-#include "services/clock.hpp"
-#include "services/demo/demo_seed.hpp"
-#include "services/identity/auth_service.hpp"
-#include "services/identity/secret_hash.hpp"
-#include "services/identity/setup_service.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {
@@ -35,6 +35,9 @@ struct BridgeOptions {
   DemoSettings demo = {};
   // app/boot: backs up, migrates and reads the identity; absent where no host database runs.
   std::function<BootResult()> boot = {};
+  // app/notices: what the host found that the user must be told, also after boot (the check
+  // of the live database runs beside the started program); none where no host database runs.
+  std::function<std::vector<StartupNotice>()> notices = {};
   // How printers are reached: CUPS and sockets in the program, a test printer in tests.
   PrintHost printHost = {};
 };

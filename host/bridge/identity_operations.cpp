@@ -68,6 +68,11 @@ OperationTable appOperations() {
                                std::lock_guard lock(s.bootSerial);
                                return s.options.boot();
                              }),
+      withoutSession<NoArgs>("app/notices",
+                             [](S& s, const NoArgs&) {
+                               return s.options.notices ? s.options.notices()
+                                                        : std::vector<StartupNotice>{};
+                             }),
   };
 }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iostream>
 #include <vector>
 
 #include "host/database/db_error.hpp"
@@ -114,13 +113,12 @@ void applyRetention(const fs::path& backupsDir, std::uintmax_t budgetBytes) {
   }
 }
 
-bool checkLiveDatabase(HostDatabase& db) {
+void checkLiveDatabase(HostDatabase& db) {
   std::string check = db.quickCheck();
-  if (check == "ok") return true;
+  if (check == "ok") return;
   db.addNotice({kNoticeDatabaseDamaged, damagedDatabaseMessage(check),
                 (db.dataDir() / kDatabaseFile).string()});
-  std::cerr << "database check failed: " << check << std::endl;
-  return false;
+  throw DbError("the database failed its check: " + check);
 }
 
 bool dailyBackup(HostDatabase& db, std::int64_t nowSeconds) {

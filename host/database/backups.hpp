@@ -46,8 +46,8 @@ void applyRetention(const std::filesystem::path& backupsDir,
 void removePartialBackups(const std::filesystem::path& backupsDir);
 
 // Checks the live database (quick_check, beside the running program); a damaged one gets a
-// DATABASE_DAMAGED notice on db and a line on stderr. Answers whether it is sound.
-bool checkLiveDatabase(HostDatabase& db);
+// DATABASE_DAMAGED notice on db and throws DbError "the database failed its check: ...".
+void checkLiveDatabase(HostDatabase& db);
 
 // Makes a "daily" backup unless one of the current UTC day exists; answers whether it made one.
 // Throws DbError when the folder cannot be listed or the backup fails.

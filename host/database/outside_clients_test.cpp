@@ -66,7 +66,7 @@ TEST(OutsideClients, AClientOpeningTheDatabaseAfterEachKindOfBackupCostsNoAcknow
       {"page copy", [](LiveShop& s) { makeBackup(*s.db, "manual", 1700000000); }},
       {"export", [](LiveShop& s) { s.db->exportTo(s.dir.path() / kBackupsDir / "x.sqlite"); }},
       {"daily", [](LiveShop& s) { dailyBackup(*s.db, 1800000000); }},
-      {"check of the live file", [](LiveShop& s) { EXPECT_TRUE(checkLiveDatabase(*s.db)); }},
+      {"check of the live file", [](LiveShop& s) { EXPECT_NO_THROW(checkLiveDatabase(*s.db)); }},
       {"plaintext check", [](LiveShop& s) { EXPECT_FALSE(isPlaintextDatabase(s.file)); }},
       {"second program connection opened and closed",
        [](LiveShop& s) { testing::openTestDatabase(s.dir.path()).reset(); }},
@@ -105,7 +105,7 @@ TEST(OutsideClients, TheProgramKeepsItsLocksThroughEveryKindOfBackup) {
   expectHeld("a check of a copy");
   EXPECT_TRUE(dailyBackup(*shop.db, 1800000000));
   expectHeld("the daily backup");
-  EXPECT_TRUE(checkLiveDatabase(*shop.db));
+  EXPECT_NO_THROW(checkLiveDatabase(*shop.db));
   expectHeld("a check of the live file");
   EXPECT_FALSE(isPlaintextDatabase(shop.file));
   expectHeld("the plaintext check");

@@ -4,6 +4,7 @@ import { AppProvider } from './app/AppProvider';
 import { HomeRedirect } from './app/HomeRedirect';
 import { RequireSession } from './app/RequireSession';
 import { RootRoute } from './app/RootRoute';
+import { StartupNotices } from './app/StartupNotices';
 import { useApp } from './app/appState';
 import { PAGES } from './app/pages';
 import { Redirect, usePath } from './app/router';
@@ -36,6 +37,7 @@ function CurrentScreen() {
 export function App() {
   return (
     <AppProvider>
+      <StartupNotices />
       <CurrentScreen />
     </AppProvider>
   );

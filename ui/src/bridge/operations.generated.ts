@@ -1159,6 +1159,7 @@ export type ErrorCode = 'FORBIDDEN' | 'NOT_FOUND' | 'VALIDATION' | 'EMPTY_CART' 
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
+  'app/notices': { args: NoArgs; result: StartupNotice[]; session: false };
   'setup/isInitialized': { args: NoArgs; result: boolean; session: false };
   'setup/check': { args: SetupRequest; result: SetupProblem[]; session: false };
   'setup/createBusiness': { args: SetupRequest; result: DeviceIdentity; session: false };

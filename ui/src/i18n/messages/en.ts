@@ -620,4 +620,11 @@ export const en: Catalogue = {
   drawerOpened: 'Drawer opened',
   noRegisterOpen: 'No register is open on this till.',
   notAnAmount: 'Not a valid amount',
+  // What the host found at start that the user must be told.
+  noticeDATABASE_DAMAGED:
+    'The shop\'s database is damaged: some records may be missing or unreadable. Stop selling on this till, copy the "backups" folder to a USB stick, and have your technician restore the latest good backup with your recovery key. Do not delete any file.',
+  noticeDATABASE_SET_ASIDE:
+    "The shop's previous database could not be opened and this till started with an empty one. Nothing was deleted: the old database was kept. If you need its data, do not set the business up again: your recovery key opens it on this or any computer.",
+  noticeFile: 'File:',
+  noticeDismiss: 'Got it',
 };

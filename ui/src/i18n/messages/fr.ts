@@ -632,6 +632,13 @@ export const fr = {
   drawerOpened: 'Tiroir ouvert',
   noRegisterOpen: 'Aucune caisse ouverte sur ce poste.',
   notAnAmount: 'Montant invalide',
+  // What the host found at start that the user must be told.
+  noticeDATABASE_DAMAGED:
+    'La base de données de la boutique est endommagée : des enregistrements peuvent manquer ou être illisibles. Arrêtez les ventes sur cette caisse, copiez le dossier « backups » sur une clé USB et faites restaurer la dernière sauvegarde saine par votre technicien avec votre clé de récupération. Ne supprimez aucun fichier.',
+  noticeDATABASE_SET_ASIDE:
+    "La base de données précédente n'a pas pu être ouverte et cette caisse a démarré avec une base vide. Rien n'a été supprimé : l'ancienne base est conservée. Si vous avez besoin de ses données, ne créez pas la boutique à nouveau : votre clé de récupération l'ouvre sur cet ordinateur ou un autre.",
+  noticeFile: 'Fichier :',
+  noticeDismiss: 'Compris',
 } satisfies Record<string, string>;
 
 export type MessageKey = keyof typeof fr;
