@@ -4,6 +4,7 @@
 
 #include "core/domain_error.hpp"
 #include "host/bridge/operation.hpp"
+#include "host/channel/json_body.hpp"
 #include "services/catalog/testing/catalog_fixture.hpp"
 #include "services/identity/testing/identity_fixture.hpp"
 
@@ -126,6 +127,31 @@ TEST_F(CatalogBridgeTest, WrongNumbersAreTheRulesRefusals) {
   EXPECT_THROW(call("stockView/overview", {{"limit", 10.5}}), std::invalid_argument);
   EXPECT_EQ(errorOf("products/assertUnique", {{"sku", "LAI-01-00001"}}, ownerToken).code(),
             "DUPLICATE");
+}
+
+// A number beyond the range of a double (1e400) is refused like any other number beyond 2^53:
+// by the field's own rule where it has one, else as the argument it names.
+TEST_F(CatalogBridgeTest, NumbersTooLargeForADoubleAreRefusedLikeAnyTooLargeNumber) {
+  for (const char* number : {"1e400", "-1e400", "9007199254740993"}) {
+    SCOPED_TRACE(number);
+    const std::string n = number;
+    json product = parseJsonBody(R"({"name":"Lait","purchasePrice":1,"sellingPrice":)" + n +
+                                 R"(,"vatRateBp":0})");
+    EXPECT_EQ(errorOf("products/create", product, ownerToken).message(),
+              "sellingPrice must be a positive amount");
+    json vat = parseJsonBody(R"({"name":"Lait","purchasePrice":1,"sellingPrice":1,"vatRateBp":)" +
+                             n + "}");
+    EXPECT_EQ(errorOf("products/validate", vat, std::nullopt).message(),
+              "vatRateBp must be a positive amount");
+    try {
+      call("stockView/overview", parseJsonBody(R"({"limit":)" + n + "}"));
+      ADD_FAILURE() << "listed";
+    } catch (const BridgeArgumentError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "invalid args for `stockView/overview`: `limit` must be a whole number");
+    }
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM products"), 0);
 }
 
 TEST_F(CatalogBridgeTest, TheSessionIsTheTokensAlone) {

@@ -4,6 +4,7 @@
 
 #include "core/domain_error.hpp"
 #include "host/bridge/operation.hpp"
+#include "host/channel/json_body.hpp"
 #include "services/customers/testing/partners_fixture.hpp"
 
 namespace quorvel {
@@ -59,7 +60,8 @@ TEST_F(PartnersBridgeTest, OpenCashInAndCloseShowTheDifference) {
 
 TEST_F(PartnersBridgeTest, AmountsAScreenGetsWrongAreTheRulesRefusals) {
   // A fraction of a minor unit is refused by the register's own rule, not as a malformed call.
-  for (const json& amount : {json(12.5), json(-1), json(9007199254740993.0)}) {
+  for (const json& amount : {json(12.5), json(-1), json(9007199254740993.0), parseJsonBody("1e400"),
+                             parseJsonBody("-1e400")}) {
     SCOPED_TRACE(amount.dump());
     try {
       call("register/open", {{"openingFloat", amount}});
