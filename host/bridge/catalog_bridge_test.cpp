@@ -129,6 +129,35 @@ TEST_F(CatalogBridgeTest, WrongNumbersAreTheRulesRefusals) {
             "DUPLICATE");
 }
 
+// The unit rule is one: validate refuses what create and update refuse.
+TEST_F(CatalogBridgeTest, EveryProductOperationRefusesTheSameBadUnits) {
+  const std::string id = call("products/create", kMilk).at("id");
+  for (const std::string& unit : {std::string("NOT_A_VALUE"), std::string("pcs"), std::string(""),
+                                  std::string("PCS\0", 4), std::string(" KG")}) {
+    SCOPED_TRACE(json(unit).dump());
+    json product = kMilk;
+    product["unit"] = unit;
+    product.erase("barcode");
+    for (const auto& [name, args, token] :
+         {std::tuple{"products/validate", product, std::optional<std::string>()},
+          std::tuple{"products/create", product, std::optional(ownerToken)},
+          std::tuple{"products/update", json{{"productId", id}, {"patch", {{"unit", unit}}}},
+                     std::optional(ownerToken)}}) {
+      SCOPED_TRACE(name);
+      DomainError e = errorOf(name, args, token);
+      EXPECT_EQ(e.message(), "Unit must be PCS, KG, L or M");
+      EXPECT_EQ(e.details(), (json{{"field", "unit"}}));
+    }
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM products"), 1);
+  EXPECT_EQ(call("products/get", {{"productId", id}}).at("unit"), "PCS");
+  for (const char* unit : {"PCS", "KG", "L", "M"}) {
+    json product = kMilk;
+    product["unit"] = unit;
+    EXPECT_EQ(call("products/validate", product, std::nullopt), nullptr) << unit;
+  }
+}
+
 // A number beyond the range of a double (1e400) is refused like any other number beyond 2^53:
 // by the field's own rule where it has one, else as the argument it names.
 TEST_F(CatalogBridgeTest, NumbersTooLargeForADoubleAreRefusedLikeAnyTooLargeNumber) {
