@@ -1,6 +1,7 @@
 // Depth scan and parsing of channel bodies.
 #include "host/channel/json_body.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <map>
