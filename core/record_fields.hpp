@@ -15,7 +15,8 @@ enum class FieldPresence {
              // operation's own rule then refuses with its message
   Amount,    // a required whole number of minor units (or points, or thousandths): a number
              // with a fraction or beyond 2^53 - 1 reads as kNotAnAmount, which every money rule
-             // refuses with its own message; a value that is no number is the caller's mistake
+             // refuses with its own message; a value that is no number is the caller's mistake.
+             // On a patch member the same, where a value is given (absent keeps, null clears).
 };
 
 // What a fractional or out-of-range amount reads as: just beyond the safe range, so the

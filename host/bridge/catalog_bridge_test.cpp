@@ -4,6 +4,7 @@
 
 #include "core/domain_error.hpp"
 #include "host/bridge/operation.hpp"
+#include "host/channel/json_body.hpp"
 #include "services/catalog/testing/catalog_fixture.hpp"
 #include "services/identity/testing/identity_fixture.hpp"
 
@@ -126,6 +127,60 @@ TEST_F(CatalogBridgeTest, WrongNumbersAreTheRulesRefusals) {
   EXPECT_THROW(call("stockView/overview", {{"limit", 10.5}}), std::invalid_argument);
   EXPECT_EQ(errorOf("products/assertUnique", {{"sku", "LAI-01-00001"}}, ownerToken).code(),
             "DUPLICATE");
+}
+
+// The unit rule is one: validate refuses what create and update refuse.
+TEST_F(CatalogBridgeTest, EveryProductOperationRefusesTheSameBadUnits) {
+  const std::string id = call("products/create", kMilk).at("id");
+  for (const std::string& unit : {std::string("NOT_A_VALUE"), std::string("pcs"), std::string(""),
+                                  std::string("PCS\0", 4), std::string(" KG")}) {
+    SCOPED_TRACE(json(unit).dump());
+    json product = kMilk;
+    product["unit"] = unit;
+    product.erase("barcode");
+    for (const auto& [name, args, token] :
+         {std::tuple{"products/validate", product, std::optional<std::string>()},
+          std::tuple{"products/create", product, std::optional(ownerToken)},
+          std::tuple{"products/update", json{{"productId", id}, {"patch", {{"unit", unit}}}},
+                     std::optional(ownerToken)}}) {
+      SCOPED_TRACE(name);
+      DomainError e = errorOf(name, args, token);
+      EXPECT_EQ(e.message(), "Unit must be PCS, KG, L or M");
+      EXPECT_EQ(e.details(), (json{{"field", "unit"}}));
+    }
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM products"), 1);
+  EXPECT_EQ(call("products/get", {{"productId", id}}).at("unit"), "PCS");
+  for (const char* unit : {"PCS", "KG", "L", "M"}) {
+    json product = kMilk;
+    product["unit"] = unit;
+    EXPECT_EQ(call("products/validate", product, std::nullopt), nullptr) << unit;
+  }
+}
+
+// A number beyond the range of a double (1e400) is refused like any other number beyond 2^53:
+// by the field's own rule where it has one, else as the argument it names.
+TEST_F(CatalogBridgeTest, NumbersTooLargeForADoubleAreRefusedLikeAnyTooLargeNumber) {
+  for (const char* number : {"1e400", "-1e400", "9007199254740993"}) {
+    SCOPED_TRACE(number);
+    const std::string n = number;
+    json product = parseJsonBody(R"({"name":"Lait","purchasePrice":1,"sellingPrice":)" + n +
+                                 R"(,"vatRateBp":0})");
+    EXPECT_EQ(errorOf("products/create", product, ownerToken).message(),
+              "sellingPrice must be a positive amount");
+    json vat = parseJsonBody(R"({"name":"Lait","purchasePrice":1,"sellingPrice":1,"vatRateBp":)" +
+                             n + "}");
+    EXPECT_EQ(errorOf("products/validate", vat, std::nullopt).message(),
+              "vatRateBp must be a positive amount");
+    try {
+      call("stockView/overview", parseJsonBody(R"({"limit":)" + n + "}"));
+      ADD_FAILURE() << "listed";
+    } catch (const BridgeArgumentError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "invalid args for `stockView/overview`: `limit` must be a whole number");
+    }
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM products"), 0);
 }
 
 TEST_F(CatalogBridgeTest, TheSessionIsTheTokensAlone) {

@@ -102,6 +102,14 @@ constexpr bool kReportsItself = FieldRecord<T>;
 // A whole number a screen's number holds exactly (|n| <= 2^53 - 1); 12.0 is as whole as 12.
 std::optional<std::int64_t> wholeNumberOf(const nlohmann::json& value);
 
+// An amount field's number that is no whole number of minor units: it reads as kNotAnAmount,
+// for the operation's amount rule to refuse.
+template <typename R, typename T>
+bool isNotAnAmount(const Field<R, T>& f, const nlohmann::json* value) {
+  return f.presence == FieldPresence::Amount && value && value->is_number() &&
+         !wholeNumberOf(*value);
+}
+
 template <typename R, typename T>
 void readField(R& record, const Field<R, T>& f, const nlohmann::json& object,
                const ReadPlace& place) {
@@ -109,14 +117,21 @@ void readField(R& record, const Field<R, T>& f, const nlohmann::json& object,
   auto it = object.find(f.name);
   const nlohmann::json* value = it == object.end() ? nullptr : &*it;
   if constexpr (IsPatch<T>::value) {
+    using Inner = typename T::value_type::value_type;
     // A patch member: absent keeps, null clears, a value sets.
     if (!value) return;
     // emplace: assigning an empty inner optional would leave the outer one empty ("keep").
     if (value->is_null()) {
       (record.*(f.member)).emplace();
-    } else {
-      (record.*(f.member)).emplace(readValue<typename T::value_type::value_type>(value, inner));
+      return;
     }
+    if constexpr (std::is_same_v<Inner, std::int64_t>) {
+      if (isNotAnAmount(f, value)) {
+        (record.*(f.member)).emplace(kNotAnAmount);
+        return;
+      }
+    }
+    (record.*(f.member)).emplace(readValue<Inner>(value, inner));
     return;
   }
   const bool missing = !value || value->is_null();
@@ -131,8 +146,7 @@ void readField(R& record, const Field<R, T>& f, const nlohmann::json& object,
   }
   if (missing && f.presence == FieldPresence::Optional) return;
   if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::optional<std::int64_t>>) {
-    if (f.presence == FieldPresence::Amount && value && value->is_number() &&
-        !wholeNumberOf(*value)) {
+    if (isNotAnAmount(f, value)) {
       record.*(f.member) = kNotAnAmount;
       return;
     }

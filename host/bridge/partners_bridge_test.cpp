@@ -4,6 +4,7 @@
 
 #include "core/domain_error.hpp"
 #include "host/bridge/operation.hpp"
+#include "host/channel/json_body.hpp"
 #include "services/customers/testing/partners_fixture.hpp"
 
 namespace quorvel {
@@ -59,7 +60,8 @@ TEST_F(PartnersBridgeTest, OpenCashInAndCloseShowTheDifference) {
 
 TEST_F(PartnersBridgeTest, AmountsAScreenGetsWrongAreTheRulesRefusals) {
   // A fraction of a minor unit is refused by the register's own rule, not as a malformed call.
-  for (const json& amount : {json(12.5), json(-1), json(9007199254740993.0)}) {
+  for (const json& amount : {json(12.5), json(-1), json(9007199254740993.0), parseJsonBody("1e400"),
+                             parseJsonBody("-1e400")}) {
     SCOPED_TRACE(amount.dump());
     try {
       call("register/open", {{"openingFloat", amount}});
@@ -71,6 +73,41 @@ TEST_F(PartnersBridgeTest, AmountsAScreenGetsWrongAreTheRulesRefusals) {
   EXPECT_THROW(call("register/open", {{"openingFloat", "1000"}}), BridgeArgumentError);
   EXPECT_THROW(call("register/open", json::object()), BridgeArgumentError);
   EXPECT_EQ(count("SELECT count(*) FROM register_sessions"), 0);
+}
+
+// A credit limit is an amount like any other: a fraction of a minor unit meets the limit's own
+// rule, as a negative one does, on creation and on update alike.
+TEST_F(PartnersBridgeTest, ACreditLimitAScreenGetsWrongIsTheLimitsRefusal) {
+  cashierToken = sessions.open(owner);
+  const std::string id = call("customers/create", {{"name", "Amina"}}).at("id");
+  for (const json& limit : {json(10.5), json(-1), json(-0.5), json(9007199254740993.0),
+                            parseJsonBody("1e400"), parseJsonBody("-1e400")}) {
+    SCOPED_TRACE(limit.dump());
+    for (const auto& [name, args] :
+         {std::pair{"customers/create", json{{"name", "Karim"}, {"creditLimit", limit}}},
+          std::pair{"customers/update",
+                    json{{"customerId", id}, {"patch", {{"creditLimit", limit}}}}}}) {
+      SCOPED_TRACE(name);
+      try {
+        call(name, args);
+        ADD_FAILURE() << "accepted";
+      } catch (const DomainError& e) {
+        EXPECT_EQ(e.code(), "VALIDATION");
+        EXPECT_EQ(e.message(), "Credit limit must be zero or more");
+      }
+    }
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM customers"), 1);
+  EXPECT_EQ(call("customers/get", {{"customerId", id}}).at("creditLimit"), 0);
+  // Whole limits, written as integers or not, and null (no limit) still pass.
+  call("customers/update", {{"customerId", id}, {"patch", {{"creditLimit", 500000.0}}}});
+  EXPECT_EQ(call("customers/get", {{"customerId", id}}).at("creditLimit"), 500000);
+  call("customers/update", {{"customerId", id}, {"patch", {{"creditLimit", nullptr}}}});
+  EXPECT_EQ(call("customers/get", {{"customerId", id}}).at("creditLimit"), nullptr);
+  EXPECT_EQ(call("customers/create", {{"name", "Karim"}, {"creditLimit", 1000}}).at("creditLimit"),
+            1000);
+  EXPECT_THROW(call("customers/create", {{"name", "Nadia"}, {"creditLimit", "1000"}}),
+               BridgeArgumentError);
 }
 
 }  // namespace

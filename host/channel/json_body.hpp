@@ -23,7 +23,8 @@ class JsonBodyError : public std::invalid_argument {
 std::size_t jsonNestingDepth(std::string_view text);
 
 // Parses the body; throws JsonBodyError "invalid JSON body: ..." or "JSON body nests deeper
-// than 64 levels".
+// than 64 levels". A number too large for a double (1e400) reads as an infinity of its sign,
+// which the argument readers refuse like any number beyond their range, naming its field.
 nlohmann::json parseJsonBody(std::string_view body);
 
 }  // namespace quorvel

@@ -76,6 +76,10 @@ struct ConnectionState {
 struct Exchange {
   enum class Stage { Receiving, Working, Ready };
   std::atomic<Stage> stage{Stage::Receiving};
+  // The request target as sent (path and query, not yet percent-decoded): MHD hands the path
+  // over decoded and as a C string, cut at any NUL it decoded.
+  std::string target;
+  bool begun = false;  // the first call has read the request line and headers
   std::string method, path;
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
@@ -334,12 +338,16 @@ struct LoopbackServer::Impl {
     if (!ex) {
       ex = new Exchange;
       *requestContext = ex;
+    }
+    if (!ex->begun) {
+      ex->begun = true;
       ex->method = method;
       ex->path = url;
       MHD_get_connection_values(connection, MHD_HEADER_KIND, collectHeader, &ex->headers);
       // Refusals are answered before any body is read, and close the connection. Everything
       // else is answered once the whole request is in (an answer queued this early would
       // also stop the connection from reading the next pipelined request).
+      if (targetHoldsNul(ex->target)) return queueReply(connection, refusal(400, "bad path"));
       if (auto refused = accessRefusal(*ex)) return queueReply(connection, *refused);
       if (ex->method != "POST" && ex->method != "GET" && ex->method != "HEAD") {
         Reply r = refusal(405, "method not allowed");
@@ -501,6 +509,12 @@ void LoopbackServer::run() {
                        MHD_RequestTerminationCode) {
     static_cast<Impl*>(cls)->onCompleted(connection, requestContext);
   };
+  // Every request's exchange begins at its request line, where the target is still as sent.
+  auto requestLine = +[](void*, const char* uri, MHD_Connection*) -> void* {
+    auto* ex = new Exchange;
+    ex->target = uri ? uri : "";
+    return ex;
+  };
   auto notify = +[](void* cls, MHD_Connection* connection, void** socketContext,
                     MHD_ConnectionNotificationCode code) {
     static_cast<Impl*>(cls)->onConnection(connection, socketContext, code);
@@ -511,7 +525,8 @@ void LoopbackServer::run() {
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, s.limits.connectionMemoryBytes,
       MHD_OPTION_CONNECTION_LIMIT, s.limits.connections, MHD_OPTION_CONNECTION_TIMEOUT,
       s.limits.idleTimeoutSeconds, MHD_OPTION_NOTIFY_COMPLETED, completed, &s,
-      MHD_OPTION_NOTIFY_CONNECTION, notify, &s, MHD_OPTION_END);
+      MHD_OPTION_NOTIFY_CONNECTION, notify, &s, MHD_OPTION_URI_LOG_CALLBACK, requestLine, nullptr,
+      MHD_OPTION_END);
   if (!daemon) {
     std::lock_guard lock(s.stateMutex);
     s.running = false;

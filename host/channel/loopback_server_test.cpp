@@ -403,6 +403,42 @@ TEST(LoopbackServer, ARefusedRequestClosesItsConnectionAndPipelinesAnswerInOrder
   EXPECT_LT(sales, start);
 }
 
+// A NUL in the target would cut the path short where it is read as a C string: the start page
+// for a traversal, a command or an operation for a path that names none. Refused before any
+// routing or access check.
+TEST(LoopbackServer, ATargetHoldingANulIsRefused) {
+  Fixture f;
+  struct Case {
+    std::string method, target;
+  };
+  std::vector<Case> cases = {
+      {"GET", "/index.html%00../../etc/passwd"},
+      {"GET", "/sales%00"},
+      {"GET", "/%00?k=" + f.secret},
+      {"POST", "/cmd/db_recovery_key%00"},
+      {"POST", "/cmd/db_recovery_key%00/x"},
+      {"POST", "/rpc/test/echo%00"},
+      {"POST", "/rpc/test/echo%00/more"},
+  };
+  const std::string manager = f.signIn("MANAGER");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    RawClient client(f.server->port());
+    client.send(c.method + " " + c.target + " HTTP/1.1\r\nHost: " + f.host() +
+                "\r\nx-quorvel-key: " + f.secret + "\r\nx-session: " + manager +
+                "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+                "Connection: close\r\n\r\n{}");
+    std::string answer = client.readAll();
+    EXPECT_EQ(statusLines(answer), std::vector<std::string>{"400"}) << answer;
+    EXPECT_EQ(answer.find("start</html>"), std::string::npos);
+    EXPECT_EQ(answer.find(f.t.db->recoveryKey()), std::string::npos);
+    EXPECT_EQ(answer.find("\"args\""), std::string::npos);
+  }
+  // The same paths without the NUL are served as before.
+  EXPECT_EQ(f.client().Get("/index.html")->status, 200);
+  EXPECT_EQ(f.post("/rpc/test/echo", "{}")->status, 200);
+}
+
 TEST(LoopbackServer, StartAddressRedirectsOnlyToAPathOfOurOwnOrigin) {
   Fixture f;
   struct Case {

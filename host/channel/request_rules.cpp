@@ -1,4 +1,4 @@
-// Secret, cookie, redirect and decoding rules of the channel.
+// Secret, cookie, redirect, decoding and target rules of the channel.
 #include "host/channel/request_rules.hpp"
 
 #include <openssl/crypto.h>
@@ -66,6 +66,10 @@ std::string percentDecode(std::string_view text) {
     }
   }
   return out;
+}
+
+bool targetHoldsNul(std::string_view target) {
+  return percentDecode(target).find('\0') != std::string::npos;
 }
 
 }  // namespace quorvel

@@ -1,5 +1,5 @@
 // The channel's small rules about one request: the secret compared in constant time, the secret
-// cookie, where the start address may redirect to, and percent-decoding of header values.
+// cookie, the start address's redirect, percent-decoding, and targets that hide a NUL.
 #pragma once
 
 #include <string>
@@ -20,5 +20,10 @@ std::string localRedirectPath(std::string_view requestPath);
 
 // "%" followed by two hexadecimal digits becomes that byte; everything else stays as it is.
 std::string percentDecode(std::string_view text);
+
+// True when the request target (path and query, as sent) holds a NUL, as a byte or as "%00".
+// Such a target is refused: read as a C string it would stand for a shorter path than the one
+// asked for ("/index.html%00../../etc/passwd" for the start page).
+bool targetHoldsNul(std::string_view target);
 
 }  // namespace quorvel

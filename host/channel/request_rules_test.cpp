@@ -1,4 +1,4 @@
-// The channel's request rules as tables: decoding, redirect targets and the secret cookie.
+// The channel's request rules as tables: decoding, redirect targets, NULs and the secret cookie.
 #include "host/channel/request_rules.hpp"
 
 #include <gtest/gtest.h>
@@ -35,6 +35,19 @@ TEST(RequestRules, RedirectTargetsStayOnOurOrigin) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(localRedirectPath(c.path), c.target);
+  }
+}
+
+TEST(RequestRules, ATargetHidesANulAsAByteOrAsAnEscape) {
+  for (std::string target : {std::string("/index.html%00../x"), std::string("/a?k=%00"),
+                             std::string("/%00"), std::string("/a\0b", 4)}) {
+    SCOPED_TRACE(target);
+    EXPECT_TRUE(targetHoldsNul(target));
+  }
+  // Decoded once: an escaped percent sign is no NUL.
+  for (const char* target : {"/sales", "/a%2500", "/a%0", "/%01"}) {
+    SCOPED_TRACE(target);
+    EXPECT_FALSE(targetHoldsNul(target));
   }
 }
 

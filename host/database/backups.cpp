@@ -44,6 +44,9 @@ std::string sanitizeLabel(const std::string& label) {
       out.push_back(c);
     }
   }
+  // "locked" or "x-before-encryption" would name the backup like the evidence retention keeps
+  // for ever (and could even take the name of a database set aside in the same second).
+  if (!isOrdinaryBackup("0-" + out + ".sqlite")) out.push_back('_');
   return out;
 }
 

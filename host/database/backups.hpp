@@ -17,7 +17,8 @@ inline constexpr std::size_t kBackupRetention = 30;
 // past the next start.
 inline constexpr const char* kPartialBackupPrefix = "partial-";
 
-// Keeps ASCII letters, digits, '-' and '_' in order, at most 60 of them.
+// Keeps ASCII letters, digits, '-' and '_' in order, at most 60 of them. A label that would
+// name its backup like a file retention keeps ("locked", "x-before-encryption") gains a '_'.
 std::string sanitizeLabel(const std::string& label);
 
 // Writes backups/<seconds>-<sanitised label>.sqlite and answers its full path: exported to the

@@ -45,6 +45,48 @@ TEST(Backups, LabelsKeepOnlyLettersDigitsHyphensAndUnderscoresUpToSixty) {
   }
 }
 
+// A label cannot give a backup the name of a file retention keeps for ever (a set-aside
+// database or key, a plaintext original, a partial copy): such a label gains a trailing "_",
+// and its backups rotate like any other.
+TEST(Backups, NoLabelNamesAFileThatRetentionKeeps) {
+  struct Case {
+    std::string label, sanitised;
+  };
+  std::vector<Case> cases = {
+      {"-locked", "-locked_"},
+      {"locked", "locked_"},
+      {"daily-locked", "daily-locked_"},
+      {"x/-locked.sqlite", "x-lockedsqlite"},
+      {"before-encryption", "before-encryption_"},
+      {"-before-encryption", "-before-encryption_"},
+      {"a b.-before-encryption", "ab-before-encryption_"},
+      {std::string(53, 'x') + "-locked", std::string(53, 'x') + "-locked_"},
+      {"unlocked", "unlocked"},
+      {"partial-", "partial-"},
+  };
+  testing::TempDatabase t;
+  fs::path dir = t.dir.path() / "backups";
+  std::int64_t seconds = 1500000000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(sanitizeLabel(c.label), c.sanitised);
+    fs::path made = makeBackup(*t.db, c.label, seconds++);
+    EXPECT_EQ(made.filename(), std::to_string(seconds - 1) + "-" + c.sanitised + ".sqlite");
+    EXPECT_TRUE(isOrdinaryBackup(made.filename().string()));
+  }
+  // Thirty newer backups push every one of them out; the evidence stays.
+  std::ofstream(dir / "1400000000-locked.sqlite") << "k";
+  for (int i = 1; i <= 29; ++i)
+    std::ofstream(dir / (std::to_string(1600000000 + i) + "-daily.sqlite")) << "x";
+  makeBackup(*t.db, "manual", 1700000000);
+  auto names = backupNames(t.dir.path());
+  EXPECT_EQ(names.size(), 31u);
+  EXPECT_EQ(names.front(), "1400000000-locked.sqlite");
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.starts_with("15"); }),
+            0);
+}
+
 TEST(Backups, ACopyOpensWithTheSameKeyAndHoldsTheData) {
   testing::TempDatabase t;
   t.db->execute({"CREATE TABLE t(x)", {}, Method::Run});

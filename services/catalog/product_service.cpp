@@ -57,6 +57,7 @@ ProductInput validatedFields(const Product& p) {
   input.purchasePrice = p.purchasePrice;
   input.sellingPrice = p.sellingPrice;
   input.vatRateBp = p.vatRateBp;
+  input.unit = p.unit;
   return input;
 }
 
@@ -156,7 +157,6 @@ rows::Product ProductService::create(const Session& session, const ProductInput&
   assertCan(session, kManage);
   validate(input);
   const std::string unit = input.unit.value_or(std::string(kDefaultUnit));
-  assertProductUnit(unit);
   if (input.initialStock) assertQuantityFitsUnit(*input.initialStock, unit, "initialStock");
   const std::int64_t device = deviceNumber(session);
   const std::int64_t now = clock_();
@@ -226,7 +226,6 @@ rows::Product ProductService::update(const Session& session, std::string_view pr
   overlay(row.purchasePrice, patch.purchasePrice);
   overlay(row.sellingPrice, patch.sellingPrice);
   overlay(row.vatRateBp, patch.vatRateBp);
-  if (patch.unit) assertProductUnit(*patch.unit);
   overlay(row.unit, patch.unit);
   overlay(row.minimumStock, patch.minimumStock);
   overlay(row.trackStock, patch.trackStock);

@@ -61,7 +61,7 @@ class ProductService {
 
   // The number of the session's device; NOT_FOUND "Device not registered".
   std::int64_t deviceNumber(const Session& session);
-  // See validateProduct: name, amounts and VAT rate.
+  // See validateProduct: name, amounts, VAT rate and unit.
   static void validate(const ProductInput& input);
   // DUPLICATE "SKU already in use" (field sku) or "Barcode already in use" (field barcode)
   // when another product of the business, archived ones included, holds the code.

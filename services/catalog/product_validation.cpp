@@ -27,6 +27,7 @@ void validateProduct(const ProductInput& input) {
   assertAmount(input.sellingPrice, "sellingPrice");
   assertAmount(input.vatRateBp, "vatRateBp");
   if (input.vatRateBp > BASIS_POINTS) throw validation("VAT rate is too high");
+  if (input.unit) assertProductUnit(*input.unit);
 }
 
 void rejectAmount(std::string_view field) {

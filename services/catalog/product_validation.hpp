@@ -13,7 +13,8 @@ namespace quorvel {
 // In this order: a name blank after trimming is VALIDATION "Product name is required"; a
 // negative or out-of-range purchasePrice, sellingPrice or vatRateBp is VALIDATION "<field>
 // must be a positive amount" (0 passes); a VAT rate above 10000 is VALIDATION "VAT rate is too
-// high". Unit, minimum stock and the stock flag are not checked.
+// high"; a unit that is given and not one of the data model's is assertProductUnit's refusal
+// (absent: the default PCS). Minimum stock and the stock flag are not checked.
 void validateProduct(const ProductInput& input);
 
 // The units of the data model: PCS (counted in whole pieces), KG, L and M (measured); any other

@@ -104,7 +104,7 @@ struct NewCustomer {
                       field("email", &R::email),
                       field("address", &R::address),
                       field("taxId", &R::taxId),
-                      field("creditLimit", &R::creditLimit),
+                      amountField("creditLimit", &R::creditLimit),
                       field("note", &R::note)};
   }
 };
@@ -129,7 +129,7 @@ struct CustomerPatch {
                       field("email", &R::email),
                       field("address", &R::address),
                       field("taxId", &R::taxId),
-                      field("creditLimit", &R::creditLimit),
+                      amountField("creditLimit", &R::creditLimit),
                       field("active", &R::active),
                       field("note", &R::note)};
   }

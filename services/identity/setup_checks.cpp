@@ -21,16 +21,18 @@ std::vector<SetupProblem> setupProblems(const SetupRequest& request) {
   if (normalizeCode(request.device.code).empty()) {
     refuse("deviceCode", SetupRule::Required, "Store and device codes are required");
   }
-  if (trimmed(request.owner.name).empty()) {
-    refuse("ownerName", SetupRule::Required, "Owner name is required");
-  }
-  if (trimmed(request.owner.email).empty()) {
-    refuse("email", SetupRule::Required, "E-mail address is required");
-  } else if (!normalizedEmailIfShaped(request.owner.email)) {
-    refuse("email", SetupRule::EmailShape, "Invalid e-mail address");
-  }
   if (!passwordLongEnough(request.owner.password)) {
     refuse("password", SetupRule::TooShort, "Password must be at least 8 characters");
+  }
+  if (!normalizedEmailIfShaped(request.owner.email)) {
+    // A blank address is no address either; the form marks it as a missing field.
+    refuse("email",
+           trimmed(request.owner.email).empty() ? SetupRule::Required : SetupRule::EmailShape,
+           "Invalid e-mail address");
+  }
+  // What the form asks besides: an owner's name, and a PIN the keypad can type.
+  if (trimmed(request.owner.name).empty()) {
+    refuse("ownerName", SetupRule::Required, "Owner name is required");
   }
   if (request.owner.pin && !request.owner.pin->empty() && !pinShaped(*request.owner.pin)) {
     refuse("pin", SetupRule::PinShape, "PIN must be 4 to 8 digits");

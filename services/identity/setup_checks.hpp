@@ -42,7 +42,9 @@ struct SetupProblem {
   }
 };
 
-// Every problem of the request, in the order of the form's fields; empty when it can be set up.
+// Every problem of the request, in the order of the checks: business name, store and device
+// codes, password, e-mail (blank included: "Invalid e-mail address"), then the owner's name and
+// the PIN. Empty when it can be set up. createBusiness refuses the first.
 std::vector<SetupProblem> setupProblems(const SetupRequest& request);
 
 }  // namespace quorvel

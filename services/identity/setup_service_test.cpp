@@ -135,6 +135,8 @@ TEST_F(SetupTest, InvalidRequestsWriteNothing) {
        "Password must be at least 8 characters"},
       {"e-mail without a dot", [](SetupRequest& r) { r.owner.email = "samira@example"; },
        "Invalid e-mail address"},
+      {"e-mail of blanks", [](SetupRequest& r) { r.owner.email = "   "; },
+       "Invalid e-mail address"},
       {"blank owner name", [](SetupRequest& r) { r.owner.name = ""; }, "Owner name is required"},
       // A PIN the keypad could never type must not be stored.
       {"PIN with a letter", [](SetupRequest& r) { r.owner.pin = "12a4"; },
@@ -156,7 +158,9 @@ TEST_F(SetupTest, InvalidRequestsWriteNothing) {
             0);
 }
 
-TEST_F(SetupTest, EveryProblemOfARequestIsListedInFormOrder) {
+// The business's checks in their order: name, codes, password, e-mail; then the owner's name
+// and PIN, which the setup form asks for as well. createBusiness refuses the first.
+TEST_F(SetupTest, EveryProblemOfARequestIsListedInTheOrderOfTheChecks) {
   EXPECT_TRUE(setupProblems(request()).empty());
   SetupRequest r;
   r.store.code = "MAG1";
@@ -171,13 +175,56 @@ TEST_F(SetupTest, EveryProblemOfARequestIsListedInFormOrder) {
   EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{
                        {"businessName", "REQUIRED"},
                        {"deviceCode", "REQUIRED"},
-                       {"ownerName", "REQUIRED"},
-                       {"email", "EMAIL_SHAPE"},
                        {"password", "TOO_SHORT"},
+                       {"email", "EMAIL_SHAPE"},
+                       {"ownerName", "REQUIRED"},
                        {"pin", "PIN_SHAPE"},
                    }));
-  DomainError e = domainErrorOf([&] { setup.createBusiness(r); });
-  EXPECT_EQ(e.details(), (nlohmann::json{{"field", "businessName"}}));
+  struct Case {
+    const char* name;
+    void (*change)(SetupRequest&);
+    const char* message;
+    const char* field;
+  } cases[] = {
+      {"short password and bad e-mail",
+       [](SetupRequest& q) {
+         q.owner.password = "short";
+         q.owner.email = "samira";
+       },
+       "Password must be at least 8 characters", "password"},
+      {"blank e-mail and blank owner name",
+       [](SetupRequest& q) {
+         q.owner.email = " ";
+         q.owner.name = "";
+       },
+       "Invalid e-mail address", "email"},
+      {"bad e-mail and bad PIN",
+       [](SetupRequest& q) {
+         q.owner.email = "samira@example";
+         q.owner.pin = "12";
+       },
+       "Invalid e-mail address", "email"},
+      {"blank business name and short password",
+       [](SetupRequest& q) {
+         q.business.name = "";
+         q.owner.password = "";
+       },
+       "Business name is required", "businessName"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupRequest q = request();
+    c.change(q);
+    DomainError e = domainErrorOf([&] { setup.createBusiness(q); });
+    EXPECT_EQ(e.message(), c.message);
+    EXPECT_EQ(e.details(), (nlohmann::json{{"field", c.field}}));
+  }
+  // The form marks a blank e-mail as missing, in the words of the e-mail rule.
+  SetupRequest blank = request();
+  blank.owner.email = "  ";
+  ASSERT_EQ(setupProblems(blank).size(), 1u);
+  EXPECT_EQ(setupProblems(blank)[0].rule, SetupRule::Required);
+  EXPECT_EQ(setupProblems(blank)[0].message, "Invalid e-mail address");
 }
 
 TEST_F(SetupTest, ASecondSetupIsRefusedAndWritesNothing) {

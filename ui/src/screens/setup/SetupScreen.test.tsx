@@ -21,10 +21,11 @@ function fill(label: RegExp, value: string) {
 describe('setup screen', () => {
   it('is where a device without identity lands, and refuses an incomplete form', async () => {
     const fake = host({
+      // In the host's order of checks, which is not the form's.
       'setup/check': () => [
-        { field: 'ownerName', rule: 'REQUIRED', message: 'Owner name is required' },
-        { field: 'email', rule: 'REQUIRED', message: 'E-mail address is required' },
         { field: 'password', rule: 'TOO_SHORT', message: 'Password must be at least 8 characters' },
+        { field: 'email', rule: 'REQUIRED', message: 'Invalid e-mail address' },
+        { field: 'ownerName', rule: 'REQUIRED', message: 'Owner name is required' },
       ],
     });
     render(<App />);
@@ -36,7 +37,7 @@ describe('setup screen', () => {
     expect((await screen.findByRole('alert')).textContent).toBe(
       'Corrigez les champs signalés ci-dessous.',
     );
-    // Every problem at once, beside its field.
+    // Every problem at once, beside its field; the topmost of them takes the focus.
     const owner = screen.getByLabelText(/Votre nom/);
     await waitFor(() => expect(document.activeElement).toBe(owner));
     expect(owner.getAttribute('aria-invalid')).toBe('true');

@@ -20,6 +20,7 @@ import {
   isSetupField,
   pinDigits,
   setupRequest,
+  topmostField,
   type SetupField,
   type SetupValues,
 } from './setupForm';
@@ -87,11 +88,11 @@ function SetupForm() {
       const request = setupRequest(values, locale);
       // Every problem at once, beside its field, before anything is sent for good.
       const found = (await call('setup/check', request)).filter((p) => isSetupField(p.field));
-      const first = found[0];
+      const first = topmostField(found.map((p) => p.field));
       if (first) {
         setFailure(SETUP_HAS_PROBLEMS);
         setProblems(Object.fromEntries(found.map((p) => [p.field, RULE_KEY[p.rule]])));
-        focusField(first.field as SetupField);
+        focusField(first);
         setBusy(false);
         return;
       }
