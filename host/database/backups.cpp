@@ -81,7 +81,8 @@ fs::path makeBackup(HostDatabase& db, const std::string& label, std::int64_t now
 
 bool isOrdinaryBackup(const std::string& name) {
   return !name.starts_with(kPartialBackupPrefix) && !name.ends_with("-locked.sqlite") &&
-         !name.ends_with("-locked.key") && !name.ends_with("-before-encryption.sqlite");
+         !name.ends_with("-locked.sqlite-wal") && !name.ends_with("-locked.key") &&
+         !name.ends_with("-before-encryption.sqlite");
 }
 
 void removePartialBackups(const fs::path& backupsDir) {

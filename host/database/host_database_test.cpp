@@ -2,6 +2,9 @@
 #include "host/database/host_database.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -9,7 +12,9 @@
 #include <future>
 #include <thread>
 
+#include "host/database/backups.hpp"
 #include "host/database/db_error.hpp"
+#include "host/testing/outside_client.hpp"
 #include "host/testing/temp_database.hpp"
 
 namespace fs = std::filesystem;
@@ -104,6 +109,42 @@ TEST(OpenDatabase, KeyFromAnotherAccountOrTruncatedIsSetAsideAndAFreshDatabaseSt
     EXPECT_TRUE(fs::exists(dir.path() / "backups" / "1700000000-locked.sqlite"));
     EXPECT_TRUE(fs::exists(dir.path() / "backups" / "1700000000-locked.key"));
   }
+}
+
+// A program killed with commits still in its log, then a key file that will not read: the log
+// is set aside with the database, so the recovery key opens every commit, and retention keeps
+// both.
+TEST(OpenDatabase, ASetAsideDatabaseKeepsTheCommitsOfItsLog) {
+  TempDir dir;
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    auto db = openIn(dir.path());
+    db->execute({"CREATE TABLE t(x)", {}, Method::Run});
+    for (std::int64_t i = 0; i < 20; ++i)
+      db->execute({"INSERT INTO t VALUES (?)", {Value(i)}, Method::Run});
+    const std::string key = db->recoveryKey();
+    (void)!write(report[1], key.data(), key.size());
+    pause();  // killed here, its log never checkpointed
+  }
+  close(report[1]);
+  std::string key(64, '\0');
+  ASSERT_EQ(read(report[0], key.data(), key.size()), 64);
+  close(report[0]);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_GT(fs::file_size(dir.path() / "pos.sqlite-wal"), 0u);
+  fs::resize_file(dir.path() / "db.key", 10);
+
+  auto fresh = openIn(dir.path());
+  const fs::path kept = dir.path() / "backups" / "1700000000-locked.sqlite";
+  EXPECT_TRUE(fs::exists(fs::path(kept.string() + "-wal")));
+  fresh.reset();
+  applyRetention(dir.path() / "backups", 0);
+  EXPECT_EQ(testing::runSqlcipherClient(kept, key, "SELECT count(*) FROM t;"), "20\n");
 }
 
 TEST(OpenDatabase, PlaintextDatabaseIsConvertedWithAnEqualCensus) {

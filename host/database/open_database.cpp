@@ -219,6 +219,10 @@ OpenedDatabase openOrSetAside(const fs::path& dataDir, std::int64_t stamp,
   SetAside setAside{reason, "", ""};
   if (fs::exists(dbPath)) {
     fs::path kept = backups / (prefix + "-locked.sqlite");
+    // The log goes first and along: it may hold the last commits, which the recovery key opens
+    // with the file. (The index beside it is rebuilt by whoever opens the pair.)
+    const fs::path log = withExtension(dbPath, ".sqlite-wal");
+    if (fs::exists(log)) renameOrThrow(log, kept.string() + "-wal");
     renameOrThrow(dbPath, kept);
     setAside.databasePath = kept.string();
   }
