@@ -10,6 +10,8 @@
 
 namespace quorvel {
 
+// NOT_FOUND "Document not found" (writing nothing) when the document is no sale, return or
+// register session of the session's organization.
 void recordPrint(Database& db, const Session& session, const PrintRecordRequest& request,
                  std::int64_t now);
 

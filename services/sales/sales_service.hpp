@@ -40,7 +40,8 @@ class SalesService {
   // the register to refund cash".
   ReturnResult createReturn(const Session& session, const ReturnRequest& request);
 
-  // No permission: records a print attempt of a receipt (and audits a reprint).
+  // No permission: records a print attempt of a receipt (and audits a reprint). NOT_FOUND
+  // "Document not found" for a document that is not the organization's.
   void recordPrint(const Session& session, const PrintRecordRequest& request);
 
  private:

@@ -263,5 +263,54 @@ TEST_F(Sales, PrintsAreCountedAndReprintsAudited) {
             2);
 }
 
+TEST_F(Sales, APrintOfNoDocumentOfTheBusinessIsRefusedAndWritesNothing) {
+  const std::string sale = sell(cashier, 1000, 1000);
+  const std::string returnId = giveBack(owner, sale, 1000).returnId;
+  const std::string session = registers.getOpenSession(owner)->id;
+  const auto writes = [&] {
+    return count(
+        "SELECT (SELECT count(*) FROM receipt_prints) + (SELECT count(*) FROM audit_logs)");
+  };
+  struct Case {
+    const char* name;
+    PrintedDocument type;
+    std::string id;
+  };
+  const std::vector<Case> refused = {
+      {"unknown sale", PrintedDocument::Sale, "no-such-sale"},
+      {"a return's id as a sale", PrintedDocument::Sale, returnId},
+      {"unknown return", PrintedDocument::Return, "no-such-return"},
+      {"a sale's id as a return", PrintedDocument::Return, sale},
+      {"unknown register session", PrintedDocument::RegisterClose, "no-such-session"},
+  };
+  const std::int64_t before = writes();
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    const auto error = domainError([&] {
+      sales.recordPrint(
+          cashier, {.documentType = c.type, .documentId = c.id, .ok = true, .isReprint = true});
+    });
+    EXPECT_EQ(error.code(), "NOT_FOUND");
+  }
+  // A sale of another business is none of this one's documents.
+  EXPECT_EQ(domainError([&] {
+              sales.recordPrint(elsewhere(owner), {.documentType = PrintedDocument::Sale,
+                                                   .documentId = sale,
+                                                   .ok = true,
+                                                   .isReprint = true});
+            }).code(),
+            "NOT_FOUND");
+  EXPECT_EQ(writes(), before);
+
+  for (const Case& c : std::vector<Case>{{"sale", PrintedDocument::Sale, sale},
+                                         {"return", PrintedDocument::Return, returnId},
+                                         {"closing", PrintedDocument::RegisterClose, session}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NO_THROW(sales.recordPrint(
+        cashier, {.documentType = c.type, .documentId = c.id, .ok = true, .isReprint = true}));
+  }
+  EXPECT_EQ(writes(), before + 6);
+}
+
 }  // namespace
 }  // namespace quorvel
