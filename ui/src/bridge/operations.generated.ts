@@ -198,6 +198,13 @@ export interface NewUser {
   storeIds?: string[] | null;
 }
 
+export interface SetPinRequest {
+  userId: string;
+  pin: string;
+  currentPin?: string | null;
+  currentPassword?: string | null;
+}
+
 export interface CodeArgs {
   code: string;
 }
@@ -1169,7 +1176,7 @@ export interface Operations {
   'auth/loginWithPin': { args: PinArgs; result: SignInResult; session: false };
   'auth/listDeviceUsers': { args: NoArgs; result: DeviceUser[]; session: false };
   'auth/createUser': { args: NewUser; result: string; session: true };
-  'auth/setPin': { args: PinArgs; result: null; session: true };
+  'auth/setPin': { args: SetPinRequest; result: null; session: true };
   'auth/logout': { args: NoArgs; result: null; session: true };
   'products/findByCode': { args: CodeArgs; result: ProductWithStock | null; session: true };
   'products/search': { args: SearchArgs; result: ProductWithStock[]; session: true };
