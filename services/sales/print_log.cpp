@@ -37,13 +37,8 @@ bool documentExists(Database& db, const Session& session, PrintedDocument type,
 
 }  // namespace
 
-void recordPrint(Database& db, const Session& session, const PrintRecordRequest& request,
-                 std::int64_t now) {
-  if (!documentExists(db, session, request.documentType, request.documentId)) {
-    throw DomainError(ErrorCode::NotFound, "Document not found",
-                      {{"documentType", std::string(enumName(request.documentType))},
-                       {"documentId", request.documentId}});
-  }
+std::vector<Stmt> printRecordStatements(const Session& session, const PrintRecordRequest& request,
+                                        std::int64_t now) {
   const std::string type(enumName(request.documentType));
   rows::ReceiptPrint row;
   row.id = uuidv7(now);
@@ -69,7 +64,17 @@ void recordPrint(Database& db, const Session& session, const PrintRecordRequest&
                                                   .entityId = request.documentId,
                                                   .now = now}));
   }
-  runAtomic(db, batch);
+  return batch;
+}
+
+void recordPrint(Database& db, const Session& session, const PrintRecordRequest& request,
+                 std::int64_t now) {
+  if (!documentExists(db, session, request.documentType, request.documentId)) {
+    throw DomainError(ErrorCode::NotFound, "Document not found",
+                      {{"documentType", std::string(enumName(request.documentType))},
+                       {"documentId", request.documentId}});
+  }
+  runAtomic(db, printRecordStatements(session, request, now));
 }
 
 }  // namespace quorvel

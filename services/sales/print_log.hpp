@@ -3,12 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/session.hpp"
 #include "services/sales/sales_records.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {
+
+// The statements of one print record, for a batch that writes more beside it; the caller
+// knows the document exists.
+std::vector<Stmt> printRecordStatements(const Session& session, const PrintRecordRequest& request,
+                                        std::int64_t now);
 
 // NOT_FOUND "Document not found" (writing nothing) when the document is no sale, return or
 // register session of the session's organization.

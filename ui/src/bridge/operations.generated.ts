@@ -1076,6 +1076,10 @@ export interface PrinterInfo {
   status: string;
 }
 
+export interface OpenDrawerRequest {
+  saleId?: string | null;
+}
+
 export interface PrintResult {
   ok: boolean;
   printerName: string;
@@ -1230,7 +1234,7 @@ export interface Operations {
   'hardware/getProfile': { args: NoArgs; result: HardwareProfile; session: true };
   'hardware/setProfile': { args: SetProfileRequest; result: HardwareProfile; session: true };
   'hardware/listPrinters': { args: NoArgs; result: PrinterList; session: true };
-  'hardware/openCashDrawer': { args: NoArgs; result: PrintResult; session: true };
+  'hardware/openCashDrawer': { args: OpenDrawerRequest; result: PrintResult; session: true };
   'hardware/testReceiptPrinter': { args: TestReceiptPrinterRequest; result: PrintResult; session: true };
   'hardware/printLabels': { args: PrintLabelsRequest; result: PrintResult; session: true };
   'hardware/testLabelPrinter': { args: TestLabelPrinterRequest; result: PrintResult; session: true };
