@@ -6,16 +6,16 @@
 #include "host/bridge/boot.hpp"
 #include "host/bridge/operation.hpp"
 #include "host/printing/desktop_print_host.hpp"
-#include "host/printing/printing_commands.hpp"
 #include "host/util/random_secret.hpp"
 
 namespace quorvel {
 
 Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) {
-  // The raw statement commands are deliberately not registered: the screens reach the
-  // database only through the services, behind host-held sessions.
+  // The raw statement and printing commands are deliberately not registered: the screens
+  // reach the database and the printers only through the services, behind host-held sessions
+  // and their permissions. Served, the printing ones would let any signed-in page send any
+  // bytes to any address and port, and tell open ports from closed ones.
   registerDatabaseCommands(commands_, *db_, sessions_, unixSecondsNow);
-  registerPrintingCommands(commands_, sessions_);
   BridgeOptions options;
   options.boot = [this] {
     BootResult booted = bootApplication(*db_, unixSecondsNow);

@@ -167,6 +167,38 @@ TEST_F(IdentityBridgeTest, ACashiersTokenCannotCreateUsersWhateverTheRequestSays
   EXPECT_EQ(db.all(select<rows::User>()).size(), 2u);
 }
 
+TEST_F(IdentityBridgeTest, OnesOwnPinChangesOnlyWithTheCurrentPinOrThePassword) {
+  call("setup/createBusiness", kSetupRequest);
+  const std::string ownerId = call("auth/listDeviceUsers").at(0).at("id");
+  const std::string token = signInOwner();
+  const auto pinWorks = [&](const std::string& pin) {
+    return domainCodeOf("auth/loginWithPin", {{"userId", ownerId}, {"pin", pin}}, std::nullopt) ==
+           "<none>";
+  };
+  // A session left open on the till is not enough to take over the owner's PIN.
+  EXPECT_EQ(domainCodeOf("auth/setPin", {{"userId", ownerId}, {"pin", "1111"}}, token),
+            "VALIDATION");
+  EXPECT_EQ(domainCodeOf("auth/setPin",
+                         {{"userId", ownerId}, {"pin", "1111"}, {"currentPin", "9999"}}, token),
+            "INVALID_CREDENTIALS");
+  EXPECT_EQ(domainCodeOf("auth/setPin",
+                         {{"userId", ownerId}, {"pin", "1111"}, {"currentPassword", "guess-1234"}},
+                         token),
+            "INVALID_CREDENTIALS");
+  EXPECT_FALSE(pinWorks("1111"));
+  EXPECT_TRUE(pinWorks(kOwnerPin));
+
+  EXPECT_EQ(
+      call("auth/setPin", {{"userId", ownerId}, {"pin", "2222"}, {"currentPin", kOwnerPin}}, token),
+      nullptr);
+  EXPECT_TRUE(pinWorks("2222"));
+  EXPECT_EQ(
+      call("auth/setPin",
+           {{"userId", ownerId}, {"pin", "3333"}, {"currentPassword", kOwnerPassword}}, token),
+      nullptr);
+  EXPECT_TRUE(pinWorks("3333"));
+}
+
 TEST_F(IdentityBridgeTest, MalformedArgumentsNameTheMemberNotItsValue) {
   call("setup/createBusiness", kSetupRequest);
   try {

@@ -109,9 +109,8 @@ OperationTable identityOperations() {
       hashing(withSession<NewUser>(
           "auth/createUser",
           [](S& s, const U& u, const NewUser& a) { return s.auth.createUser(u, a); })),
-      hashing(withSession<PinArgs>(
-          "auth/setPin",
-          [](S& s, const U& u, const PinArgs& a) { s.auth.setPin(u, a.userId, a.pin); })),
+      hashing(withSession<SetPinRequest>(
+          "auth/setPin", [](S& s, const U& u, const SetPinRequest& a) { s.auth.setPin(u, a); })),
       withSessionToken<NoArgs>("auth/logout",
                                [](S& s, const U& u, const std::string& token, const NoArgs&) {
                                  // The token ends first, so a failed audit write never leaves the

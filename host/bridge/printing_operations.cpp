@@ -20,9 +20,10 @@ OperationTable printingOperations() {
       withSession<NoArgs>(
           "hardware/listPrinters",
           [](S& s, const U& u, const NoArgs&) { return s.hardware.listPrinters(u); }),
-      withSession<NoArgs>(
-          "hardware/openCashDrawer",
-          [](S& s, const U& u, const NoArgs&) { return s.hardware.openCashDrawer(u); }),
+      withSession<OpenDrawerRequest>("hardware/openCashDrawer",
+                                     [](S& s, const U& u, const OpenDrawerRequest& a) {
+                                       return s.hardware.openCashDrawer(u, a);
+                                     }),
       withSession<TestReceiptPrinterRequest>(
           "hardware/testReceiptPrinter",
           [](S& s, const U& u, const TestReceiptPrinterRequest& a) {

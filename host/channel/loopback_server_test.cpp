@@ -22,6 +22,7 @@
 #include "host/channel/assets.hpp"
 #include "host/channel/json_body.hpp"
 #include "host/testing/temp_database.hpp"
+#include "host/testing/test_printer.hpp"
 
 namespace quorvel {
 namespace {
@@ -564,6 +565,98 @@ TEST(ProgramChannel, ServesNoRawSqlAndGivesTheRecoveryKeyToManagersOnly) {
   auto key = call("/cmd/db_recovery_key", "{}", session("MANAGER"));
   ASSERT_EQ(key->status, 200);
   EXPECT_EQ(json::parse(key->body).get<std::string>(), app.database().recoveryKey());
+  app.server().stop();
+  serving.join();
+}
+
+TEST(ProgramChannel, ServesNoRawPrintingAndKeepsTheHardwareOperationsBehindTheirPermission) {
+  testing::TempDatabase t;
+  testing::TestPrinter printer;
+  Application app(std::move(t.db));
+  int port = app.server().bind(0);
+  std::thread serving([&app] { app.server().run(); });
+  std::string url = app.server().startUrl();
+  std::string secret = url.substr(url.find("k=") + 2);
+  auto post = [&](const std::string& path, const json& body,
+                  const std::optional<std::string>& session = std::nullopt) {
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(30, 0);
+    httplib::Headers headers{{"x-quorvel-key", secret}};
+    if (session) headers.emplace("x-session", *session);
+    return c.Post(path, headers, body.dump(), "application/json");
+  };
+  ASSERT_EQ(post("/rpc/app/boot", json::object())->status, 200);
+  ASSERT_EQ(
+      post("/rpc/setup/createBusiness",
+           {{"business", {{"name", "Épicerie"}, {"locale", "fr"}, {"pricesIncludeTax", true}}},
+            {"store", {{"name", "Centre"}, {"code", "ALG1"}}},
+            {"device", {{"name", "Caisse 1"}, {"code", "P01"}}},
+            {"owner",
+             {{"name", "Samira"}, {"email", "samira@example.dz"}, {"password", "owner-secret"}}}})
+          ->status,
+      200);
+  auto signIn = [&](const char* email, const char* password) {
+    auto answer = post("/rpc/auth/login", {{"email", email}, {"password", password}});
+    EXPECT_EQ(answer->status, 200) << answer->body;
+    return json::parse(answer->body).at("token").get<std::string>();
+  };
+  const std::string owner = signIn("samira@example.dz", "owner-secret");
+  ASSERT_EQ(post("/rpc/auth/createUser",
+                 {{"name", "Amine"},
+                  {"email", "amine@example.dz"},
+                  {"password", "cashier-secret"},
+                  {"role", "CASHIER"}},
+                 owner)
+                ->status,
+            200);
+  const std::string cashier = signIn("amine@example.dz", "cashier-secret");
+
+  // No screen sends raw bytes, probes ports or lists queues: none of it is served, whoever asks.
+  const json raw = {{"host", "127.0.0.1"}, {"port", printer.port()}, {"data", {27, 64}}};
+  for (const char* command : {"print_raw_tcp", "tcp_probe", "print_raw_windows",
+                              "print_bitmap_windows", "printer_list"}) {
+    for (const std::string& session : {cashier, owner}) {
+      SCOPED_TRACE(command);
+      auto refused = post(std::string("/cmd/") + command, raw, session);
+      ASSERT_TRUE(refused);
+      EXPECT_EQ(refused->status, 404);
+      EXPECT_EQ(json::parse(refused->body), std::string("Command ") + command + " not found");
+    }
+  }
+  EXPECT_EQ(printer.connections(), 0);
+
+  // The hardware layer still reaches the printer in process, for those who may ask it.
+  const json probe = {{"host", "127.0.0.1"}, {"port", printer.port()}};
+  auto probed = post("/rpc/hardware/probe", probe, owner);
+  ASSERT_EQ(probed->status, 200) << probed->body;
+  EXPECT_EQ(json::parse(probed->body).at("ok"), true);
+  const json test = {{"settings",
+                      {{"name", ""},
+                       {"connection", "NETWORK"},
+                       {"protocol", "ESC_POS"},
+                       {"host", "127.0.0.1"},
+                       {"port", printer.port()},
+                       {"paperWidth", 80},
+                       {"codePage", 16},
+                       {"cutPaper", true},
+                       {"openDrawerOnCash", true},
+                       {"printBarcode", false},
+                       {"printQr", false},
+                       {"autoPrint", true},
+                       {"graphics", "never"}}}};
+  auto printed = post("/rpc/hardware/testReceiptPrinter", test, owner);
+  ASSERT_EQ(printed->status, 200) << printed->body;
+  EXPECT_EQ(json::parse(printed->body).at("ok"), true);
+  EXPECT_TRUE(printer.waitForJobs(1, std::chrono::seconds(10)));
+  const int reached = printer.connections();
+  for (const auto& [operation, args] : {std::pair{"/rpc/hardware/probe", probe},
+                                        std::pair{"/rpc/hardware/testReceiptPrinter", test}}) {
+    SCOPED_TRACE(operation);
+    auto refused = post(operation, args, cashier);
+    EXPECT_EQ(refused->status, 422);
+    EXPECT_EQ(json::parse(refused->body).at("code"), "FORBIDDEN");
+  }
+  EXPECT_EQ(printer.connections(), reached);
   app.server().stop();
   serving.join();
 }

@@ -1,5 +1,5 @@
-// The printing commands over the loopback channel: answers and error texts as the screens get
-// them, and a printer that does not answer holding up nobody but its caller.
+// The printing commands over a loopback channel that serves them (the program's does not):
+// answers and error texts, and a printer that does not answer holding up nobody but its caller.
 #include <gtest/gtest.h>
 #include <httplib.h>
 

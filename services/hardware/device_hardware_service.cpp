@@ -5,9 +5,14 @@
 #include "hardware/drivers/hardware_profile_json.hpp"
 #include "hardware/labels/label_geometry.hpp"
 #include "services/catalog/product_queries.hpp"
+#include "services/hardware/cash_drawer.hpp"
 #include "services/hardware/label_batch.hpp"
 #include "services/identity/setup_service.hpp"
 #include "services/settings/settings_service.hpp"
+#include "store/atomic_write.hpp"
+#include "store/query.hpp"
+#include "store/rows/selling.hpp"
+#include "store/tenant_filter.hpp"
 
 namespace quorvel {
 
@@ -77,8 +82,33 @@ PrinterList DeviceHardwareService::listPrinters(const Session& session) {
   return {facade(session).listPrinters()};
 }
 
-PrintResult DeviceHardwareService::openCashDrawer(const Session& session) {
-  return facade(session).openCashDrawer();
+bool DeviceHardwareService::claimsCashSaleOpening(const Session& session,
+                                                  const std::string& saleId) {
+  const auto latest =
+      db_.get(select<rows::Sale>()
+                  .where(inOrg<rows::Sale>(session) && eq(&rows::Sale::deviceId, session.deviceId))
+                  .orderBy(&rows::Sale::receiptSeq, Order::Desc));
+  if (!latest || latest->id != saleId || latest->cashierId != session.userId ||
+      !saleTookCash(db_, session, saleId)) {
+    return false;
+  }
+  std::lock_guard lock(claimsMutex_);
+  std::string& opened = openedForSale_[session.deviceId];
+  if (opened == saleId) return false;
+  opened = saleId;
+  return true;
+}
+
+PrintResult DeviceHardwareService::openCashDrawer(const Session& session,
+                                                  const OpenDrawerRequest& request) {
+  const bool salesOwn = request.saleId && claimsCashSaleOpening(session, *request.saleId);
+  const PrintResult result = facade(session).openCashDrawer();
+  if (!salesOwn) {
+    if (auto audit = drawerOpeningAudit(session, result, request.saleId, clock_())) {
+      runAtomic(db_, {*audit});
+    }
+  }
+  return result;
 }
 
 PrintResult DeviceHardwareService::testReceiptPrinter(const Session& session,

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -49,6 +51,14 @@ struct ProbeRequest {
   }
 };
 
+// What the drawer opens for: nothing (a request, at the register), or the cash sale just rung up
+// on a till that prints no receipt by itself.
+struct OpenDrawerRequest {
+  static constexpr std::string_view kName = "OpenDrawerRequest";
+  std::optional<std::string> saleId;
+  static constexpr auto fields() { return std::tuple{field("saleId", &OpenDrawerRequest::saleId)}; }
+};
+
 struct PrinterList {
   static constexpr std::string_view kName = "PrinterList";
   std::vector<PrinterInfo> printers;
@@ -68,7 +78,10 @@ class DeviceHardwareService {
   HardwareProfile setProfile(const Session& session, const SetProfileRequest& request);
 
   PrinterList listPrinters(const Session& session);
-  PrintResult openCashDrawer(const Session& session);
+  // Opens this device's drawer and audits the opening (cash_drawer.hpp), unless it opens for
+  // the cash sale just rung up: this device's latest sale, by the session's user, paid in cash,
+  // and the drawer not yet opened for it in this run. Any other sale named is on request.
+  PrintResult openCashDrawer(const Session& session, const OpenDrawerRequest& request);
   // hardware.manage: a test page goes wherever the settings say.
   PrintResult testReceiptPrinter(const Session& session, const TestReceiptPrinterRequest& request);
   // product.view: labels of catalogue products on this device's label printer, each carrying
@@ -87,9 +100,15 @@ class DeviceHardwareService {
   HardwareService facade(const Session& session);
 
  private:
+  // Whether the drawer opening is the named sale's own (openCashDrawer); claims it if so.
+  bool claimsCashSaleOpening(const Session& session, const std::string& saleId);
+
   Database& db_;
   PrintHost host_;
   Clock clock_;
+  // Per device, the sale whose drawer has opened: a sale opens it unaudited once.
+  std::mutex claimsMutex_;
+  std::map<std::string, std::string> openedForSale_;
 };
 
 }  // namespace quorvel

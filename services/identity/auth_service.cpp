@@ -239,28 +239,62 @@ std::string AuthService::createUser(const Session& session, const NewUser& reque
   return user.id;
 }
 
-void AuthService::setPin(const Session& session, std::string_view userId, std::string_view pin) {
-  if (userId != session.userId) assertCan(session, "user.manage");
-  assertPinShape(pin);
-  if (!db_.get(select<rows::User>().where(eq(&rows::User::organizationId, session.organizationId) &&
-                                          eq(&rows::User::id, userId)))) {
-    throw DomainError(ErrorCode::NotFound, "User not found");
+void AuthService::assertProvesOwnSecret(const Session& session, const rows::User& user,
+                                        const SetPinRequest& request) {
+  if (!request.currentPin && !request.currentPassword) {
+    throw DomainError(ErrorCode::Validation, "Enter the current PIN or the password",
+                      {{"field", "currentPin"}});
   }
+  std::lock_guard serial(signInMutex_);
+  // The proof is a sign-in attempt by another door: it shares that sign-in's failure count, so
+  // an unattended session is no faster a way to guess a PIN than the sign-in screen.
+  const bool byPin = request.currentPin.has_value();
+  const std::string identifier = byPin ? user.id : emailIdentifier(user.email);
+  assertNotLocked(identifier);
+  const bool verified =
+      byPin ? hashing_.verify(*request.currentPin, user.pinHash ? *user.pinHash : kNoSecret)
+            : hashing_.verify(*request.currentPassword, user.passwordHash);
   const std::int64_t now = clock_();
-  const std::string pinHash = hashing_.hash(pin);
+  if (!verified) {
+    lockout_.recordFailure(identifier, now);
+    runAtomic(db_, {auditEntry(actorOf(session), {.action = "USER_PIN_CHANGE_FAILED",
+                                                  .entityType = "user",
+                                                  .entityId = user.id,
+                                                  .now = now})});
+    throw invalidCredentials();
+  }
+  lockout_.forget(identifier);
+}
+
+void AuthService::setPin(const Session& session, const SetPinRequest& request) {
+  const bool own = request.userId == session.userId;
+  if (!own) assertCan(session, "user.manage");
+  assertPinShape(request.pin);
+  const auto user =
+      db_.get(select<rows::User>().where(eq(&rows::User::organizationId, session.organizationId) &&
+                                         eq(&rows::User::id, request.userId)));
+  if (!user) throw DomainError(ErrorCode::NotFound, "User not found");
+  // Whoever sets an owner's PIN can sign in as that owner.
+  if (!own && user->role == "OWNER" && session.role != "OWNER") {
+    throw DomainError(ErrorCode::Forbidden, "Only an owner can change an owner's PIN");
+  }
+  if (own) assertProvesOwnSecret(session, *user, request);
+
+  const std::int64_t now = clock_();
+  const std::string pinHash = hashing_.hash(request.pin);
   runAtomic(db_, {update<rows::User>()
                       .set(&rows::User::pinHash, pinHash)
                       .set(&rows::User::updatedAt, now)
                       .where(eq(&rows::User::organizationId, session.organizationId) &&
-                             eq(&rows::User::id, userId)),
+                             eq(&rows::User::id, request.userId)),
                   auditEntry(actorOf(session), {.action = "USER_PIN_CHANGED",
                                                 .entityType = "user",
-                                                .entityId = std::string(userId),
+                                                .entityId = request.userId,
                                                 .now = now}),
                   outboxEvent(session, {.entityType = "user",
-                                        .entityId = std::string(userId),
+                                        .entityId = request.userId,
                                         .operation = OutboxOperation::Update,
-                                        .payload = nlohmann::json{{"id", userId},
+                                        .payload = nlohmann::json{{"id", request.userId},
                                                                   {"pinHash", pinHash},
                                                                   {"updatedAt", now}},
                                         .now = now})});

@@ -33,8 +33,13 @@ class AuthService {
 
   // Creates an account (permission user.manage; only an owner creates an owner); answers its id.
   std::string createUser(const Session& session, const NewUser& user);
-  // Sets a user's PIN: one's own freely, anyone else's with user.manage.
-  void setPin(const Session& session, std::string_view userId, std::string_view pin);
+  // Sets a user's PIN: one's own with its proof (SetPinRequest), anyone else's with
+  // user.manage, an owner's only by an owner. VALIDATION "PIN must be 4 to 8 digits" /
+  // "Enter the current PIN or the password"; NOT_FOUND "User not found"; FORBIDDEN. A wrong
+  // proof is INVALID_CREDENTIALS "Invalid credentials", audited and counted toward the lockout
+  // of the sign-in it stands for (the user id for a PIN, the e-mail for a password), whose
+  // lock refuses it in turn.
+  void setPin(const Session& session, const SetPinRequest& request);
   // Records the sign-out.
   void logout(const Session& session);
 
@@ -48,6 +53,9 @@ class AuthService {
  private:
   struct Attempt;
   Session finishSignIn(const Attempt& attempt);
+  // INVALID_CREDENTIALS unless the request proves that the signed-in user is at the till.
+  void assertProvesOwnSecret(const Session& session, const rows::User& user,
+                             const SetPinRequest& request);
   // The requested store restrictions without repeats; VALIDATION when one is not a store of
   // the session's organization.
   std::vector<std::string> storesOfOrganization(

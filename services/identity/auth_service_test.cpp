@@ -355,7 +355,8 @@ TEST_F(AuthTest, SetPin) {
   std::string cashierId = addUser("amine", "CASHIER", true, std::nullopt);
   Session cashier = auth.login("amine@example.dz", "password-amine");
   nowMs += 5;
-  auth.setPin(cashier, cashierId, "2580");  // one's own PIN needs no permission
+  // One's own PIN needs no permission; a first PIN is proven with the password.
+  auth.setPin(cashier, {cashierId, "2580", std::nullopt, "password-amine"});
   EXPECT_EQ(auth.loginWithPin(cashierId, "2580").userId, cashierId);
 
   auto audit =
@@ -387,10 +388,86 @@ TEST_F(AuthTest, SetPin) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(domainErrorOf([&] { auth.setPin(c.session, c.userId, c.pin); }).code(), c.code);
+    EXPECT_EQ(domainErrorOf([&] {
+                auth.setPin(c.session, {c.userId, c.pin, {}, {}});
+              }).code(),
+              c.code);
   }
   EXPECT_EQ(auditCount("USER_PIN_CHANGED"), 1);
   EXPECT_EQ(auth.loginWithPin(ownerId, kOwnerPin).userId, ownerId);
+}
+
+TEST_F(AuthTest, OnesOwnPinNeedsItsProofAndAWrongProofCountsTowardTheLockout) {
+  std::string pinUser = addUser("amine", "CASHIER", true, std::string("2580"));
+  std::string noPinUser = addUser("lina", "CASHIER", true, std::nullopt);
+  Session amine = auth.loginWithPin(pinUser, "2580");
+  Session lina = auth.login("lina@example.dz", "password-lina");
+  const auto pinOf = [&](const std::string& id) {
+    return db.get(select<rows::User>().where(eq(&rows::User::id, id)))->pinHash;
+  };
+  const auto before = pinOf(pinUser);
+  verifications = 0;
+
+  EXPECT_EQ(domainErrorOf([&] {
+              auth.setPin(amine, {pinUser, "1111", {}, {}});
+            }).message(),
+            "Enter the current PIN or the password");
+  EXPECT_EQ(verifications, 0);
+  // A PIN proof from a user who has none proves nothing.
+  EXPECT_EQ(domainErrorOf([&] {
+              auth.setPin(lina, {noPinUser, "1111", "0000", std::nullopt});
+            }).code(),
+            "INVALID_CREDENTIALS");
+  EXPECT_EQ(pinOf(noPinUser), std::nullopt);
+
+  // Five wrong current PINs lock the user id, for the PIN sign-in as for the next proof.
+  for (int i = 1; i <= kMaxSignInFailures; ++i) {
+    SCOPED_TRACE(i);
+    DomainError e = domainErrorOf([&] { auth.setPin(amine, {pinUser, "1111", "9999", {}}); });
+    EXPECT_EQ(e.message(), "Invalid credentials");
+  }
+  EXPECT_EQ(auditCount("USER_PIN_CHANGE_FAILED"), kMaxSignInFailures + 1);
+  EXPECT_EQ(domainErrorOf([&] { auth.loginWithPin(pinUser, "2580"); }).message(),
+            "Too many attempts. Try again in a minute.");
+  EXPECT_EQ(domainErrorOf([&] {
+              auth.setPin(amine, {pinUser, "1111", "2580", {}});
+            }).message(),
+            "Too many attempts. Try again in a minute.");
+  EXPECT_EQ(pinOf(pinUser), before);
+  EXPECT_EQ(auditCount("USER_PIN_CHANGED"), 0);
+
+  // The password is another door with its own count: wrong ones lock the e-mail sign-in.
+  for (int i = 0; i < kMaxSignInFailures; ++i) {
+    EXPECT_EQ(domainErrorOf([&] {
+                auth.setPin(lina, {noPinUser, "1111", std::nullopt, "wrong-password"});
+              }).code(),
+              "INVALID_CREDENTIALS");
+  }
+  EXPECT_EQ(domainErrorOf([&] { auth.login("lina@example.dz", "password-lina"); }).message(),
+            "Too many attempts. Try again in a minute.");
+
+  nowMs += kSignInLockMs + 1;
+  auth.setPin(amine, {pinUser, "1111", "2580", {}});
+  auth.setPin(lina, {noPinUser, "2222", std::nullopt, "password-lina"});
+  EXPECT_EQ(auth.loginWithPin(pinUser, "1111").userId, pinUser);
+  EXPECT_EQ(auth.loginWithPin(noPinUser, "2222").userId, noPinUser);
+  EXPECT_EQ(auditCount("USER_PIN_CHANGED"), 2);
+}
+
+TEST_F(AuthTest, OnlyAnOwnerSetsAnOwnersPin) {
+  std::string cashierId = addUser("amine", "CASHIER", true, std::nullopt);
+  std::string managerId = addUser("karim", "MANAGER", true, std::nullopt, R"(["user.manage"])");
+  Session manager = auth.login("karim@example.dz", "password-karim");
+  EXPECT_EQ(domainErrorOf([&] {
+              auth.setPin(manager, {ownerId, "1111", {}, {}});
+            }).message(),
+            "Only an owner can change an owner's PIN");
+  EXPECT_EQ(auth.loginWithPin(ownerId, kOwnerPin).userId, ownerId);
+  // Anyone else's PIN is set without knowing it.
+  auth.setPin(manager, {cashierId, "1111", {}, {}});
+  auth.setPin(owner(), {managerId, "2222", {}, {}});
+  EXPECT_EQ(auth.loginWithPin(cashierId, "1111").userId, cashierId);
+  EXPECT_EQ(auth.loginWithPin(managerId, "2222").userId, managerId);
 }
 
 TEST_F(AuthTest, LogoutIsAudited) {
@@ -408,7 +485,8 @@ TEST_F(AuthTest, NoSecretReachesTheAuditLog) {
       {"Amine", "amine@example.dz", "caisse-secret", std::string("73915824"), "CASHIER", {}});
   EXPECT_THROW(auth.login(kOwnerEmail, "typo-secret"), DomainError);
   EXPECT_THROW(auth.loginWithPin(cashierId, "73905824"), DomainError);
-  auth.setPin(owner(), cashierId, "82640519");
+  auth.setPin(owner(), {cashierId, "82640519", {}, {}});
+  EXPECT_THROW(auth.setPin(owner(), {ownerId, "11112222", "73915824", std::nullopt}), DomainError);
   auth.logout(owner());
 
   // Eight-digit PINs, so that no identifier in the log holds one by chance.

@@ -155,4 +155,22 @@ struct NewUser {
   }
 };
 
+// A PIN change. One's own PIN changes only with proof that the account's user is at the till:
+// the current PIN, or the password (the only proof of a user who has no PIN yet); the PIN is
+// checked when both are given. Someone with user.manage setting another user's PIN gives none.
+struct SetPinRequest {
+  std::string userId;
+  std::string pin;
+  std::optional<std::string> currentPin;
+  std::optional<std::string> currentPassword;
+
+  static constexpr std::string_view kName = "SetPinRequest";
+  static constexpr auto fields() {
+    using R = SetPinRequest;
+    return std::tuple{field("userId", &R::userId), field("pin", &R::pin),
+                      field("currentPin", &R::currentPin),
+                      field("currentPassword", &R::currentPassword)};
+  }
+};
+
 }  // namespace quorvel

@@ -1,5 +1,5 @@
 // Reading a stored sale or return into the plain facts its receipt is built from, with the
-// visibility rule of past sales (own sales, or sale.view_all, or return.override).
+// visibility rule of past sales (services/sales/sale_reads.hpp).
 #pragma once
 
 #include <string>

@@ -4,10 +4,12 @@
 
 #include "core/permissions.hpp"
 #include "hardware/drivers/hardware_service.hpp"
+#include "services/hardware/cash_drawer.hpp"
 #include "services/hardware/device_hardware_service.hpp"
 #include "services/identity/setup_service.hpp"
-#include "services/sales/print_log.hpp"
 #include "services/receipts/receipt_reads.hpp"
+#include "services/sales/print_log.hpp"
+#include "store/atomic_write.hpp"
 
 namespace quorvel {
 
@@ -69,9 +71,9 @@ ReceiptLanguage ReceiptService::receiptLanguage(std::optional<ReceiptLanguage> a
 
 PrintOutcome ReceiptService::print(const Session& session, const PrintSetting& setting,
                                    PrintedDocument type, const std::string& id, bool reprint,
-                                   const ReceiptDocument& document, bool openDrawer) {
+                                   const ReceiptDocument& document, Drawer drawer) {
   HardwareService hardware(host_, setting.profile, clock_, setting.context.organization.timezone);
-  const PrintResult result = hardware.printReceipt(document, {openDrawer});
+  const PrintResult result = hardware.printReceipt(document, {drawer != Drawer::Closed});
   PrintRecordRequest record{
       type,
       id,
@@ -79,7 +81,13 @@ PrintOutcome ReceiptService::print(const Session& session, const PrintSetting& s
       reprint,
       result.printerName.empty() ? std::nullopt : std::optional(result.printerName),
       result.ok ? std::nullopt : result.error};
-  recordPrint(db_, session, record, clock_());
+  const std::int64_t now = clock_();
+  std::vector<Stmt> batch = printRecordStatements(session, record, now);
+  // The pulse goes with the receipt (or right after it), so the print's result is the kick's.
+  if (drawer == Drawer::Audited && setting.profile.cashDrawer.enabled) {
+    if (auto audit = drawerOpeningAudit(session, result, id, now)) batch.push_back(*audit);
+  }
+  runAtomic(db_, batch);
   if (result.ok) return {true, std::nullopt, std::nullopt};
   return {false, printFailureMessage(result), result.code};
 }
@@ -92,8 +100,13 @@ PrintOutcome ReceiptService::printSale(const Session& session, const PrintSaleRe
     const ReceiptDocument document = saleReceiptDocument(
         readSaleReceipt(db_, session, request.saleId, receiptBusiness(setting.context)),
         receiptLanguage(request.options.language, setting), reprint ? Reprint::Yes : Reprint::No);
+    Drawer drawer = Drawer::Closed;
+    if (request.options.openDrawer) {
+      drawer = !reprint && saleTookCash(db_, session, request.saleId) ? Drawer::ForItsCashSale
+                                                                      : Drawer::Audited;
+    }
     return print(session, setting, PrintedDocument::Sale, request.saleId, reprint, document,
-                 request.options.openDrawer);
+                 drawer);
   } catch (const std::exception& e) {
     return {false, std::string(e.what()), std::nullopt};
   }
@@ -108,7 +121,7 @@ PrintOutcome ReceiptService::printReturn(const Session& session,
         readReturnReceipt(db_, session, request.returnId, receiptBusiness(setting.context)),
         receiptLanguage(request.language, setting), request.reprint ? Reprint::Yes : Reprint::No);
     return print(session, setting, PrintedDocument::Return, request.returnId, request.reprint,
-                 document, false);
+                 document, Drawer::Closed);
   } catch (const std::exception& e) {
     return {false, std::string(e.what()), std::nullopt};
   }

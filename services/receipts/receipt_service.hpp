@@ -29,7 +29,9 @@ class ReceiptService {
                                 ReceiptLanguage language, Reprint reprint = Reprint::No);
 
   // Prints on this device's receipt printer (opening the drawer when asked and enabled) and
-  // records the attempt. A reprint needs sale.reprint.
+  // records the attempt. A reprint needs sale.reprint. The drawer opened with a receipt of a
+  // cash sale is that sale's; with a copy, or a sale that took no cash, it is audited as any
+  // other opening (services/hardware/cash_drawer.hpp).
   PrintOutcome printSale(const Session& session, const PrintSaleRequest& request);
   // The same for a return; the drawer never opens.
   PrintOutcome printReturn(const Session& session, const PrintReturnRequest& request);
@@ -45,9 +47,11 @@ class ReceiptService {
   // ESC/POS printer.
   static ReceiptLanguage receiptLanguage(std::optional<ReceiptLanguage> asked,
                                          const PrintSetting& setting);
+  // Whether the drawer opens with the receipt, and whose record the opening is.
+  enum class Drawer { Closed, ForItsCashSale, Audited };
   PrintOutcome print(const Session& session, const PrintSetting& setting, PrintedDocument type,
                      const std::string& id, bool reprint, const ReceiptDocument& document,
-                     bool openDrawer);
+                     Drawer drawer);
 
   Database& db_;
   PrintHost host_;

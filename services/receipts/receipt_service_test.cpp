@@ -281,9 +281,9 @@ TEST_F(ReceiptServiceTest, HardwareProfileIsTheDeviceSetting) {
 }
 
 TEST_F(ReceiptServiceTest, DeviceOperationsUseTheStoredProfile) {
-  EXPECT_EQ(hardware.openCashDrawer(f.cashier).code, PrintErrorCode::NotConfigured);
+  EXPECT_EQ(hardware.openCashDrawer(f.cashier, {}).code, PrintErrorCode::NotConfigured);
   configure(networkPrinter());
-  EXPECT_TRUE(hardware.openCashDrawer(f.cashier).ok);
+  EXPECT_TRUE(hardware.openCashDrawer(f.cashier, {}).ok);
   EXPECT_EQ(host.sent.at(0), drawerPulseStream(networkPrinter()));
   EXPECT_TRUE(hardware.testReceiptPrinter(f.owner, {}).ok);
   EXPECT_EQ(testing::domainError([&] { hardware.testReceiptPrinter(f.cashier, {}); }).code(),

@@ -2,17 +2,43 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
+#include "core/domain_error.hpp"
 #include "core/uuid.hpp"
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"
 #include "store/query.hpp"
 #include "store/rows/selling.hpp"
+#include "store/tenant_filter.hpp"
 
 namespace quorvel {
+namespace {
 
-void recordPrint(Database& db, const Session& session, const PrintRecordRequest& request,
-                 std::int64_t now) {
+template <typename Row>
+bool inOrganization(Database& db, const Session& session, const std::string& id) {
+  return db.get(select<Row>().where(inOrg<Row>(session) && eq(&Row::id, id))).has_value();
+}
+
+// Whether the printed document is one of the business's own: a print record (and a reprint's
+// audit entry) names a real receipt or closing, never an id a screen made up.
+bool documentExists(Database& db, const Session& session, PrintedDocument type,
+                    const std::string& id) {
+  switch (type) {
+    case PrintedDocument::Sale:
+      return inOrganization<rows::Sale>(db, session, id);
+    case PrintedDocument::Return:
+      return inOrganization<rows::Return>(db, session, id);
+    case PrintedDocument::RegisterClose:
+      return inOrganization<rows::RegisterSession>(db, session, id);
+  }
+  throw std::invalid_argument("unknown printed document type");
+}
+
+}  // namespace
+
+std::vector<Stmt> printRecordStatements(const Session& session, const PrintRecordRequest& request,
+                                        std::int64_t now) {
   const std::string type(enumName(request.documentType));
   rows::ReceiptPrint row;
   row.id = uuidv7(now);
@@ -38,7 +64,17 @@ void recordPrint(Database& db, const Session& session, const PrintRecordRequest&
                                                   .entityId = request.documentId,
                                                   .now = now}));
   }
-  runAtomic(db, batch);
+  return batch;
+}
+
+void recordPrint(Database& db, const Session& session, const PrintRecordRequest& request,
+                 std::int64_t now) {
+  if (!documentExists(db, session, request.documentType, request.documentId)) {
+    throw DomainError(ErrorCode::NotFound, "Document not found",
+                      {{"documentType", std::string(enumName(request.documentType))},
+                       {"documentId", request.documentId}});
+  }
+  runAtomic(db, printRecordStatements(session, request, now));
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/session.hpp"
 #include "services/sales/sales_records.hpp"
@@ -10,6 +11,13 @@
 
 namespace quorvel {
 
+// The statements of one print record, for a batch that writes more beside it; the caller
+// knows the document exists.
+std::vector<Stmt> printRecordStatements(const Session& session, const PrintRecordRequest& request,
+                                        std::int64_t now);
+
+// NOT_FOUND "Document not found" (writing nothing) when the document is no sale, return or
+// register session of the session's organization.
 void recordPrint(Database& db, const Session& session, const PrintRecordRequest& request,
                  std::int64_t now);
 

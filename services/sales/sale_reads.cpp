@@ -11,20 +11,42 @@
 
 namespace quorvel {
 
+namespace {
+
+SaleReach singleSaleReach(const Session& session) {
+  return can(session, "return.override") ? SaleReach::Everyone : saleReach(session);
+}
+
+}  // namespace
+
+SaleReach saleReach(const Session& session) {
+  if (can(session, "sale.view_all")) return SaleReach::Everyone;
+  assertCan(session, "sale.view_own");
+  return SaleReach::OwnSales;
+}
+
+void assertMaySeeSale(const Session& session, const rows::Sale& sale) {
+  if (singleSaleReach(session) == SaleReach::OwnSales && sale.cashierId != session.userId) {
+    assertCan(session, "sale.view_all");
+  }
+}
+
 rows::Sale readVisibleSale(Database& db, const Session& session, const std::string& saleId) {
+  singleSaleReach(session);
   auto sale =
       db.get(select<rows::Sale>().where(inOrg<rows::Sale>(session) && eq(&rows::Sale::id, saleId)));
   if (!sale) throw DomainError(ErrorCode::NotFound, "Sale not found");
-  const bool visible = can(session, "sale.view_all") || sale->cashierId == session.userId ||
-                       can(session, "return.override");
-  if (!visible) assertCan(session, "sale.view_all");
+  assertMaySeeSale(session, *sale);
   return std::move(*sale);
 }
 
-std::optional<rows::Sale> saleByReceiptNumber(Database& db, const Session& session,
-                                              const std::string& receiptNumber) {
-  return db.get(select<rows::Sale>().where(inOrg<rows::Sale>(session) &&
-                                           eq(&rows::Sale::receiptNumber, receiptNumber)));
+std::optional<rows::Sale> readVisibleSaleByNumber(Database& db, const Session& session,
+                                                  const std::string& receiptNumber) {
+  singleSaleReach(session);
+  auto sale = db.get(select<rows::Sale>().where(inOrg<rows::Sale>(session) &&
+                                                eq(&rows::Sale::receiptNumber, receiptNumber)));
+  if (sale) assertMaySeeSale(session, *sale);
+  return sale;
 }
 
 SaleDetail saleDetailOf(Database& db, const Session& session, rows::Sale sale) {

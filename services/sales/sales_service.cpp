@@ -36,8 +36,7 @@ SalesService::SalesService(Database& db, Clock clock)
 
 std::vector<SaleListEntry> SalesService::list(const Session& session,
                                               const SaleListRequest& request) {
-  const bool all = can(session, "sale.view_all");
-  if (!all) assertCan(session, "sale.view_own");
+  const bool all = saleReach(session) == SaleReach::Everyone;
   const std::int64_t limit = request.limit.value_or(kDefaultSaleListLimit);
   if (limit < 1 || limit > kMaxSaleListLimit) {
     throw DomainError(ErrorCode::Validation, "Limit must be between 1 and 1000");
@@ -77,7 +76,7 @@ std::vector<SaleListEntry> SalesService::list(const Session& session,
 
 std::optional<rows::Sale> SalesService::findByReceiptNumber(const Session& session,
                                                             const ReceiptNumberRequest& request) {
-  return saleByReceiptNumber(db_, session, upperAscii(trimmed(request.receiptNumber)));
+  return readVisibleSaleByNumber(db_, session, upperAscii(trimmed(request.receiptNumber)));
 }
 
 SaleDetail SalesService::getDetail(const Session& session, const SaleIdRequest& request) {

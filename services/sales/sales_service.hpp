@@ -21,13 +21,13 @@ class SalesService {
   // newest first. VALIDATION "Limit must be between 1 and 1000".
   std::vector<SaleListEntry> list(const Session& session, const SaleListRequest& request);
 
-  // No permission: the sale of the organization with that receipt number (spaces around and
-  // letter case do not matter), or nothing.
+  // The sale of the organization with that receipt number (spaces around and letter case do
+  // not matter), or nothing; read under the rule of getDetail (FORBIDDEN out of reach).
   std::optional<rows::Sale> findByReceiptNumber(const Session& session,
                                                 const ReceiptNumberRequest& request);
 
-  // Visible with sale.view_all, for the sale's own cashier, or with return.override.
-  // NOT_FOUND "Sale not found"; FORBIDDEN.
+  // Visible under the list's rule (sale.view_all, else one's own sales with sale.view_own),
+  // and to return.override. NOT_FOUND "Sale not found"; FORBIDDEN.
   SaleDetail getDetail(const Session& session, const SaleIdRequest& request);
 
   // return.create, and return.override for another cashier's sale or one older than a day.
@@ -40,7 +40,8 @@ class SalesService {
   // the register to refund cash".
   ReturnResult createReturn(const Session& session, const ReturnRequest& request);
 
-  // No permission: records a print attempt of a receipt (and audits a reprint).
+  // No permission: records a print attempt of a receipt (and audits a reprint). NOT_FOUND
+  // "Document not found" for a document that is not the organization's.
   void recordPrint(const Session& session, const PrintRecordRequest& request);
 
  private:

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/testing/domain_error_of.hpp"
 #include "services/checkout/testing/selling_fixture.hpp"
 #include "services/customers/customer_balance.hpp"
@@ -237,10 +239,66 @@ TEST_F(Sales, TheListFiltersByPeriodReceiptAndCashier) {
   EXPECT_EQ(own[0].cashierName, "Nadia");
   EXPECT_EQ(domainError([&] { sales.list(owner, {.limit = 0}); }).code(), "VALIDATION");
 
-  const auto found = sales.findByReceiptNumber(cashier, {"  alg1-pos1-000003 "});
+  const auto found = sales.findByReceiptNumber(owner, {"  alg1-pos1-000003 "});
   ASSERT_TRUE(found);
   EXPECT_EQ(found->total, 500);
+  EXPECT_EQ(sales.findByReceiptNumber(cashier, {" alg1-pos1-000001"})->total, 1000);
   EXPECT_FALSE(sales.findByReceiptNumber(cashier, {"ALG1-POS1-000009"}));
+}
+
+TEST_F(Sales, OneSaleIsReadUnderTheListsOwnOrAllRule) {
+  const std::string nadias = sell(cashier, 1000, 1000);
+  const std::string karims = sell(manager, 1000, 2000);
+  const std::string karimsNumber = sales.getDetail(owner, {karims}).sale.receiptNumber;
+  const std::string nadiasNumber = sales.getDetail(owner, {nadias}).sale.receiptNumber;
+  const auto with = [](Session s, const char* grant, const char* revoke) {
+    if (grant) s.permissions.insert(grant);
+    if (revoke) s.permissions.erase(revoke);
+    return s;
+  };
+  // Both single-sale reads of the service: the detail and the lookup by number.
+  const auto reads = [&](const Session& who, const std::string& id, const std::string& number) {
+    struct Read {
+      const char* name;
+      std::function<void()> run;
+    };
+    return std::vector<Read>{
+        {"getDetail", [&, who, id] { sales.getDetail(who, {id}); }},
+        {"findByReceiptNumber",
+         [&, who, number] { EXPECT_TRUE(sales.findByReceiptNumber(who, {number})); }},
+    };
+  };
+  struct Case {
+    const char* name;
+    Session who;
+    std::string saleId;
+    std::string number;
+    const char* code;  // nullptr: readable
+  } cases[] = {
+      {"own sale", cashier, nadias, nadiasNumber, nullptr},
+      {"another cashier's sale", cashier, karims, karimsNumber, "FORBIDDEN"},
+      {"own sale without sale.view_own", with(cashier, nullptr, "sale.view_own"), nadias,
+       nadiasNumber, "FORBIDDEN"},
+      {"everyone's with sale.view_all", with(cashier, "sale.view_all", nullptr), karims,
+       karimsNumber, nullptr},
+      {"another's with return.override", with(cashier, "return.override", nullptr), karims,
+       karimsNumber, nullptr},
+      {"the manager", manager, nadias, nadiasNumber, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const auto& read : reads(c.who, c.saleId, c.number)) {
+      SCOPED_TRACE(std::string(c.name) + ", " + read.name);
+      if (c.code) {
+        EXPECT_EQ(domainError(read.run).code(), c.code);
+      } else {
+        EXPECT_NO_THROW(read.run());
+      }
+    }
+  }
+  // The list keeps the same rule: without sale.view_own, not even one's own sales.
+  EXPECT_EQ(domainError([&] { sales.list(with(cashier, nullptr, "sale.view_own"), {}); }).code(),
+            "FORBIDDEN");
+  EXPECT_FALSE(sales.findByReceiptNumber(cashier, {"ALG1-POS1-999999"}));
 }
 
 TEST_F(Sales, PrintsAreCountedAndReprintsAudited) {
@@ -261,6 +319,55 @@ TEST_F(Sales, PrintsAreCountedAndReprintsAudited) {
   EXPECT_EQ(count("SELECT count(*) FROM audit_logs WHERE action = 'RECEIPT_REPRINTED' AND "
                   "entity_type = 'sale'"),
             2);
+}
+
+TEST_F(Sales, APrintOfNoDocumentOfTheBusinessIsRefusedAndWritesNothing) {
+  const std::string sale = sell(cashier, 1000, 1000);
+  const std::string returnId = giveBack(owner, sale, 1000).returnId;
+  const std::string session = registers.getOpenSession(owner)->id;
+  const auto writes = [&] {
+    return count(
+        "SELECT (SELECT count(*) FROM receipt_prints) + (SELECT count(*) FROM audit_logs)");
+  };
+  struct Case {
+    const char* name;
+    PrintedDocument type;
+    std::string id;
+  };
+  const std::vector<Case> refused = {
+      {"unknown sale", PrintedDocument::Sale, "no-such-sale"},
+      {"a return's id as a sale", PrintedDocument::Sale, returnId},
+      {"unknown return", PrintedDocument::Return, "no-such-return"},
+      {"a sale's id as a return", PrintedDocument::Return, sale},
+      {"unknown register session", PrintedDocument::RegisterClose, "no-such-session"},
+  };
+  const std::int64_t before = writes();
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    const auto error = domainError([&] {
+      sales.recordPrint(
+          cashier, {.documentType = c.type, .documentId = c.id, .ok = true, .isReprint = true});
+    });
+    EXPECT_EQ(error.code(), "NOT_FOUND");
+  }
+  // A sale of another business is none of this one's documents.
+  EXPECT_EQ(domainError([&] {
+              sales.recordPrint(elsewhere(owner), {.documentType = PrintedDocument::Sale,
+                                                   .documentId = sale,
+                                                   .ok = true,
+                                                   .isReprint = true});
+            }).code(),
+            "NOT_FOUND");
+  EXPECT_EQ(writes(), before);
+
+  for (const Case& c : std::vector<Case>{{"sale", PrintedDocument::Sale, sale},
+                                         {"return", PrintedDocument::Return, returnId},
+                                         {"closing", PrintedDocument::RegisterClose, session}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NO_THROW(sales.recordPrint(
+        cashier, {.documentType = c.type, .documentId = c.id, .ok = true, .isReprint = true}));
+  }
+  EXPECT_EQ(writes(), before + 6);
 }
 
 }  // namespace

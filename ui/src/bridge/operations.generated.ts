@@ -198,6 +198,13 @@ export interface NewUser {
   storeIds?: string[] | null;
 }
 
+export interface SetPinRequest {
+  userId: string;
+  pin: string;
+  currentPin?: string | null;
+  currentPassword?: string | null;
+}
+
 export interface CodeArgs {
   code: string;
 }
@@ -1069,6 +1076,10 @@ export interface PrinterInfo {
   status: string;
 }
 
+export interface OpenDrawerRequest {
+  saleId?: string | null;
+}
+
 export interface PrintResult {
   ok: boolean;
   printerName: string;
@@ -1170,7 +1181,7 @@ export interface Operations {
   'auth/loginWithPin': { args: PinArgs; result: SignInResult; session: false };
   'auth/listDeviceUsers': { args: NoArgs; result: DeviceUser[]; session: false };
   'auth/createUser': { args: NewUser; result: string; session: true };
-  'auth/setPin': { args: PinArgs; result: null; session: true };
+  'auth/setPin': { args: SetPinRequest; result: null; session: true };
   'auth/logout': { args: NoArgs; result: null; session: true };
   'products/findByCode': { args: CodeArgs; result: ProductWithStock | null; session: true };
   'products/search': { args: SearchArgs; result: ProductWithStock[]; session: true };
@@ -1224,7 +1235,7 @@ export interface Operations {
   'hardware/getProfile': { args: NoArgs; result: HardwareProfile; session: true };
   'hardware/setProfile': { args: SetProfileRequest; result: HardwareProfile; session: true };
   'hardware/listPrinters': { args: NoArgs; result: PrinterList; session: true };
-  'hardware/openCashDrawer': { args: NoArgs; result: PrintResult; session: true };
+  'hardware/openCashDrawer': { args: OpenDrawerRequest; result: PrintResult; session: true };
   'hardware/testReceiptPrinter': { args: TestReceiptPrinterRequest; result: PrintResult; session: true };
   'hardware/printLabels': { args: PrintLabelsRequest; result: PrintResult; session: true };
   'hardware/testLabelPrinter': { args: TestLabelPrinterRequest; result: PrintResult; session: true };

@@ -171,6 +171,39 @@ describe('the till', () => {
     await waitFor(() => expect(document.activeElement).toBe(search()));
   });
 
+  it('opens the drawer of a cash sale without a printer by naming the sale', async () => {
+    const host = tillHost(() => SALE, {
+      'hardware/getProfile': () => ({
+        receiptPrinter: null,
+        labelPrinter: null,
+        scanner: { maxInterKeyMs: 50, minLength: 4, prefix: '', suffix: 'ENTER' },
+        cashDrawer: { enabled: true },
+      }),
+      'hardware/openCashDrawer': () => ({
+        ok: true,
+        printerName: 'Caisse',
+        durationMs: 3,
+        code: null,
+        error: null,
+      }),
+    });
+    await renderSignedIn('Samia Haddad');
+    await waitFor(() => expect(host.callsOf('hardware/getProfile')).toHaveLength(1));
+    scanIntoSearch(MILK.barcode ?? '');
+    await waitFor(() => expect(screen.getAllByText('120,00 DA').length).toBeGreaterThan(0));
+    fireEvent.keyDown(window, { key: 'F4' });
+    const dialog = await screen.findByRole('dialog', { name: 'Encaisser · Espèces' });
+    fireEvent.submit(
+      within(dialog).getByLabelText('Montant reçu').closest('form') as HTMLFormElement,
+    );
+    await screen.findByRole('dialog', { name: 'Vente terminée' });
+    await waitFor(() =>
+      expect(host.callsOf('hardware/openCashDrawer').map((c) => c.args)).toEqual([
+        { saleId: SALE.saleId },
+      ]),
+    );
+  });
+
   it('keeps a held sale on the device across a restart and resumes it', async () => {
     tillHost();
     await renderSignedIn('Samia Haddad');

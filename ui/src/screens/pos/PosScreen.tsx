@@ -309,7 +309,8 @@ export function PosScreen() {
       if (printer?.autoPrint) {
         await printReceipt(result.saleId, cash && printer.openDrawerOnCash);
       } else if (cash && profile?.cashDrawer.enabled) {
-        void call('hardware/openCashDrawer', {}).catch(() => undefined);
+        // Named with its sale, the drawer opening is the sale's own record, not an audited one.
+        void call('hardware/openCashDrawer', { saleId: result.saleId }).catch(() => undefined);
       }
     } catch (failure) {
       setError(errorText(failure));
