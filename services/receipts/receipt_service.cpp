@@ -94,7 +94,10 @@ PrintOutcome ReceiptService::print(const Session& session, const PrintSetting& s
 
 PrintOutcome ReceiptService::printSale(const Session& session, const PrintSaleRequest& request) {
   try {
-    const bool reprint = request.options.reprint;
+    // A receipt printed once is a copy from then on: the marker, the permission and the audit
+    // entry do not depend on what the screen says.
+    const bool reprint = request.options.reprint ||
+                         printedBefore(db_, session, PrintedDocument::Sale, request.saleId);
     if (reprint) assertCan(session, "sale.reprint");
     const PrintSetting setting = printSetting(session);
     const ReceiptDocument document = saleReceiptDocument(
@@ -115,13 +118,15 @@ PrintOutcome ReceiptService::printSale(const Session& session, const PrintSaleRe
 PrintOutcome ReceiptService::printReturn(const Session& session,
                                          const PrintReturnRequest& request) {
   try {
-    if (request.reprint) assertCan(session, "sale.reprint");
+    const bool reprint =
+        request.reprint || printedBefore(db_, session, PrintedDocument::Return, request.returnId);
+    if (reprint) assertCan(session, "sale.reprint");
     const PrintSetting setting = printSetting(session);
     const ReceiptDocument document = returnReceiptDocument(
         readReturnReceipt(db_, session, request.returnId, receiptBusiness(setting.context)),
-        receiptLanguage(request.language, setting), request.reprint ? Reprint::Yes : Reprint::No);
-    return print(session, setting, PrintedDocument::Return, request.returnId, request.reprint,
-                 document, Drawer::Closed);
+        receiptLanguage(request.language, setting), reprint ? Reprint::Yes : Reprint::No);
+    return print(session, setting, PrintedDocument::Return, request.returnId, reprint, document,
+                 Drawer::Closed);
   } catch (const std::exception& e) {
     return {false, std::string(e.what()), std::nullopt};
   }

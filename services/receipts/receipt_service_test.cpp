@@ -167,6 +167,24 @@ TEST_F(ReceiptServiceTest, ReprintIsAuditedAndShowsThePrintingDevice) {
             "Missing permission: sale.reprint");
 }
 
+// Once a receipt has printed, another print is a copy whatever the screen says: marked, audited
+// and refused without sale.reprint.
+TEST_F(ReceiptServiceTest, APrintAfterASuccessfulOneIsACopyWhateverTheScreenSays) {
+  configure(networkPrinter());
+  ASSERT_TRUE(receipts.printSale(f.owner, {f.saleId, {false, false, std::nullopt}}).ok);
+  Session noReprint = f.owner;
+  noReprint.permissions.erase("sale.reprint");
+  EXPECT_EQ(receipts.printSale(noReprint, {f.saleId, {false, false, std::nullopt}}).error,
+            "Missing permission: sale.reprint");
+  EXPECT_EQ(host.sent.size(), 1u);
+  ASSERT_TRUE(receipts.printSale(f.owner, {f.saleId, {false, false, std::nullopt}}).ok);
+  EXPECT_EQ(
+      host.sent.at(1),
+      textReceiptStream(receipts.saleReceipt(f.owner, f.saleId, ReceiptLanguage::Fr, Reprint::Yes),
+                        networkPrinter(), DrawerPulse::No));
+  EXPECT_EQ(f.count("SELECT count(*) FROM audit_logs WHERE action = 'RECEIPT_REPRINTED'"), 1);
+}
+
 TEST_F(ReceiptServiceTest, FailuresAreAnswersAndRecorded) {
   struct Case {
     std::optional<ReceiptPrinterSettings> printer;

@@ -37,6 +37,18 @@ bool documentExists(Database& db, const Session& session, PrintedDocument type,
 
 }  // namespace
 
+bool printedBefore(Database& db, const Session& session, PrintedDocument type,
+                   const std::string& documentId) {
+  using rows::ReceiptPrint;
+  return db
+      .get(select<ReceiptPrint>().where(
+          inOrg<ReceiptPrint>(session) &&
+          eq(&ReceiptPrint::documentType, std::string(enumName(type))) &&
+          eq(&ReceiptPrint::documentId, documentId) &&
+          eq(&ReceiptPrint::status, std::string("PRINTED"))))
+      .has_value();
+}
+
 std::vector<Stmt> printRecordStatements(const Session& session, const PrintRecordRequest& request,
                                         std::int64_t now) {
   const std::string type(enumName(request.documentType));

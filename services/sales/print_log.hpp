@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/session.hpp"
@@ -15,6 +16,11 @@ namespace quorvel {
 // knows the document exists.
 std::vector<Stmt> printRecordStatements(const Session& session, const PrintRecordRequest& request,
                                         std::int64_t now);
+
+// Whether the document was already printed successfully in the session's organization: any
+// print after that is a copy, whatever the screen asks.
+bool printedBefore(Database& db, const Session& session, PrintedDocument type,
+                   const std::string& documentId);
 
 // NOT_FOUND "Document not found" (writing nothing) when the document is no sale, return or
 // register session of the session's organization.
