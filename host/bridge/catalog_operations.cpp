@@ -17,7 +17,7 @@ struct SearchArgs {
   std::optional<SearchOptions> options;
   static constexpr std::string_view kName = "SearchArgs";
   static constexpr auto fields() {
-    return std::tuple{optionalField("term", &SearchArgs::term),
+    return std::tuple{searchText(optionalField("term", &SearchArgs::term)),
                       field("options", &SearchArgs::options)};
   }
 };

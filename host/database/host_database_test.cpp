@@ -168,6 +168,14 @@ TEST(Statements, ErrorsCarryTheHostTexts) {
             std::string::npos);
   // Trailing white space, semicolons and comments are not a second statement.
   EXPECT_EQ(db.execute({"SELECT 1; -- done\n", {}, Method::All}).size(), 1u);
+  // The engine would read the text only up to a NUL and silently drop the rest.
+  EXPECT_EQ(errorOf([&] {
+              db.execute({std::string("SELECT 1\0, 2", 12), {}, Method::All});
+            }),
+            "SQL text holds a NUL byte");
+  // A NUL inside a text value is part of it, both ways.
+  const std::string nul("Haddad\0qq", 9);
+  EXPECT_EQ(db.execute({"SELECT ?", {nul}, Method::All}).at(0).at(0), Value(nul));
 }
 
 TEST(Batches, AllOrNothingAndTheUniqueErrorNamesTheConstraint) {
