@@ -12,17 +12,18 @@ using U = Session;
 
 OperationTable printingOperations() {
   return {
-      withSession<NoArgs>("hardware/getProfile",
-                          [](S& s, const U& u, const NoArgs&) { return s.hardware.getProfile(u); }),
+      tillOperation(withSession<NoArgs>(
+          "hardware/getProfile",
+          [](S& s, const U& u, const NoArgs&) { return s.hardware.getProfile(u); })),
       withSession<SetProfileRequest>(
           "hardware/setProfile",
           [](S& s, const U& u, const SetProfileRequest& a) { return s.hardware.setProfile(u, a); }),
       withSession<NoArgs>(
           "hardware/listPrinters",
           [](S& s, const U& u, const NoArgs&) { return s.hardware.listPrinters(u); }),
-      withSession<NoArgs>(
+      tillOperation(withSession<NoArgs>(
           "hardware/openCashDrawer",
-          [](S& s, const U& u, const NoArgs&) { return s.hardware.openCashDrawer(u); }),
+          [](S& s, const U& u, const NoArgs&) { return s.hardware.openCashDrawer(u); })),
       withSession<TestReceiptPrinterRequest>(
           "hardware/testReceiptPrinter",
           [](S& s, const U& u, const TestReceiptPrinterRequest& a) {
@@ -39,9 +40,9 @@ OperationTable printingOperations() {
       withSession<ProbeRequest>(
           "hardware/probe",
           [](S& s, const U& u, const ProbeRequest& a) { return s.hardware.probe(u, a); }),
-      withSession<PrintSaleRequest>(
+      tillOperation(withSession<PrintSaleRequest>(
           "receipts/printSale",
-          [](S& s, const U& u, const PrintSaleRequest& a) { return s.receipts.printSale(u, a); }),
+          [](S& s, const U& u, const PrintSaleRequest& a) { return s.receipts.printSale(u, a); })),
       withSession<PrintReturnRequest>("receipts/printReturn",
                                       [](S& s, const U& u, const PrintReturnRequest& a) {
                                         return s.receipts.printReturn(u, a);
