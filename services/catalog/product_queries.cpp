@@ -1,6 +1,7 @@
 #include "services/catalog/product_queries.hpp"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -70,9 +71,11 @@ ProductWithStock productWithStockFromRow(const Row& row) {
 std::vector<std::string> searchPieces(std::string_view term) {
   std::string normalized = normalizeSearch(term);
   std::vector<std::string> pieces;
+  std::set<std::string, std::less<>> seen;
   std::string piece;
+  // A piece typed twice asks nothing more: each is tested once.
   auto flush = [&] {
-    if (!piece.empty()) pieces.push_back(std::move(piece));
+    if (!piece.empty() && seen.insert(piece).second) pieces.push_back(std::move(piece));
     piece.clear();
   };
   for (char c : normalized) {

@@ -22,7 +22,7 @@ Sql selectProductsWithStock(std::string_view storeId, std::string_view from = "p
 ProductWithStock productWithStockFromRow(const Row& row);
 
 // The pieces of a search term: normalizeSearch of the term split on spaces, without '%' and
-// '_' (they would be LIKE wildcards), empty pieces dropped.
+// '_' (they would be LIKE wildcards), empty and repeated pieces dropped.
 std::vector<std::string> searchPieces(std::string_view term);
 
 // The FROM clause (defining p) and the condition that select the products whose search text

@@ -96,6 +96,8 @@ TEST_F(ProductSearchTest, LongPiecesMatchWholeAndANulNeverCutsTheTerm) {
   EXPECT_EQ(names("chocolatine"), (Names{"Chocolatine nature", "Chocolatine pistache-framboise"}));
   EXPECT_TRUE(names(std::string("chocolatine\0zz", 14)).empty());
   EXPECT_EQ(names(std::string("nature\0chocolatine", 18)), Names{"Chocolatine nature"});
+  // A word typed twice is tested once.
+  EXPECT_EQ(searchPieces("coca Coca  cola c%oca"), (Names{"coca", "cola"}));
 }
 
 TEST_F(ProductSearchTest, TheIndexAnswersWhatAScanOfTheSearchTextsWould) {
