@@ -20,6 +20,7 @@
 #include "core/enum_names.hpp"
 #include "core/money.hpp"
 #include "core/record_fields.hpp"
+#include "core/search_text.hpp"
 #include "host/channel/rpc_router.hpp"
 #include "store/json_text.hpp"
 #include "store/record_json.hpp"
@@ -110,12 +111,23 @@ bool isNotAnAmount(const Field<R, T>& f, const nlohmann::json* value) {
          !wholeNumberOf(*value);
 }
 
+// A search or filter text, or each text of a list, by checkSearchText; refused naming the
+// member's path.
+template <TextMember T>
+void checkSearchTexts(const std::string& path, const T& value) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    checkSearchText(path, value);
+  } else if constexpr (IsOptional<T>::value) {
+    if (value) checkSearchText(path, *value);
+  } else {
+    for (const std::string& text : value) checkSearchText(path, text);
+  }
+}
+
+// One member read from its JSON value (null when absent), by the field's presence rule.
 template <typename R, typename T>
-void readField(R& record, const Field<R, T>& f, const nlohmann::json& object,
-               const ReadPlace& place) {
-  ReadPlace inner{place.operation, place.path + std::string(f.name)};
-  auto it = object.find(f.name);
-  const nlohmann::json* value = it == object.end() ? nullptr : &*it;
+void readMember(R& record, const Field<R, T>& f, const nlohmann::json* value,
+                const ReadPlace& inner) {
   if constexpr (IsPatch<T>::value) {
     using Inner = typename T::value_type::value_type;
     // A patch member: absent keeps, null clears, a value sets.
@@ -152,6 +164,17 @@ void readField(R& record, const Field<R, T>& f, const nlohmann::json& object,
     }
   }
   record.*(f.member) = readValue<T>(value, inner);
+}
+
+template <typename R, typename T>
+void readField(R& record, const Field<R, T>& f, const nlohmann::json& object,
+               const ReadPlace& place) {
+  ReadPlace inner{place.operation, place.path + std::string(f.name)};
+  auto it = object.find(f.name);
+  readMember(record, f, it == object.end() ? nullptr : &*it, inner);
+  if constexpr (TextMember<T>) {
+    if (f.text == TextRule::Search) checkSearchTexts(inner.path, record.*(f.member));
+  }
 }
 
 template <typename R, typename T>

@@ -23,6 +23,8 @@ export const SIGN_IN_MAX_FAILURES = 5;
 export const SIGN_IN_LOCK_MS = 60000;
 // Most rows one list answers.
 export const MAX_LIST_LIMIT = 1000;
+// Longest text a search or filter box may send, in characters.
+export const SEARCH_TEXT_MAX_LENGTH = 200;
 // Quantities are integers in thousandths of the unit.
 export const QTY_SCALE = 1000;
 // Rates are integers in basis points.

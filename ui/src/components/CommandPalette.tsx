@@ -7,6 +7,7 @@ import type { PageEntry } from '../app/pages';
 import { matchPalette, moveSelection, type PaletteItem } from '../app/paletteMatch';
 import { navigate } from '../app/router';
 import { call } from '../bridge/client';
+import { SEARCH_TEXT_MAX_LENGTH } from '../bridge/operations.generated';
 import { Modal } from './Modal';
 import './CommandPalette.css';
 
@@ -83,6 +84,7 @@ export function CommandPalette({ onClose }: { onClose(): void }) {
     <Modal title={t('goTo')} onClose={onClose} placement="top" bare>
       <input
         className="input palette__input"
+        maxLength={SEARCH_TEXT_MAX_LENGTH}
         dir="auto"
         placeholder={t('goTo')}
         aria-label={t('goTo')}

@@ -3,7 +3,10 @@
 import { useEffect, useState, type FormEvent, type KeyboardEvent } from 'react';
 import { useSignedIn } from '../../app/appState';
 import { call } from '../../bridge/client';
-import type { CustomerWithBalance } from '../../bridge/operations.generated';
+import {
+  SEARCH_TEXT_MAX_LENGTH,
+  type CustomerWithBalance,
+} from '../../bridge/operations.generated';
 import { Alert } from '../../components/Alert';
 import { Amount } from '../../components/Amount';
 import { Button } from '../../components/Button';
@@ -86,6 +89,7 @@ export function CustomerPicker({
     >
       <Input
         value={term}
+        maxLength={SEARCH_TEXT_MAX_LENGTH}
         onChange={(event) => setTerm(event.target.value)}
         onKeyDown={onKeyDown}
         placeholder={`${t('name')} / ${t('phone')}`}

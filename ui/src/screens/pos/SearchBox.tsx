@@ -2,7 +2,7 @@
 // for typed words (arrows move the highlight, Enter or Tab takes it).
 import { useId, type KeyboardEvent, type Ref } from 'react';
 import { useSignedIn } from '../../app/appState';
-import type { ProductWithStock } from '../../bridge/operations.generated';
+import { SEARCH_TEXT_MAX_LENGTH, type ProductWithStock } from '../../bridge/operations.generated';
 import { Amount } from '../../components/Amount';
 import { StockBadge } from '../../components/StockBadge';
 import { isCode } from './cart';
@@ -53,6 +53,7 @@ export function SearchBox({
         ref={inputRef}
         className="input pos-search__input"
         type="search"
+        maxLength={SEARCH_TEXT_MAX_LENGTH}
         dir="auto"
         autoComplete="off"
         spellCheck={false}
