@@ -1,21 +1,18 @@
 // A form's refusals beside their fields. The whole set is given at once (the host's check of
 // the form, a field the host could not read) and the first refused field in the form's order
 // then takes the focus, scrolled into view, so the user starts where the form went wrong.
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useState, type ReactNode, type RefObject } from 'react';
 
-// A field's refusal: its text, or true to mark the field without one (the form's banner says
-// what is wrong).
-export type FieldError = ReactNode | true;
+// A field's refusal: what the screen shows beside it (E: a text, or something the screen turns
+// into text when it draws, so it follows the language), or true to mark the field without a
+// text of its own (the form's banner says what is wrong).
+export type FieldError<E = ReactNode> = E | true;
 
-export interface FormErrors<F extends string> {
-  // Give to the <form> (or any element around the fields).
-  ref: React.RefObject<HTMLFormElement | null>;
-  // The text to show beside the field, if any.
-  errorOf(field: F): ReactNode | undefined;
+export interface FormErrors<F extends string, E = ReactNode> {
+  // The refusal to show beside the field, if it has one.
+  errorOf(field: F): E | undefined;
   invalid(field: F): boolean;
-  // Whether any field is refused.
-  any: boolean;
-  refuse(errors: Partial<Record<F, FieldError>>): void;
+  refuse(errors: Partial<Record<F, FieldError<E>>>): void;
   // The field changed: its refusal no longer holds.
   clear(field: F): void;
   clearAll(): void;
@@ -30,17 +27,19 @@ export function focusFirstInvalid(root: HTMLElement | null): boolean {
   return true;
 }
 
-export function useFormErrors<F extends string>(): FormErrors<F> {
-  const ref = useRef<HTMLFormElement>(null);
-  const [errors, setErrors] = useState<Partial<Record<F, FieldError>>>({});
-  // Counts the refusals, so the focus moves after the fields were drawn refused.
+// `form`: the element around the fields (the <form>), where the focus looks for them.
+export function useFormErrors<F extends string, E = ReactNode>(
+  form: RefObject<HTMLElement | null>,
+): FormErrors<F, E> {
+  const [errors, setErrors] = useState<Partial<Record<F, FieldError<E>>>>({});
+  // Counts the refusals, so the focus moves once the fields are drawn refused.
   const [refusals, setRefusals] = useState(0);
 
   useEffect(() => {
-    if (refusals > 0) focusFirstInvalid(ref.current);
-  }, [refusals]);
+    if (refusals > 0) focusFirstInvalid(form.current);
+  }, [refusals, form]);
 
-  const refuse = useCallback((next: Partial<Record<F, FieldError>>) => {
+  const refuse = useCallback((next: Partial<Record<F, FieldError<E>>>) => {
     setErrors(next);
     setRefusals((n) => n + 1);
   }, []);
@@ -55,13 +54,11 @@ export function useFormErrors<F extends string>(): FormErrors<F> {
   const clearAll = useCallback(() => setErrors({}), []);
 
   return {
-    ref,
     errorOf: (field) => {
       const error = errors[field];
-      return error === true ? undefined : error;
+      return error === true ? undefined : (error as E | undefined);
     },
     invalid: (field) => errors[field] !== undefined,
-    any: Object.keys(errors).length > 0,
     refuse,
     clear,
     clearAll,
