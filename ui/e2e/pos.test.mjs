@@ -447,3 +447,25 @@ test('a discount on the whole cart lowers the total that is paid and recorded', 
   assert.equal(sale.discount, 2000);
   await page.context().close();
 });
+
+test('a scanner that sends a prefix before each code finds the product, in the search box or not', async () => {
+  const profile = await host.rpc('hardware/getProfile', {}, ownerToken);
+  const withPrefix = { ...profile, scanner: { ...profile.scanner, prefix: ']E0' } };
+  await host.rpc('hardware/setProfile', { profile: withPrefix }, ownerToken);
+  try {
+    const page = await openTill();
+    await page.locator('.pos__shortcuts').first().click();
+    await scan(page, `]E0${COLA}`);
+    await lines(page).first().waitFor();
+    await page.getByTestId('pos-search').focus();
+    await scan(page, `]E0${WATER}`);
+    await page.waitForFunction(
+      () => document.querySelectorAll('[data-testid="cart-line"]').length === 2,
+    );
+    await waitForTotal(page, /^120,00 DA$/);
+    assert.equal(await page.getByTestId('pos-not-found').count(), 0);
+    await page.context().close();
+  } finally {
+    await host.rpc('hardware/setProfile', { profile }, ownerToken);
+  }
+});
