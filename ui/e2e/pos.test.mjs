@@ -261,6 +261,15 @@ test('in Arabic the till mirrors, amounts keep their digits and the same sale co
   const box = await payButton.boundingBox();
   assert.ok(box && box.y + box.height <= 640, 'the cash button is on screen at 1024×640');
   assert.ok(box.height >= 44, 'the cash button is a touch target');
+  // Every till action is in view without scrolling the side panel, and is a touch target.
+  const panelOverflow = await page
+    .locator('.pos__side')
+    .evaluate((e) => e.scrollHeight - e.clientHeight);
+  assert.ok(panelOverflow <= 0, 'the side panel does not scroll at 1024×640');
+  for (const button of await page.locator('.pos__side button, .pos__cart-foot button').all()) {
+    const b = await button.boundingBox();
+    assert.ok(b.y + b.height <= 640 && b.height >= 44, `${await button.textContent()} in view`);
+  }
 
   await page.keyboard.press('F4');
   const pay = page.getByRole('dialog');

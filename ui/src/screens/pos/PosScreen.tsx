@@ -467,9 +467,12 @@ export function PosScreen() {
           }
         />
         {!cartEmpty && (
-          <p>
+          // Clearing sits with the cart it empties, away from the payment buttons (and so the
+          // side panel keeps every other action in view on a short screen).
+          <div className="pos__cart-foot">
             <ShortcutLine />
-          </p>
+            <Button variant="ghost" {...actionButton('clearCart')} />
+          </div>
         )}
       </section>
 
@@ -508,7 +511,6 @@ export function PosScreen() {
             <Button {...actionButton('discount')} />
             <Button {...actionButton('hold')} />
           </div>
-          <Button variant="ghost" block {...actionButton('clearCart')} />
         </div>
       </aside>
 

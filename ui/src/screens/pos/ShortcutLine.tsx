@@ -1,5 +1,6 @@
 // The hint line under the cart: every till key the user may use with what it does, read from
 // the till's action table.
+import { Fragment } from 'react';
 import { useSignedIn } from '../../app/appState';
 import type { MessageKey } from '../../i18n/messages';
 import { shortcutEntries, type KeyCap } from './tillActions';
@@ -14,16 +15,18 @@ export function ShortcutLine() {
   return (
     <span className="pos__shortcuts" data-testid="pos-shortcuts">
       {shortcutEntries(can).map((entry, index) => (
-        <span key={entry.label} className="pos__shortcut">
+        <Fragment key={entry.label}>
           {index > 0 && ' · '}
-          {entry.caps.map((cap, i) => (
-            <span key={capText(cap, t)}>
-              {i > 0 && ' / '}
-              <kbd>{capText(cap, t)}</kbd>
-            </span>
-          ))}{' '}
-          {t(entry.label)}
-        </span>
+          <span className="pos__shortcut">
+            {entry.caps.map((cap, i) => (
+              <Fragment key={capText(cap, t)}>
+                {i > 0 && ' / '}
+                <kbd>{capText(cap, t)}</kbd>
+              </Fragment>
+            ))}{' '}
+            {t(entry.label)}
+          </span>
+        </Fragment>
       ))}
     </span>
   );
