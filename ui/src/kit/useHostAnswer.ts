@@ -39,7 +39,7 @@ export function useHostAnswer<N extends OperationName>(
   useEffect(() => {
     if (key === null) {
       // Nothing is asked, and nothing asked before may still come back over it.
-      sequence.current.next();
+      sequence.current.accept(sequence.current.next());
       return;
     }
     const send = () => {
