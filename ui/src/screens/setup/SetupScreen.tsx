@@ -83,8 +83,9 @@ function SetupForm() {
       } catch (error) {
         const details = isDomainError(error) ? (error.details as { field?: unknown }) : null;
         const field = details?.field;
-        if (typeof field === 'string' && isSetupField(field))
+        if (typeof field === 'string' && isSetupField(field)) {
           problems.refuse({ [field]: { error } });
+        }
         throw error;
       }
       markInitialized();
