@@ -58,7 +58,7 @@ nlohmann::json resultJson(F& fn, In&&... in) {
     fn(std::forward<In>(in)...);
     return nullptr;
   } else {
-    return bridge::writeJson(fn(std::forward<In>(in)...));
+    return writeJson(fn(std::forward<In>(in)...));
   }
 }
 
