@@ -17,7 +17,7 @@
 #include "services/demo/demo_seed.hpp"
 #include "services/hardware/device_hardware_service.hpp"
 #include "services/identity/auth_service.hpp"
-#include "services/identity/secret_hash.hpp"
+#include "core/secret_hash.hpp"
 #include "services/identity/setup_service.hpp"
 #include "services/loyalty/loyalty_service.hpp"
 #include "services/promotions/promotion_service.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "services/clock.hpp"
-#include "services/identity/secret_hash.hpp"
+#include "core/secret_hash.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {

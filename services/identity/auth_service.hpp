@@ -11,7 +11,7 @@
 #include "core/session.hpp"
 #include "services/clock.hpp"
 #include "services/identity/identity_records.hpp"
-#include "services/identity/secret_hash.hpp"
+#include "core/secret_hash.hpp"
 #include "services/identity/sign_in_lockout.hpp"
 #include "store/database.hpp"
 
