@@ -79,9 +79,9 @@ CloudService::CloudService(CloudStore& store, ServiceLimits limits, Clock clock)
 HttpResponse CloudService::handle(const HttpRequest& request) {
   try {
     if (request.body.size() > limits_.maxBodyBytes) {
-      throw CloudFailure(413, codes::kPayloadTooLarge,
-                         "A request body holds at most " + std::to_string(limits_.maxBodyBytes) +
-                             " bytes");
+      throw CloudFailure(
+          413, codes::kPayloadTooLarge,
+          "A request body holds at most " + std::to_string(limits_.maxBodyBytes) + " bytes");
     }
     return route(request);
   } catch (const CloudFailure& e) {
@@ -238,8 +238,10 @@ HttpResponse CloudService::login(const HttpRequest& request) {
     for (const StoreSummary& s : summary.stores) {
       stores.push_back({{"id", s.id}, {"name", s.name}, {"code", s.code}});
     }
-    list.push_back(
-        {{"id", summary.id}, {"name", summary.name}, {"devices", summary.devices}, {"stores", stores}});
+    list.push_back({{"id", summary.id},
+                    {"name", summary.name},
+                    {"devices", summary.devices},
+                    {"stores", stores}});
   }
   return jsonResponse(200, {{"loginToken", token}, {"organizations", list}});
 }
@@ -273,11 +275,11 @@ HttpResponse CloudService::join(const HttpRequest& request) {
   std::string token = randomToken();
   r.tokenDigest = tokenDigest(token);
   std::string deviceId = store_.joinDevice(r);
-  return jsonResponse(200, {{"deviceToken", token},
-                            {"identity",
-                             {{"organizationId", r.organizationId},
-                              {"storeId", r.storeId},
-                              {"deviceId", deviceId}}}});
+  return jsonResponse(
+      200,
+      {{"deviceToken", token},
+       {"identity",
+        {{"organizationId", r.organizationId}, {"storeId", r.storeId}, {"deviceId", deviceId}}}});
 }
 
 DeviceAccess CloudService::authorizedDevice(const HttpRequest& request) {

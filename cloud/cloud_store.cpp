@@ -172,7 +172,8 @@ void storeCounter(SqlTransaction& tx, const std::string& organizationId, std::in
 }
 
 std::int64_t lastSeqOf(SqlTransaction& tx, const std::string& organizationId) {
-  SqlRows rows = tx.query("SELECT last_seq FROM cloud_organizations WHERE id = ?", {organizationId});
+  SqlRows rows =
+      tx.query("SELECT last_seq FROM cloud_organizations WHERE id = ?", {organizationId});
   return rows.empty() ? 0 : intAt(rows.front(), 0);
 }
 
@@ -199,7 +200,8 @@ std::string deviceRowContent(const rows::Device& device) {
   json content = json::object();
   auto names = columnNames<rows::Device>();
   auto values = recordValues(device);
-  for (std::size_t i = 0; i < names.size(); ++i) content[std::string(names[i])] = valueJson(values[i]);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    content[std::string(names[i])] = valueJson(values[i]);
   return content.dump();
 }
 
@@ -292,8 +294,9 @@ void CloudStore::saveLoginToken(const std::string& digest, const std::string& em
 std::optional<std::string> CloudStore::loginTokenEmail(const std::string& digest,
                                                        std::int64_t now) {
   auto tx = engine_.begin(Access::Read);
-  SqlRows rows = tx->query(
-      "SELECT email FROM cloud_login_tokens WHERE token_hash = ? AND expires_at > ?", {digest, now});
+  SqlRows rows =
+      tx->query("SELECT email FROM cloud_login_tokens WHERE token_hash = ? AND expires_at > ?",
+                {digest, now});
   if (rows.empty()) return std::nullopt;
   return textAt(rows.front(), 0);
 }
@@ -314,8 +317,9 @@ OrganizationSummary CloudStore::organizationSummary(const std::string& organizat
     if (!name.empty()) summary.name = name;
   }
   summary.devices = intAt(
-      tx->query("SELECT count(*) FROM cloud_devices WHERE organization_id = ? AND revoked_at IS NULL",
-                {organizationId})
+      tx->query(
+            "SELECT count(*) FROM cloud_devices WHERE organization_id = ? AND revoked_at IS NULL",
+            {organizationId})
           .front(),
       0);
   for (const SqlRow& row : tx->query("SELECT content FROM cloud_rows WHERE organization_id = ? "
@@ -326,16 +330,18 @@ OrganizationSummary CloudStore::organizationSummary(const std::string& organizat
     if (active != store.end() && active->is_number_integer() && active->get<std::int64_t>() == 0) {
       continue;
     }
-    summary.stores.push_back({jsonText(store, "id"), jsonText(store, "name"), jsonText(store, "code")});
+    summary.stores.push_back(
+        {jsonText(store, "id"), jsonText(store, "name"), jsonText(store, "code")});
   }
   return summary;
 }
 
 bool CloudStore::storeExists(const std::string& organizationId, const std::string& storeId) {
   auto tx = engine_.begin(Access::Read);
-  return !tx->query("SELECT 1 FROM cloud_rows WHERE organization_id = ? AND tbl = 'stores' AND "
-                    "pk = ? AND deleted = 0",
-                    {organizationId, storeId})
+  return !tx->query(
+                "SELECT 1 FROM cloud_rows WHERE organization_id = ? AND tbl = 'stores' AND "
+                "pk = ? AND deleted = 0",
+                {organizationId, storeId})
               .empty();
 }
 
@@ -353,7 +359,8 @@ std::string CloudStore::joinDevice(const JoinRequest& request) {
     if (number != device.end() && number->is_number_integer()) {
       highestNumber = std::max(highestNumber, number->get<std::int64_t>());
     }
-    if (jsonText(device, "store_id") == request.storeId) codesInStore.insert(jsonText(device, "code"));
+    if (jsonText(device, "store_id") == request.storeId)
+      codesInStore.insert(jsonText(device, "code"));
   }
 
   rows::Device device;
@@ -440,8 +447,8 @@ PushResult CloudStore::push(const std::string& organizationId, const std::string
       ++result.accepted;  // nothing changes: a push sent again stores nothing twice
       continue;
     }
-    if (!row.deleted && current && row.table->hasUpdatedAt && current->updatedAt &&
-        row.updatedAt && *current->updatedAt > *row.updatedAt) {
+    if (!row.deleted && current && row.table->hasUpdatedAt && current->updatedAt && row.updatedAt &&
+        *current->updatedAt > *row.updatedAt) {
       result.rejected.push_back(wireRowText(table, row.pk, current->content));
       continue;
     }

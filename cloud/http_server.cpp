@@ -104,18 +104,20 @@ struct HttpServer::Impl {
   }
 };
 
-HttpServer::HttpServer(Handler handler, ServerOptions options)
-    : impl_(std::make_unique<Impl>()) {
+HttpServer::HttpServer(Handler handler, ServerOptions options) : impl_(std::make_unique<Impl>()) {
   impl_->handler = std::move(handler);
   impl_->options = std::move(options);
 }
 
-HttpServer::~HttpServer() { stop(); }
+HttpServer::~HttpServer() {
+  stop();
+}
 
 int HttpServer::start() {
   Impl& s = *impl_;
   if (s.daemon) throw std::logic_error("HttpServer::start called twice");
-  if (s.options.port < 0 || s.options.port > 65535) throw std::invalid_argument("port out of range");
+  if (s.options.port < 0 || s.options.port > 65535)
+    throw std::invalid_argument("port out of range");
   sockaddr_in v4{};
   sockaddr_in6 v6{};
   const sockaddr* address = nullptr;
@@ -134,8 +136,7 @@ int HttpServer::start() {
     throw std::invalid_argument("not an IP address to listen on: " + s.options.bindAddress);
   }
   auto access = +[](void* cls, MHD_Connection* connection, const char* url, const char* method,
-                    const char*, const char* uploadData, std::size_t* uploadSize,
-                    void** context) {
+                    const char*, const char* uploadData, std::size_t* uploadSize, void** context) {
     return static_cast<Impl*>(cls)->onRequest(connection, url, method, uploadData, uploadSize,
                                               context);
   };
@@ -143,8 +144,8 @@ int HttpServer::start() {
     delete static_cast<Exchange*>(*context);
     *context = nullptr;
   };
-  s.daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, access, &s, MHD_OPTION_SOCK_ADDR,
-                              address, MHD_OPTION_CONNECTION_LIMIT, s.options.connections,
+  s.daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, access, &s, MHD_OPTION_SOCK_ADDR, address,
+                              MHD_OPTION_CONNECTION_LIMIT, s.options.connections,
                               MHD_OPTION_CONNECTION_TIMEOUT, s.options.idleTimeoutSeconds,
                               MHD_OPTION_NOTIFY_COMPLETED, completed, nullptr,
                               MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u, MHD_OPTION_END);

@@ -35,7 +35,8 @@ struct PostgresEngine::Connection {
       throw StorageError("cannot connect to PostgreSQL: " + message);
     }
     // Notices (an index that already exists) are not errors; keep them off stderr.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
   }
   ~Connection() { PQfinish(conn); }
   Connection(const Connection&) = delete;
@@ -43,7 +44,8 @@ struct PostgresEngine::Connection {
 
   [[noreturn]] void fail(const PGresult* result, std::string_view sql) {
     std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn);
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+      message.pop_back();
     if (PQstatus(conn) != CONNECTION_OK) broken = true;
     throw StorageError(message + " (in: " + std::string(sql.substr(0, 120)) + ")");
   }
@@ -120,9 +122,8 @@ class PostgresTransaction : public SqlTransaction {
     try {
       // Reads see one snapshot across their statements; writes read committed data and
       // serialise where it matters through row locks (FOR UPDATE).
-      connection_->exec(access == Access::Read
-                            ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
-                            : "BEGIN");
+      connection_->exec(access == Access::Read ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
+                                               : "BEGIN");
     } catch (...) {
       engine_.release(connection_);
       throw;

@@ -5,8 +5,7 @@
 
 namespace quorvel::cloud {
 
-std::optional<std::int64_t> SignInLimiter::lockedUntil(const std::string& email,
-                                                       std::int64_t now) {
+std::optional<std::int64_t> SignInLimiter::lockedUntil(const std::string& email, std::int64_t now) {
   std::lock_guard lock(mutex_);
   auto it = records_.find(email);
   if (it == records_.end() || it->second.until <= now) return std::nullopt;

@@ -40,8 +40,8 @@ struct SqliteEngine::Connection {
   Connection& operator=(const Connection&) = delete;
 
   [[noreturn]] void fail(std::string_view sql) const {
-    throw StorageError(std::string(sqlite3_errmsg(db)) + " (in: " + std::string(sql.substr(0, 120)) +
-                       ")");
+    throw StorageError(std::string(sqlite3_errmsg(db)) +
+                       " (in: " + std::string(sql.substr(0, 120)) + ")");
   }
 
   void exec(const char* sql) {

@@ -52,7 +52,9 @@ class RowReader {
     auto t = item.find("t");
     if (t == item.end() || !t->is_string()) fail("has no table name (t)");
     const SyncedTable* table = findSyncedTable(t->get_ref<const std::string&>());
-    if (!table) fail("names a table that is not synchronized: " + shownName(t->get_ref<const std::string&>()));
+    if (!table)
+      fail("names a table that is not synchronized: " +
+           shownName(t->get_ref<const std::string&>()));
     return table;
   }
 
@@ -71,7 +73,8 @@ class RowReader {
     json content = json::object();
     for (const auto& [column, value] : d.items()) {
       if (!table.hasColumn(column)) {
-        fail("has a column that " + std::string(table.name) + " does not have: " + shownName(column));
+        fail("has a column that " + std::string(table.name) +
+             " does not have: " + shownName(column));
       }
       if (value.is_boolean()) {
         content[column] = value.get<bool>() ? 1 : 0;

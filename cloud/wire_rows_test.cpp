@@ -25,8 +25,8 @@ TEST(WireRows, ReadsTheTableKeyAndCanonicalContent) {
                   {"quantity", 5000},
                   {"updated_at", 7},
                   {"average_cost", 120}}}};
-  auto rows = readPushRows({{"rows", {product, level, testing::deletion("sales", "s-9")}}},
-                           "org-1", 10);
+  auto rows =
+      readPushRows({{"rows", {product, level, testing::deletion("sales", "s-9")}}}, "org-1", 10);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].table->name, "products");
   EXPECT_EQ(rows[0].pk, "p-1");
@@ -40,8 +40,8 @@ TEST(WireRows, ReadsTheTableKeyAndCanonicalContent) {
   // The same values in another member order make the same text.
   json reordered = json::object();
   for (auto it = level["d"].rbegin(); it != level["d"].rend(); ++it) reordered[it.key()] = *it;
-  auto again = readPushRows({{"rows", {{{"t", "stock_levels"}, {"pk", "st-1|p-1"}, {"d", reordered}}}}},
-                            "org-1", 10);
+  auto again = readPushRows(
+      {{"rows", {{{"t", "stock_levels"}, {"pk", "st-1|p-1"}, {"d", reordered}}}}}, "org-1", 10);
   EXPECT_EQ(again[0].content, rows[1].content);
 }
 
@@ -75,10 +75,12 @@ TEST(WireRows, RefusesMalformedRowsNamingRowAndReason) {
        "Row 1 has a key (pk) that is not its row's key"},
       {"key column missing", with([](json& r) { r["d"].erase("id"); }), 400,
        "Row 1 lacks its key column id"},
-      {"nested value", with([](json& r) { r["d"]["total"] = json::object({{"a", 1}}); }), 400,
-       "Row 1 has a nested value in \"total\" (JSON columns travel as text)"},
-      {"number out of range", with([](json& r) { r["d"]["total"] = 18446744073709551615ull; }),
-       400, "Row 1 has a number out of range in \"total\""},
+      {"nested value", with([](json& r) {
+         r["d"]["total"] = json::object({{"a", 1}});
+       }),
+       400, "Row 1 has a nested value in \"total\" (JSON columns travel as text)"},
+      {"number out of range", with([](json& r) { r["d"]["total"] = 18446744073709551615ull; }), 400,
+       "Row 1 has a number out of range in \"total\""},
       {"no content", with([](json& r) { r.erase("d"); }), 400, "Row 1 has no content object (d)"},
       {"content not an object", with([](json& r) { r["d"] = "text"; }), 400,
        "Row 1 has no content object (d)"},
@@ -92,8 +94,13 @@ TEST(WireRows, RefusesMalformedRowsNamingRowAndReason) {
        "Row 1 belongs to another organization"},
       {"another business itself", wireRow(testing::organization("org-2")), 403,
        "Row 1 belongs to another organization"},
-      {"no updated_at", wireRow(testing::product("org-1", "p-1", 1)).erase("d"), 400,
-       "Row 1 has no content object (d)"},
+      {"no updated_at",
+       [] {
+         json row = wireRow(testing::product("org-1", "p-1", 1));
+         row["d"].erase("updated_at");
+         return row;
+       }(),
+       400, "Row 1 lacks an integer updated_at"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,7 +115,7 @@ TEST(WireRows, RefusesMalformedRowsNamingRowAndReason) {
 
   json product = wireRow(testing::product("org-1", "p-1", 1));
   product["d"]["updated_at"] = "yesterday";
-  EXPECT_THROW(readPushRows({{"rows", {product}}}, "org-1", 10), CloudFailure);
+  EXPECT_THROW(readPushRows({{"rows", json::array({product})}}, "org-1", 10), CloudFailure);
 }
 
 TEST(WireRows, RefusesBodiesWithoutRowsAndTooManyRows) {

@@ -27,9 +27,14 @@ class CloudClient {
                   const std::string& token = "") const;
   Answer get(const std::string& pathAndQuery, const std::string& token = "") const;
 
-  // The protocol's requests.
+  // The protocol's requests. A braced list is a list of rows, even of one row.
+  Answer push(const std::string& token, std::initializer_list<nlohmann::json> rows) const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const nlohmann::json& row : rows) list.push_back(row);
+    return push(token, list);
+  }
   Answer push(const std::string& token, const nlohmann::json& rows) const {
-    return post("/v1/sync/push", {{"rows", rows}}, token);
+    return post("/v1/sync/push", nlohmann::json{{"rows", rows}}, token);
   }
   Answer pull(const std::string& token, const std::string& cursor, int limit = 1000) const {
     return get("/v1/sync/pull?cursor=" + cursor + "&limit=" + std::to_string(limit), token);

@@ -72,8 +72,8 @@ pid_t spawn(const std::vector<std::string>& argv, const RunAs& user, const fs::p
       dup2(fd, 2);
       close(fd);
     }
-    if (user.drop && (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 ||
-                      setuid(user.uid) != 0)) {
+    if (user.drop &&
+        (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0)) {
       _exit(126);
     }
     // Set after the change of user, which would clear it.
@@ -105,9 +105,7 @@ PrivatePostgres::PrivatePostgres(Durability durability) {
     throw std::runtime_error("cannot give " + dir_.string() + " to the server user");
   }
   const fs::path log = dir_ / "server.log";
-  {
-    std::ofstream touch(log);
-  }
+  { std::ofstream touch(log); }
   if (user.drop && chown(log.c_str(), user.uid, user.gid) != 0) {
     throw std::runtime_error("cannot give the log to the server user");
   }
@@ -123,9 +121,17 @@ PrivatePostgres::PrivatePostgres(Durability durability) {
     throw std::runtime_error("initdb failed:\n" + why);
   }
 
-  std::vector<std::string> argv = {(bin / "postgres").string(), "-D", (dir_ / "data").string(),
-                                   "-k", dir_.string(), "-c", "listen_addresses=", "-c",
-                                   "max_connections=300", "-c", "shared_buffers=128MB"};
+  std::vector<std::string> argv = {(bin / "postgres").string(),
+                                   "-D",
+                                   (dir_ / "data").string(),
+                                   "-k",
+                                   dir_.string(),
+                                   "-c",
+                                   "listen_addresses=",
+                                   "-c",
+                                   "max_connections=300",
+                                   "-c",
+                                   "shared_buffers=128MB"};
   if (durability == Durability::Fast) {
     for (const char* setting : {"fsync=off", "synchronous_commit=off", "full_page_writes=off"}) {
       argv.insert(argv.end(), {"-c", setting});
@@ -148,7 +154,9 @@ PrivatePostgres::PrivatePostgres(Durability durability) {
   }
 }
 
-PrivatePostgres::~PrivatePostgres() { stop(); }
+PrivatePostgres::~PrivatePostgres() {
+  stop();
+}
 
 void PrivatePostgres::stop() {
   if (server_ > 0) {

@@ -3,9 +3,9 @@
 // (CI), the server runs as the unprivileged user "nobody", which owns the folder.
 #pragma once
 
+#include <sys/types.h>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 
 namespace quorvel::cloud::testing {
 

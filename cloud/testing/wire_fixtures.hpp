@@ -71,8 +71,8 @@ inline rows::Device device(const std::string& org, const std::string& storeId,
   return d;
 }
 
-inline rows::Product product(const std::string& org, const std::string& id,
-                             std::int64_t updatedAt, const std::string& name = "Milk 1 l") {
+inline rows::Product product(const std::string& org, const std::string& id, std::int64_t updatedAt,
+                             const std::string& name = "Milk 1 l") {
   rows::Product p;
   p.id = id;
   p.organizationId = org;

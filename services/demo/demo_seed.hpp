@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "services/clock.hpp"
 #include "core/secret_hash.hpp"
+#include "services/clock.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {
