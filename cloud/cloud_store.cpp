@@ -66,8 +66,10 @@ const char* const kSchema[] = {
     " content TEXT,"
     " PRIMARY KEY (organization_id, tbl, pk))",
     "CREATE UNIQUE INDEX IF NOT EXISTS cloud_rows_seq_uq ON cloud_rows (organization_id, seq)",
+    // Partial, so that key lookups (which do not say deleted = 0) are never planned on it:
+    // before the engine has statistics it would otherwise read a business's whole table.
     "CREATE INDEX IF NOT EXISTS cloud_rows_walk_idx ON cloud_rows (organization_id, tbl, "
-    "created_seq)",
+    "created_seq) WHERE deleted = 0",
 };
 
 std::string placeholders(std::size_t n) {
@@ -146,9 +148,17 @@ void writeRows(SqlTransaction& tx, const std::string& organizationId, const std:
       params.emplace_back(w.row.seq);
       params.emplace_back(w.row.createdSeq);
       params.emplace_back(std::int64_t{w.row.deleted ? 1 : 0});
-      params.emplace_back(w.row.updatedAt ? SqlValue(*w.row.updatedAt) : SqlValue());
+      if (w.row.updatedAt) {
+        params.emplace_back(*w.row.updatedAt);
+      } else {
+        params.emplace_back(std::monostate{});
+      }
       params.emplace_back(origin);
-      params.emplace_back(w.row.deleted ? SqlValue() : SqlValue(w.row.content));
+      if (w.row.deleted) {
+        params.emplace_back(std::monostate{});
+      } else {
+        params.emplace_back(w.row.content);
+      }
     }
     sql +=
         " ON CONFLICT (organization_id, tbl, pk) DO UPDATE SET seq = excluded.seq, "

@@ -18,7 +18,8 @@ struct ServerOptions {
   // A body announced larger than this is refused without being read (the connection closes);
   // smaller oversized bodies are read and dropped so that the client gets to read its 413.
   std::uint64_t maxDrainedBytes = 256ull << 20;
-  unsigned connections = 1000;
+  // Each may hold a body of up to maxBodyBytes while it is read.
+  unsigned connections = 256;
   unsigned idleTimeoutSeconds = 60;
 };
 

@@ -63,7 +63,8 @@ struct PostgresEngine::Connection {
       exec("DEALLOCATE ALL");
       prepared.clear();
     }
-    std::string name = "q" + std::to_string(prepared.size() + 1);
+    std::string name("q");
+    name += std::to_string(prepared.size() + 1);
     std::string numbered = numberedPlaceholders(sql);
     Result result(PQprepare(conn, name.c_str(), numbered.c_str(), 0, nullptr));
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) fail(result.get(), sql);

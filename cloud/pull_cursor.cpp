@@ -24,9 +24,15 @@ std::string PullCursor::text() const {
   switch (phase) {
     case Phase::Start:
       return "0";
-    case Phase::Walk:
-      return "w" + std::to_string(highWater) + "-" + std::to_string(rank) + "-" +
-             std::to_string(after);
+    case Phase::Walk: {
+      std::string out("w");
+      out += std::to_string(highWater);
+      out += '-';
+      out += std::to_string(rank);
+      out += '-';
+      out += std::to_string(after);
+      return out;
+    }
     case Phase::Changes:
       return std::to_string(after);
   }
