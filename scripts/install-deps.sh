@@ -28,7 +28,15 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libqrencode-dev zbar-tools cups-filters poppler-utils
   brotli xdg-user-dirs xdg-utils nodejs npm chromium fonts-dejavu-core fonts-noto-core
+  postgresql libpq-dev
 )
+
+# The cloud's tests start a PostgreSQL cluster of their own; the package need not make and
+# start the machine-wide one.
+if [ ! -f /etc/postgresql-common/createcluster.conf ]; then
+  $SUDO mkdir -p /etc/postgresql-common
+  echo "create_main_cluster = false" | $SUDO tee /etc/postgresql-common/createcluster.conf >/dev/null
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

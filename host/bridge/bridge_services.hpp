@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 
+#include "core/secret_hash.hpp"
 #include "hardware/drivers/print_host.hpp"
 #include "host/bridge/boot.hpp"
 #include "host/bridge/session_store.hpp"
@@ -17,7 +18,6 @@
 #include "services/demo/demo_seed.hpp"
 #include "services/hardware/device_hardware_service.hpp"
 #include "services/identity/auth_service.hpp"
-#include "services/identity/secret_hash.hpp"
 #include "services/identity/setup_service.hpp"
 #include "services/loyalty/loyalty_service.hpp"
 #include "services/promotions/promotion_service.hpp"

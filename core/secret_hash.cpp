@@ -1,5 +1,5 @@
 // scrypt through OpenSSL's KDF interface; salt from RAND_bytes.
-#include "services/identity/secret_hash.hpp"
+#include "core/secret_hash.hpp"
 
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>

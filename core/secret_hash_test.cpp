@@ -1,6 +1,6 @@
 // Stored secrets: format, salts, verification across parameters, refusal of other schemes
 // and of damaged stored text.
-#include "services/identity/secret_hash.hpp"
+#include "core/secret_hash.hpp"
 
 #include <gtest/gtest.h>
 
