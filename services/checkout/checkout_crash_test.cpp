@@ -15,6 +15,7 @@
 #include "core/uuid.hpp"
 #include "host/testing/temp_database.hpp"
 #include "services/checkout/testing/selling_fixture.hpp"
+#include "store/read_records.hpp"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,7 @@ namespace quorvel {
 namespace {
 
 std::int64_t scalar(HostDatabase& db, const std::string& sql) {
-  return valueAt<std::int64_t>(db.execute({sql, {}, Method::Get}).at(0), 0);
+  return readScalar<std::int64_t>(db.execute({sql, {}, Method::Get})).value();
 }
 
 // A shop with a few products (one untracked, one sold by weight), a customer and an open
