@@ -82,7 +82,7 @@ CheckoutRequest randomCart(std::mt19937_64& rng, const Shop& shop) {
 
 // Every sale whole: its lines, payments, movements, cash, outbox and audit records all there.
 void expectWholeSales(HostDatabase& db) {
-  EXPECT_EQ(db.execute({"PRAGMA integrity_check", {}, Method::Get})[0][0], Value("ok"));
+  EXPECT_EQ(readScalar<std::string>(db.execute({"PRAGMA integrity_check", {}, Method::Get})), "ok");
   const std::int64_t sales = scalar(db, "SELECT count(*) FROM sales");
   EXPECT_EQ(scalar(db, "SELECT COALESCE(MAX(receipt_seq), 0) FROM sales"), sales);
   EXPECT_EQ(scalar(db, "SELECT count(DISTINCT receipt_number) FROM sales"), sales);
