@@ -50,6 +50,12 @@ TEST(StatementRunner, ResultsNameTheirColumnsAsTheSchemaNowHasThem) {
   EXPECT_EQ(names("SELECT a FROM t WHERE 0"), ColumnNames{"a"});
   EXPECT_EQ(*runner.run({"UPDATE t SET a = 2", {}, Method::Run}).columns, ColumnNames{});
 
+  // A statement too large to keep names its columns all the same.
+  StatementRunner small(db.handle(), 64u << 10, 64);
+  EXPECT_EQ(small.run(select("SELECT b AS " + std::string(100, 'x') + " FROM t")).columns->front(),
+            std::string(100, 'x'));
+  EXPECT_EQ(small.cachedStatements(), 0u);
+
   // The cached SELECT * is compiled again by the engine once the table changes.
   runner.run({"ALTER TABLE t ADD COLUMN c INTEGER", {}, Method::Run});
   EXPECT_EQ(names("SELECT * FROM t"), (ColumnNames{"a", "b", "c"}));
