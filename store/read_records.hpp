@@ -30,13 +30,15 @@
 
 namespace quorvel {
 
+template <typename R>
+concept DeclaresFields = requires {
+  R::fields();
+};
+
 // A record rows read into: fields() (core/record_fields.hpp, spreads written inline) or a table
 // record's columns(). It names itself in errors with kName, else kTable.
 template <typename R>
-concept ReadableRecord = requires {
-  R::fields();
-}
-|| TableRecord<R>;
+concept ReadableRecord = DeclaresFields<R> || TableRecord<R>;
 
 // True when a result column names a field: the field's own name, or that name in snake case,
 // the way tables name their columns ("receipt_number" names receiptNumber).
@@ -74,7 +76,7 @@ void eachReadDeclaration(const Spread<Sub, T>& s, const At& at, Visit& visit) {
 template <typename Root, typename Sub, typename At, typename Visit>
 void eachReadFieldIn(const At& at, Visit& visit) {
   const auto declarations = [] {
-    if constexpr (requires { Sub::fields(); }) {
+    if constexpr (DeclaresFields<Sub>) {
       return Sub::fields();
     } else {
       return Sub::columns();

@@ -125,8 +125,9 @@ StatementRunner::Prepared StatementRunner::prepared(const std::string& sql) {
   for (const std::string& name : *columns) bytes += name.size();
   evictUntilFits(bytes);
   lru_.push_front(sql);
-  auto [it, added] =
-      cache_.emplace(sql, Entry{st, bytes, lru_.begin(), std::move(columns), compilations(st)});
+  auto it =
+      cache_.emplace(sql, Entry{st, bytes, lru_.begin(), std::move(columns), compilations(st)})
+          .first;
   cachedBytes_ += bytes;
   return {st, &it->second};
 }
