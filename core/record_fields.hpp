@@ -1,13 +1,19 @@
-// Records that cross the service bridge declare their fields once: a name and a member, in
-// order. The JSON codec reads and writes them, and the TypeScript generator types them, from it.
+// Records that cross the service bridge or are kept as settings declare their fields once: a
+// name and a member, in order. The record codec reads and writes them, and the TypeScript
+// generator types them, from it.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
+#include <vector>
 
 namespace quorvel {
 
-// How an argument field treats a value that is absent or not of its type.
+// How an argument field treats a value that is absent or not of its type. (A stored value is
+// read by one rule for every field: whatever does not read keeps the member's default.)
 enum class FieldPresence {
   Required,  // absent or null is the caller's mistake (std::optional members may be absent)
   Optional,  // absent or null keeps the member's default; another type is the caller's mistake
@@ -23,6 +29,18 @@ enum class FieldPresence {
 // operation's amount rule refuses it as it would any amount out of range.
 inline constexpr long long kNotAnAmount = 9007199254740992LL;
 
+// What a text member may hold besides being text.
+enum class TextRule {
+  Free,
+  Search,  // typed into a search or filter box: bounded and free of control characters, as
+           // checkSearchText says; the codec refuses anything else before the operation runs
+};
+
+// The member types a TextRule applies to: a text, an optional text or a list of texts.
+template <typename T>
+concept TextMember = std::is_same_v<T, std::string> ||
+    std::is_same_v<T, std::optional<std::string>> || std::is_same_v<T, std::vector<std::string>>;
+
 // One field of record R: its name on the bridge (camel case) and the member that holds it.
 template <typename R, typename T>
 struct Field {
@@ -34,6 +52,7 @@ struct Field {
   // When set, a value that is absent or not of the member's type is refused by this rule
   // (a domain error naming the field) instead of the generic argument message.
   void (*refuse)(std::string_view name) = nullptr;
+  TextRule text = TextRule::Free;
 };
 
 // The members of another record written inline, as if they were this record's own fields:
@@ -65,6 +84,13 @@ template <typename R, typename T>
 constexpr Field<R, T> ruledField(std::string_view name, T R::*member,
                                  void (*refuse)(std::string_view)) {
   return {name, member, FieldPresence::Required, refuse};
+}
+// The same field holding what a search or filter box sends:
+//   searchText(optionalField("term", &SearchArgs::term))
+template <typename R, TextMember T>
+constexpr Field<R, T> searchText(Field<R, T> f) {
+  f.text = TextRule::Search;
+  return f;
 }
 template <typename R, typename T>
 constexpr Spread<R, T> spread(T R::*member) {

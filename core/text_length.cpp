@@ -17,4 +17,14 @@ std::size_t characterCount(std::string_view text) {
   return count;
 }
 
+std::string_view leadingCharacters(std::string_view text, std::size_t n) {
+  const auto length = static_cast<std::int64_t>(text.size());
+  std::int64_t end = 0;
+  for (std::size_t taken = 0; taken < n && end < length; ++taken) {
+    UChar32 c;
+    U8_NEXT_OR_FFFD(text.data(), end, length, c);
+  }
+  return text.substr(0, static_cast<std::size_t>(end));
+}
+
 }  // namespace quorvel

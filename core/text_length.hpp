@@ -11,4 +11,8 @@ namespace quorvel {
 //   characterCount("été") == 3
 std::size_t characterCount(std::string_view text);
 
+// The first n characters of UTF-8 text (all of it when shorter), never cutting a character.
+//   leadingCharacters("été 2024", 2) == "ét"
+std::string_view leadingCharacters(std::string_view text, std::size_t n);
+
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <nlohmann/json.hpp>
@@ -36,12 +37,14 @@ std::string utf8(const icu::UnicodeString& s) {
   return out;
 }
 
-// Every run of white space as one space, none at either end.
+// Every run of white space as one space, none at either end. Control characters count as
+// white space: the engine's patterns end a text at a NUL, so a search text holding one would
+// be matched as if cut there.
 icu::UnicodeString foldSpaces(const icu::UnicodeString& s) {
   icu::UnicodeString out;
   bool pendingSpace = false;
   forEachCodePoint(s, [&](UChar32 c) {
-    if (isScriptSpace(c)) {
+    if (isScriptSpace(c) || u_charType(c) == U_CONTROL_CHAR) {
       pendingSpace = out.length() > 0;
       return;
     }

@@ -11,7 +11,7 @@ namespace quorvel {
 
 // The search text of the parts: absent and empty parts dropped, the rest joined with a space,
 // decomposed (NFD), without the combining marks U+0300..U+036F, U+064B..U+065F and U+0670,
-// in lower case, every run of white space made one space, trimmed.
+// in lower case, every run of white space (or of control characters) made one space, trimmed.
 //   normalizeSearch("  Éclair ", std::nullopt, "CAFE-01")  // "eclair cafe-01"
 std::string normalizeSearchParts(std::span<const std::optional<std::string_view>> parts);
 

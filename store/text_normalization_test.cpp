@@ -29,6 +29,9 @@ TEST(NormalizeSearch, PartsAccentsMarksCaseAndSpaces) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(normalizeSearch(c.in), c.out);
   }
+  // A NUL or another control character parts words instead of ending the text.
+  EXPECT_EQ(normalizeSearch(std::string("Haddad\0QQ", 9)), "haddad qq");
+  EXPECT_EQ(normalizeSearch(std::string("\0a\x1B\x7F", 4)), "a");
 }
 
 TEST(NormalizeEmail, TrimsAndLowersValidAddresses) {

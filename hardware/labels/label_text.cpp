@@ -5,12 +5,6 @@
 
 namespace quorvel {
 
-std::size_t characterCount(std::string_view text) {
-  std::size_t n = 0;
-  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
 std::string cleanLabelText(std::string_view text, std::size_t max) {
   std::string out;
   std::size_t characters = 0;

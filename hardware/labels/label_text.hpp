@@ -15,9 +15,6 @@ namespace quorvel {
 //   cleanLabelText("Prix: 5^00 \"promo\"") == "Prix: 5 00  promo "
 std::string cleanLabelText(std::string_view text, std::size_t max = 40);
 
-// Number of characters (code points) of a UTF-8 text.
-std::size_t characterCount(std::string_view text);
-
 // What the printer's barcode command receives: for EAN13 the first 12 digits, for EAN8 the first
 // 7 (the printer adds the check digit), otherwise the whole code. The code is first encoded in
 // its symbology, so a code it cannot carry raises that encoder's DomainError.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/text_length.hpp"
 #include "hardware/labels/label_commands.hpp"
 #include "hardware/labels/label_geometry.hpp"
 #include "hardware/labels/label_text.hpp"

@@ -33,6 +33,9 @@ Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) 
   // Operations that derive a scrypt hash (16 MiB, a noticeable fraction of a second each) run
   // on their own small pool, so light requests never queue behind them.
   server_->setHashingOperations(hashingOperationNames());
+  // The till's operations have a pool of their own: back-office requests waiting on long
+  // reads never hold the threads a sale needs.
+  server_->setTillOperations(tillOperationNames());
   // The day's copy is made beside the running program; start-up never waits for it.
   startupChecks_ = startStartupChecks(*db_);
 }

@@ -17,7 +17,7 @@ struct SearchArgs {
   std::optional<SearchOptions> options;
   static constexpr std::string_view kName = "SearchArgs";
   static constexpr auto fields() {
-    return std::tuple{optionalField("term", &SearchArgs::term),
+    return std::tuple{searchText(optionalField("term", &SearchArgs::term)),
                       field("options", &SearchArgs::options)};
   }
 };
@@ -98,9 +98,9 @@ using U = Session;
 
 OperationTable catalogOperations() {
   return {
-      withSession<CodeArgs>(
+      tillOperation(withSession<CodeArgs>(
           "products/findByCode",
-          [](S& s, const U& u, const CodeArgs& a) { return s.products.findByCode(u, a.code); }),
+          [](S& s, const U& u, const CodeArgs& a) { return s.products.findByCode(u, a.code); })),
       withSession<SearchArgs>("products/search",
                               [](S& s, const U& u, const SearchArgs& a) {
                                 return s.products.search(u, a.term,

@@ -57,10 +57,10 @@ using U = Session;
 
 OperationTable appOperations() {
   return {
-      withoutSession<NoArgs>("app/info",
-                             [](S&, const NoArgs&) {
-                               return AppInfo{kProductName, kVersion};
-                             }),
+      tillOperation(withoutSession<NoArgs>("app/info",
+                                           [](S&, const NoArgs&) {
+                                             return AppInfo{kProductName, kVersion};
+                                           })),
       withoutSession<NoArgs>("app/boot",
                              [](S& s, const NoArgs&) {
                                if (!s.options.boot)
@@ -87,9 +87,9 @@ OperationTable identityOperations() {
           [](S& s, const SetupRequest& a) { return s.setup.createBusiness(a); })),
       withoutSession<NoArgs>("setup/getDeviceIdentity",
                              [](S& s, const NoArgs&) { return getDeviceIdentity(s.db); }),
-      withSession<NoArgs>(
+      tillOperation(withSession<NoArgs>(
           "setup/loadStoreContext",
-          [](S& s, const U& u, const NoArgs&) { return loadStoreContext(s.db, u); }),
+          [](S& s, const U& u, const NoArgs&) { return loadStoreContext(s.db, u); })),
       // Two clicks must not seed twice: the second waits and then finds the device set up.
       hashing(withoutSession<NoArgs>("setup/seedDemo",
                                      [](S& s, const NoArgs&) {
@@ -97,27 +97,31 @@ OperationTable identityOperations() {
                                        seedDemo(s.db, s.options.demo, s.options.clock,
                                                 s.options.hashing);
                                      })),
-      hashing(withoutSession<LoginArgs>(
-          "auth/login",
-          [](S& s, const LoginArgs& a) { return signedIn(s, s.auth.login(a.email, a.password)); })),
-      hashing(withoutSession<PinArgs>("auth/loginWithPin",
-                                      [](S& s, const PinArgs& a) {
-                                        return signedIn(s, s.auth.loginWithPin(a.userId, a.pin));
-                                      })),
-      withoutSession<NoArgs>("auth/listDeviceUsers",
-                             [](S& s, const NoArgs&) { return s.auth.listDeviceUsers(); }),
+      tillOperation(hashing(withoutSession<LoginArgs>("auth/login",
+                                                      [](S& s, const LoginArgs& a) {
+                                                        return signedIn(
+                                                            s, s.auth.login(a.email, a.password));
+                                                      }))),
+      tillOperation(hashing(withoutSession<PinArgs>("auth/loginWithPin",
+                                                    [](S& s, const PinArgs& a) {
+                                                      return signedIn(
+                                                          s, s.auth.loginWithPin(a.userId, a.pin));
+                                                    }))),
+      tillOperation(withoutSession<NoArgs>(
+          "auth/listDeviceUsers", [](S& s, const NoArgs&) { return s.auth.listDeviceUsers(); })),
       hashing(withSession<NewUser>(
           "auth/createUser",
           [](S& s, const U& u, const NewUser& a) { return s.auth.createUser(u, a); })),
       hashing(withSession<SetPinRequest>(
           "auth/setPin", [](S& s, const U& u, const SetPinRequest& a) { s.auth.setPin(u, a); })),
-      withSessionToken<NoArgs>("auth/logout",
-                               [](S& s, const U& u, const std::string& token, const NoArgs&) {
-                                 // The token ends first, so a failed audit write never leaves the
-                                 // user signed in.
-                                 s.sessions.close(token);
-                                 s.auth.logout(u);
-                               }),
+      tillOperation(
+          withSessionToken<NoArgs>("auth/logout",
+                                   [](S& s, const U& u, const std::string& token, const NoArgs&) {
+                                     // The token ends first, so a failed audit write never leaves
+                                     // the user signed in.
+                                     s.sessions.close(token);
+                                     s.auth.logout(u);
+                                   })),
   };
 }
 

@@ -171,12 +171,12 @@ TEST(BridgeCodec, PatchesLenientAndRuledFields) {
 
 TEST(BridgeCodec, WritesRecordsWithInlineMembersMapsAndNulls) {
   WithStock w{{"X1"}, 12000, {{"store-1", 12000}}};
-  EXPECT_EQ(bridge::writeJson(w),
+  EXPECT_EQ(writeJson(w),
             (json{{"code", "X1"}, {"stock", 12000}, {"byStore", {{"store-1", 12000}}}}));
-  EXPECT_EQ(bridge::writeJson(std::optional<WithStock>{}), nullptr);
-  EXPECT_EQ(bridge::writeJson(std::vector<Colour>{Colour::DarkBlue}), json::array({"DARK_BLUE"}));
+  EXPECT_EQ(writeJson(std::optional<WithStock>{}), nullptr);
+  EXPECT_EQ(writeJson(std::vector<Colour>{Colour::DarkBlue}), json::array({"DARK_BLUE"}));
   Sample s = read(kGood);
-  json out = bridge::writeJson(s);
+  json out = writeJson(s);
   EXPECT_EQ(out.at("note"), nullptr);
   EXPECT_EQ(out.at("inner"), nullptr);
   EXPECT_EQ(out.at("colour"), "RED");

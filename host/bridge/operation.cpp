@@ -4,9 +4,9 @@ namespace quorvel {
 
 OperationTable allOperations() {
   OperationTable all;
-  for (OperationTable (*area)() : {appOperations, identityOperations, catalogOperations,
-                                   partnersOperations, sellingOperations, printingOperations,
-                                   textOperations}) {
+  for (OperationTable (*area)() :
+       {appOperations, identityOperations, catalogOperations, partnersOperations, sellingOperations,
+        printingOperations, textOperations}) {
     for (Operation& op : area()) all.push_back(std::move(op));
   }
   return all;
@@ -16,6 +16,14 @@ std::set<std::string> hashingOperationNames() {
   std::set<std::string> names;
   for (const Operation& op : allOperations()) {
     if (op.hashesSecret) names.insert(op.name);
+  }
+  return names;
+}
+
+std::set<std::string> tillOperationNames() {
+  std::set<std::string> names;
+  for (const Operation& op : allOperations()) {
+    if (op.forTill) names.insert(op.name);
   }
   return names;
 }

@@ -18,6 +18,7 @@
 #include "host/bridge/json_codec.hpp"
 #include "host/bridge/ts_types.hpp"
 #include "host/channel/rpc_router.hpp"
+#include "store/read_lane.hpp"
 
 namespace quorvel {
 
@@ -35,6 +36,9 @@ struct Operation {
   std::function<nlohmann::json(BridgeServices&, const nlohmann::json& args, const RpcContext&)> run;
   // The TypeScript types of the argument object and of the result.
   std::function<std::pair<std::string, std::string>(bridge::TsRegistry&)> types;
+  // On the road of a sale or of signing in at the till: served apart from the back office's
+  // requests, its reads on the till's own read connection (TillReads).
+  bool forTill = false;
 };
 
 using OperationTable = std::vector<Operation>;
@@ -54,7 +58,7 @@ nlohmann::json resultJson(F& fn, In&&... in) {
     fn(std::forward<In>(in)...);
     return nullptr;
   } else {
-    return bridge::writeJson(fn(std::forward<In>(in)...));
+    return writeJson(fn(std::forward<In>(in)...));
   }
 }
 
@@ -113,6 +117,18 @@ inline Operation hashing(Operation op) {
   return op;
 }
 
+// The same operation, made at the till: nothing the back office runs, however long, makes it
+// wait for a thread or a read connection.
+inline Operation tillOperation(Operation op) {
+  op.forTill = true;
+  op.run = [run = std::move(op.run)](BridgeServices& s, const nlohmann::json& args,
+                                     const RpcContext& ctx) {
+    TillReads till;
+    return run(s, args, ctx);
+  };
+  return op;
+}
+
 // Every area's table, in the order the generated TypeScript lists them.
 OperationTable appOperations();
 OperationTable identityOperations();
@@ -123,8 +139,9 @@ OperationTable printingOperations();
 OperationTable textOperations();
 OperationTable allOperations();
 
-// The names of the operations marked hashing().
+// The names of the operations marked hashing(), and of those marked tillOperation().
 std::set<std::string> hashingOperationNames();
+std::set<std::string> tillOperationNames();
 
 // Registers every operation of allOperations() on the router, bound to the services.
 void registerOperations(RpcRouter& rpc, BridgeServices& services);

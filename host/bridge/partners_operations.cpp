@@ -13,9 +13,9 @@ using U = Session;
 
 OperationTable partnersOperations() {
   return {
-      withSession<NoArgs>(
+      tillOperation(withSession<NoArgs>(
           "register/getOpenSession",
-          [](S& s, const U& u, const NoArgs&) { return s.registers.getOpenSession(u); }),
+          [](S& s, const U& u, const NoArgs&) { return s.registers.getOpenSession(u); })),
       withSession<OpenRegisterRequest>(
           "register/open",
           [](S& s, const U& u, const OpenRegisterRequest& a) { return s.registers.open(u, a); }),
@@ -43,12 +43,12 @@ OperationTable partnersOperations() {
                                          [](S& s, const U& u, const CustomerSearchRequest& a) {
                                            return s.customers.search(u, a);
                                          }),
-      withSession<CustomerIdRequest>(
+      tillOperation(withSession<CustomerIdRequest>(
           "customers/get",
-          [](S& s, const U& u, const CustomerIdRequest& a) { return s.customers.get(u, a); }),
-      withSession<NewCustomer>(
+          [](S& s, const U& u, const CustomerIdRequest& a) { return s.customers.get(u, a); })),
+      tillOperation(withSession<NewCustomer>(
           "customers/create",
-          [](S& s, const U& u, const NewCustomer& a) { return s.customers.create(u, a); }),
+          [](S& s, const U& u, const NewCustomer& a) { return s.customers.create(u, a); })),
       withSession<UpdateCustomerRequest>(
           "customers/update",
           [](S& s, const U& u, const UpdateCustomerRequest& a) { s.customers.update(u, a); }),
@@ -60,14 +60,15 @@ OperationTable partnersOperations() {
           "customers/history",
           [](S& s, const U& u, const CustomerIdRequest& a) { return s.customers.history(u, a); }),
 
-      withSession<NoArgs>("loyalty/getSettings",
-                          [](S& s, const U& u, const NoArgs&) { return s.loyalty.getSettings(u); }),
+      tillOperation(withSession<NoArgs>(
+          "loyalty/getSettings",
+          [](S& s, const U& u, const NoArgs&) { return s.loyalty.getSettings(u); })),
       withSession<LoyaltySettings>(
           "loyalty/saveSettings",
           [](S& s, const U& u, const LoyaltySettings& a) { s.loyalty.saveSettings(u, a); }),
-      withSession<CustomerIdRequest>(
+      tillOperation(withSession<CustomerIdRequest>(
           "loyalty/balance",
-          [](S& s, const U& u, const CustomerIdRequest& a) { return s.loyalty.balance(u, a); }),
+          [](S& s, const U& u, const CustomerIdRequest& a) { return s.loyalty.balance(u, a); })),
       withSession<LoyaltyHistoryRequest>(
           "loyalty/history",
           [](S& s, const U& u, const LoyaltyHistoryRequest& a) { return s.loyalty.history(u, a); }),
@@ -85,9 +86,9 @@ OperationTable partnersOperations() {
           [](S& s, const U& u, const SetPromotionActiveRequest& a) {
             return s.promotions.setActive(u, a);
           }),
-      withSession<ForCartRequest>(
+      tillOperation(withSession<ForCartRequest>(
           "promotions/forCart",
-          [](S& s, const U& u, const ForCartRequest& a) { return s.promotions.forCart(u, a); }),
+          [](S& s, const U& u, const ForCartRequest& a) { return s.promotions.forCart(u, a); })),
   };
 }
 

@@ -12,18 +12,20 @@ using U = Session;
 
 OperationTable printingOperations() {
   return {
-      withSession<NoArgs>("hardware/getProfile",
-                          [](S& s, const U& u, const NoArgs&) { return s.hardware.getProfile(u); }),
+      tillOperation(withSession<NoArgs>(
+          "hardware/getProfile",
+          [](S& s, const U& u, const NoArgs&) { return s.hardware.getProfile(u); })),
       withSession<SetProfileRequest>(
           "hardware/setProfile",
           [](S& s, const U& u, const SetProfileRequest& a) { return s.hardware.setProfile(u, a); }),
       withSession<NoArgs>(
           "hardware/listPrinters",
           [](S& s, const U& u, const NoArgs&) { return s.hardware.listPrinters(u); }),
-      withSession<OpenDrawerRequest>("hardware/openCashDrawer",
-                                     [](S& s, const U& u, const OpenDrawerRequest& a) {
-                                       return s.hardware.openCashDrawer(u, a);
-                                     }),
+      tillOperation(
+          withSession<OpenDrawerRequest>("hardware/openCashDrawer",
+                                         [](S& s, const U& u, const OpenDrawerRequest& a) {
+                                           return s.hardware.openCashDrawer(u, a);
+                                         })),
       withSession<TestReceiptPrinterRequest>(
           "hardware/testReceiptPrinter",
           [](S& s, const U& u, const TestReceiptPrinterRequest& a) {
@@ -40,9 +42,9 @@ OperationTable printingOperations() {
       withSession<ProbeRequest>(
           "hardware/probe",
           [](S& s, const U& u, const ProbeRequest& a) { return s.hardware.probe(u, a); }),
-      withSession<PrintSaleRequest>(
+      tillOperation(withSession<PrintSaleRequest>(
           "receipts/printSale",
-          [](S& s, const U& u, const PrintSaleRequest& a) { return s.receipts.printSale(u, a); }),
+          [](S& s, const U& u, const PrintSaleRequest& a) { return s.receipts.printSale(u, a); })),
       withSession<PrintReturnRequest>("receipts/printReturn",
                                       [](S& s, const U& u, const PrintReturnRequest& a) {
                                         return s.receipts.printReturn(u, a);

@@ -12,18 +12,18 @@ using U = Session;
 
 OperationTable sellingOperations() {
   return {
-      withSession<CheckoutRequest>(
+      tillOperation(withSession<CheckoutRequest>(
           "checkout/checkout",
-          [](S& s, const U& u, const CheckoutRequest& a) { return s.checkout.checkout(u, a); }),
-      withSession<CheckoutRequest>(
+          [](S& s, const U& u, const CheckoutRequest& a) { return s.checkout.checkout(u, a); })),
+      tillOperation(withSession<CheckoutRequest>(
           "checkout/quote",
-          [](S& s, const U& u, const CheckoutRequest& a) { return s.checkout.quote(u, a); }),
-      withSession<CartScanRequest>(
+          [](S& s, const U& u, const CheckoutRequest& a) { return s.checkout.quote(u, a); })),
+      tillOperation(withSession<CartScanRequest>(
           "checkout/scan",
-          [](S& s, const U& u, const CartScanRequest& a) { return s.checkout.scan(u, a); }),
-      withSession<CartAddRequest>(
+          [](S& s, const U& u, const CartScanRequest& a) { return s.checkout.scan(u, a); })),
+      tillOperation(withSession<CartAddRequest>(
           "checkout/add",
-          [](S& s, const U& u, const CartAddRequest& a) { return s.checkout.add(u, a); }),
+          [](S& s, const U& u, const CartAddRequest& a) { return s.checkout.add(u, a); })),
 
       withSession<SaleListRequest>(
           "sales/list",

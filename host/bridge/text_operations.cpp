@@ -44,7 +44,9 @@ struct ParsedQuantity {
 struct NormalizeSearchArgs {
   std::vector<std::string> texts;
   static constexpr std::string_view kName = "NormalizeSearchArgs";
-  static constexpr auto fields() { return std::tuple{field("texts", &NormalizeSearchArgs::texts)}; }
+  static constexpr auto fields() {
+    return std::tuple{searchText(field("texts", &NormalizeSearchArgs::texts))};
+  }
 };
 
 using S = BridgeServices;

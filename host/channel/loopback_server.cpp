@@ -157,11 +157,13 @@ struct LoopbackServer::Impl {
   std::span<const Asset> assets;
   ChannelLimits limits;
   std::set<std::string> hashingOperations;
+  std::set<std::string> tillOperations;
   int port = 0;
   int listenFd = -1;
 
   WorkPool workers;
   WorkPool hashing;
+  WorkPool till;
   // Held while work is handed to a pool, so that once stopping is set no new work arrives.
   std::mutex dispatchMutex;
   bool stopping = false;
@@ -182,7 +184,8 @@ struct LoopbackServer::Impl {
         assets(a),
         limits(l),
         workers(l.workers),
-        hashing(l.hashingWorkers) {}
+        hashing(l.hashingWorkers),
+        till(l.tillWorkers) {}
 
   // Host, Origin and (for POST) the secret; nullopt when the request may go on.
   std::optional<Reply> accessRefusal(const Exchange& ex) const {
@@ -309,7 +312,9 @@ struct LoopbackServer::Impl {
       }
       const auto* handler = rpc.find(name);
       if (!handler) return jsonReply(404, {{"message", "Unknown operation " + name}});
-      WorkPool* pool = hashingOperations.contains(name) ? &hashing : &workers;
+      WorkPool* pool = hashingOperations.contains(name) ? &hashing
+                       : tillOperations.contains(name)  ? &till
+                                                        : &workers;
       return Work{[this, &ex, handler] { return runOperation(ex, *handler); }, pool};
     }
     return jsonReply(404, "not found");
@@ -469,6 +474,10 @@ void LoopbackServer::setHashingOperations(std::set<std::string> names) {
   impl_->hashingOperations = std::move(names);
 }
 
+void LoopbackServer::setTillOperations(std::set<std::string> names) {
+  impl_->tillOperations = std::move(names);
+}
+
 int LoopbackServer::bind(int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   int yes = 1;
@@ -551,6 +560,7 @@ void LoopbackServer::run() {
   MHD_socket quiesced = MHD_quiesce_daemon(daemon);
   s.workers.drain();
   s.hashing.drain();
+  s.till.drain();
   MHD_stop_daemon(daemon);
   if (quiesced != MHD_INVALID_SOCKET) ::close(quiesced);
   std::lock_guard lock(s.stateMutex);

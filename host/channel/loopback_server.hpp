@@ -30,10 +30,12 @@ struct ChannelLimits {
   unsigned idleTimeoutSeconds = 30;
   // A request whose headers and body have not arrived within this time is closed.
   unsigned requestDeadlineSeconds = 30;
-  // Threads for ordinary requests, and for the operations that hash secrets (bounded, so that
-  // a burst of sign-ins never queues the light requests behind scrypt).
+  // Threads for ordinary requests, for the operations that hash secrets (bounded, so that
+  // a burst of sign-ins never queues the light requests behind scrypt), and for the till's
+  // operations (so that back-office requests waiting on long reads never queue a sale).
   std::size_t workers = 8;
   std::size_t hashingWorkers = 2;
+  std::size_t tillWorkers = 4;
 };
 
 class LoopbackServer {
@@ -47,6 +49,9 @@ class LoopbackServer {
   // Bridge operations ("<service>/<operation>") that derive a secret hash: they run on the
   // small hashing pool. Call before run().
   void setHashingOperations(std::set<std::string> names);
+  // Bridge operations made at the till: they run on a pool of their own (the hashing pool
+  // still takes those that hash). Call before run().
+  void setTillOperations(std::set<std::string> names);
 
   // Binds 127.0.0.1:port (0 picks a free port) and answers the port; throws on failure.
   int bind(int port);

@@ -123,43 +123,67 @@ bool HostDatabase::looksLikeRead(std::string_view sql) {
   return word == "SELECT" || word.starts_with("WITH");
 }
 
-std::optional<Rows> HostDatabase::readBeside(const Stmt& stmt, const Cancelled* cancelled) {
-  // A free reader first; when all are busy, wait for one in turn.
-  Reader* reader = nullptr;
-  std::unique_lock<std::mutex> lock;
-  for (auto& r : readers_) {
-    std::unique_lock attempt(r.mutex, std::try_to_lock);
-    if (attempt.owns_lock() && !r.unavailable) {
-      reader = &r;
-      lock = std::move(attempt);
-      break;
+HostDatabase::Reader* HostDatabase::takeReader(ReadLane lane) {
+  const std::size_t first = lane == ReadLane::Till ? kTillReader : kTillReader + 1;
+  Reader* taken = nullptr;
+  std::unique_lock lock(readersMutex_);
+  readerFreed_.wait(lock, [&] {
+    bool usable = false;
+    for (std::size_t i = first; i < kReaders; ++i) {
+      Reader& r = readers_[i];
+      if (r.unavailable) continue;
+      usable = true;
+      if (!r.busy) {
+        taken = &r;
+        return true;
+      }
     }
+    return !usable;
+  });
+  if (taken) taken->busy = true;
+  return taken;
+}
+
+void HostDatabase::releaseReader(Reader& reader, bool unavailable) {
+  {
+    std::lock_guard lock(readersMutex_);
+    reader.busy = false;
+    if (unavailable) reader.unavailable = true;
   }
-  if (!reader) {
-    reader = &readers_[nextReader_++ % kReaders];
-    lock = std::unique_lock(reader->mutex);
-    if (reader->unavailable) return std::nullopt;
-  }
+  readerFreed_.notify_all();
+}
+
+std::optional<Rows> HostDatabase::readBeside(const Stmt& stmt, const Cancelled* cancelled) {
+  Reader* reader = takeReader(currentReadLane());
+  if (!reader) return std::nullopt;
+  struct Release {
+    HostDatabase* db;
+    Reader* reader;
+    bool unavailable = false;
+    ~Release() { db->releaseReader(*reader, unavailable); }
+  } release{this, reader};
   if (poisoned_) throw DbError(kPoisonedLock);
   try {
     if (faultHook_) faultHook_();
+    if (readHook_) readHook_(stmt);
     if (!reader->runner) {
       try {
         const char* file = sqlite3_db_filename(connection_.handle(), "main");
         if (file == nullptr || *file == '\0') throw DbError("no file to read beside");
         Connection connection{std::filesystem::path(file)};
         keyConnection(connection, key_);
-        // Reads only; a larger page cache than the writer's, since the catalogue's pages
-        // are read far more than written (decrypting a page costs more than reading it).
-        connection.exec(
-            "PRAGMA query_only = ON;"
-            "PRAGMA busy_timeout = 5000;"
-            "PRAGMA cache_size = -262144;"
-            "PRAGMA temp_store = MEMORY;");
+        // Reads only; for the back office a larger page cache than the writer's, since the
+        // catalogue's pages are read far more than written (decrypting a page costs more
+        // than reading it). The till's reads look up a few rows each.
+        const bool till = reader == &readers_[kTillReader];
+        connection.exec(std::string("PRAGMA query_only = ON;"
+                                    "PRAGMA busy_timeout = 5000;"
+                                    "PRAGMA cache_size = ") +
+                        (till ? "-65536;" : "-262144;") + "PRAGMA temp_store = MEMORY;");
         reader->connection = std::move(connection);
         reader->runner = std::make_unique<StatementRunner>(reader->connection.handle());
       } catch (const DbError&) {
-        reader->unavailable = true;
+        release.unavailable = true;
         return std::nullopt;
       }
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "host/database/startup_notice.hpp"
 #include "host/database/statement_runner.hpp"
 #include "store/cancellable_reads.hpp"
+#include "store/read_lane.hpp"
 #include "store/statement.hpp"
 
 namespace quorvel {
@@ -27,7 +29,8 @@ class HostDatabase : public StatementDriver, public CancellableReads {
   // Throws DbError with the engine's text (or the poisoned-lock text). A SELECT runs on one of
   // the read connections beside the writer (WAL lets them read the last commit while a batch
   // or a backup runs), so a scan never queues behind a long report; anything else runs on
-  // the writer under the lock.
+  // the writer under the lock. One reader is the till's (currentReadLane): back-office reads
+  // never hold it, so a sale's reads find it free however many long reads run.
   Rows execute(const Stmt& stmt) override;
   // A read beside the writer that the engine interrupts (DbError "interrupted") once
   // cancelled() answers true; asked every few thousand steps of the engine.
@@ -77,13 +80,21 @@ class HostDatabase : public StatementDriver, public CancellableReads {
   struct Watchers;
   // A read-only connection of its own with its own statement cache, opened on first use.
   struct Reader {
-    std::mutex mutex;
+    bool busy = false;         // a read runs on it (guarded by readersMutex_)
+    bool unavailable = false;  // would not open: reads go to the writer (guarded too)
     Connection connection;
     std::unique_ptr<StatementRunner> runner;
-    bool unavailable = false;  // would not open: reads go to the writer
   };
-  static constexpr std::size_t kReaders = 2;
+  // The till's reader first, then two for the back office, so that two long reads run at
+  // once beside the till's.
+  static constexpr std::size_t kTillReader = 0;
+  static constexpr std::size_t kReaders = 3;
   static bool looksLikeRead(std::string_view sql);
+  // A free reader the lane may use, waiting until one is: the till's reads take the till's
+  // reader or any other free one, the back office's only theirs. Null when none of them
+  // could open.
+  Reader* takeReader(ReadLane lane);
+  void releaseReader(Reader& reader, bool unavailable);
   // The live database file, keyed, on a new connection.
   Connection openBeside() const;
   // Runs a read on a free reader (waiting for one in turn when all are busy); nothing when
@@ -105,13 +116,17 @@ class HostDatabase : public StatementDriver, public CancellableReads {
   std::mutex mutex_;
   std::atomic<bool> poisoned_{false};
   std::array<Reader, kReaders> readers_;
-  std::atomic<std::size_t> nextReader_{0};
+  std::mutex readersMutex_;
+  std::condition_variable readerFreed_;
   mutable std::mutex noticesMutex_;
   std::vector<StartupNotice> notices_;
 
  protected:
   // Test seam: lets a test inject a fault while the lock is held.
   std::function<void()> faultHook_;
+  // Test seam: runs as a read beside the writer starts, holding its reader (a test stands a
+  // long read in for it there).
+  std::function<void(const Stmt&)> readHook_;
   friend struct HostDatabaseTestAccess;
 };
 

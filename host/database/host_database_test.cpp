@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include <fstream>
 #include <future>
@@ -14,18 +16,14 @@
 
 #include "host/database/backups.hpp"
 #include "host/database/db_error.hpp"
+#include "host/testing/database_seams.hpp"
 #include "host/testing/outside_client.hpp"
 #include "host/testing/temp_database.hpp"
+#include "store/read_lane.hpp"
 
 namespace fs = std::filesystem;
 
 namespace quorvel {
-
-struct HostDatabaseTestAccess {
-  static void setFault(HostDatabase& db, std::function<void()> hook) {
-    db.faultHook_ = std::move(hook);
-  }
-};
 
 namespace {
 
@@ -209,6 +207,14 @@ TEST(Statements, ErrorsCarryTheHostTexts) {
             std::string::npos);
   // Trailing white space, semicolons and comments are not a second statement.
   EXPECT_EQ(db.execute({"SELECT 1; -- done\n", {}, Method::All}).size(), 1u);
+  // The engine would read the text only up to a NUL and silently drop the rest.
+  EXPECT_EQ(errorOf([&] {
+              db.execute({std::string("SELECT 1\0, 2", 12), {}, Method::All});
+            }),
+            "SQL text holds a NUL byte");
+  // A NUL inside a text value is part of it, both ways.
+  const std::string nul("Haddad\0qq", 9);
+  EXPECT_EQ(db.execute({"SELECT ?", {nul}, Method::All}).at(0).at(0), Value(nul));
 }
 
 TEST(Batches, AllOrNothingAndTheUniqueErrorNamesTheConstraint) {
@@ -291,6 +297,46 @@ TEST(Reads, ASelectAnswersWhileABatchHoldsTheLock) {
   db.execute({"WITH n(v) AS (SELECT 4) INSERT INTO t SELECT v FROM n", {}, Method::Run});
   EXPECT_EQ(db.execute({"SELECT sum(x) FROM t", {}, Method::All}).at(0).at(0),
             Value(std::int64_t{7}));
+}
+
+// Two long back-office reads hold both of the back office's connections: the till's reads
+// still answer at once on the till's own, while another back-office read waits its turn.
+TEST(Reads, TheTillsReadsNeverWaitForTheBackOfficesLongReads) {
+  TempDatabase t;
+  auto& db = *t.db;
+  db.execute({"CREATE TABLE t (x INTEGER)", {}, Method::Run});
+  testing::HeldReads slow({"'long scan'"});
+  testing::holdReads(db, slow);
+  const Stmt scan{"SELECT 'long scan', count(*) FROM t", {}, Method::All};
+  auto first = std::async(std::launch::async, [&] { return db.execute(scan); });
+  auto second = std::async(std::launch::async, [&] { return db.execute(scan); });
+  ASSERT_TRUE(slow.waitUntilHeld(2));
+
+  auto till = std::async(std::launch::async, [&] {
+    TillReads lane;
+    std::vector<Rows> answers;
+    for (int i = 0; i < 3; ++i) answers.push_back(db.execute({"SELECT 42", {}, Method::All}));
+    return answers;
+  });
+  auto another = std::async(std::launch::async, [&] {
+    return db.execute({"SELECT 'report'", {}, Method::All});
+  });
+  const bool tillAnswered = till.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  // Ordering, not timing: the till's reads were answered while both long reads were held.
+  const bool longReadsStillHeld =
+      first.wait_for(std::chrono::seconds(0)) == std::future_status::timeout &&
+      second.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
+  const bool backOfficeWaited =
+      another.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout;
+  slow.release();
+  ASSERT_TRUE(tillAnswered) << "the till's read waited for a back-office read";
+  EXPECT_TRUE(longReadsStillHeld);
+  EXPECT_TRUE(backOfficeWaited) << "a back-office read took the till's connection";
+  EXPECT_EQ(till.get().at(2).at(0).at(0), Value(std::int64_t{42}));
+  EXPECT_EQ(first.get().at(0).at(1), Value(std::int64_t{0}));
+  EXPECT_EQ(second.get().size(), 1u);
+  EXPECT_EQ(another.get().at(0).at(0), Value(std::string("report")));
+  HostDatabaseTestAccess::setReadHook(db, nullptr);
 }
 
 // A read that nobody wants any more stops in the engine instead of running to its end, and

@@ -93,6 +93,8 @@ StatementRunner::Prepared StatementRunner::prepared(const std::string& sql) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
     return {it->second.stmt, &it->second};
   }
+  // The engine reads the text up to a NUL: whatever followed would silently not run.
+  if (sql.find('\0') != std::string::npos) throw DbError("SQL text holds a NUL byte");
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()) + 1,

@@ -11,6 +11,7 @@
 #include "core/money.hpp"
 #include "core/permissions.hpp"
 #include "core/product_unit.hpp"
+#include "core/search_text.hpp"
 #include "host/bridge/operation.hpp"
 #include "services/catalog/product_records.hpp"
 #include "services/identity/device_codes.hpp"
@@ -72,6 +73,8 @@ std::string generate() {
                   "SIGN_IN_MAX_FAILURES", kMaxSignInFailures)
       << constant("", "SIGN_IN_LOCK_MS", kSignInLockMs)
       << constant("Most rows one list answers.", "MAX_LIST_LIMIT", kMaxListLimit)
+      << constant("Longest text a search or filter box may send, in characters.",
+                  "SEARCH_TEXT_MAX_LENGTH", static_cast<std::int64_t>(kMaxSearchTextLength))
       << constant("Quantities are integers in thousandths of the unit.", "QTY_SCALE", QTY_SCALE)
       << constant("Rates are integers in basis points.", "BASIS_POINTS", BASIS_POINTS)
       << constant("Largest integer a number holds exactly; every amount stays within it.",

@@ -1,6 +1,9 @@
 #include "services/catalog/product_queries.hpp"
 
+#include <algorithm>
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "core/barcode.hpp"
 #include "core/scan_normalization.hpp"
@@ -13,6 +16,12 @@ namespace {
 
 // The trigram index can only answer patterns of at least three characters.
 constexpr std::size_t kTrigram = 3;
+// The index's work and memory grow with every trigram of its pattern (a piece of a million
+// characters costs it gigabytes), so it is asked for the longest few pieces only, each by its
+// beginning: a product holding the whole piece holds its beginning too, and the LIKE test on
+// the product's own text decides.
+constexpr std::size_t kIndexedPieces = 3;
+constexpr std::size_t kIndexedCharacters = 16;
 
 std::string containsPattern(const std::string& piece) {
   return "%" + piece + "%";
@@ -90,9 +99,11 @@ std::vector<ProductWithStock> productsWithStock(const Rows& rows) {
 std::vector<std::string> searchPieces(std::string_view term) {
   std::string normalized = normalizeSearch(term);
   std::vector<std::string> pieces;
+  std::set<std::string, std::less<>> seen;
   std::string piece;
+  // A piece typed twice asks nothing more: each is tested once.
   auto flush = [&] {
-    if (!piece.empty()) pieces.push_back(std::move(piece));
+    if (!piece.empty() && seen.insert(piece).second) pieces.push_back(std::move(piece));
     piece.clear();
   };
   for (char c : normalized) {
@@ -108,11 +119,18 @@ std::vector<std::string> searchPieces(std::string_view term) {
 
 ProductTextMatch matchSearchText(const std::vector<std::string>& pieces) {
   ProductTextMatch out{"products p", Sql("1")};
-  Sql indexed;
+  std::vector<std::pair<std::size_t, std::string_view>> longest;
   for (const auto& piece : pieces) {
-    if (characterCount(piece) < kTrigram) continue;
+    if (const std::size_t n = characterCount(piece); n >= kTrigram) longest.emplace_back(n, piece);
+  }
+  std::stable_sort(longest.begin(), longest.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  if (longest.size() > kIndexedPieces) longest.resize(kIndexedPieces);
+  Sql indexed;
+  for (const auto& [n, piece] : longest) {
     if (!indexed.text.empty()) indexed.append(" AND ");
-    indexed.append(Sql("f.\"search_text\" LIKE ?", {containsPattern(piece)}));
+    const std::string probe(leadingCharacters(piece, kIndexedCharacters));
+    indexed.append(Sql("f.\"search_text\" LIKE ?", {containsPattern(probe)}));
   }
   Sql condition;
   for (const auto& piece : pieces) {

@@ -24,13 +24,14 @@ Sql selectProductsWithStock(std::string_view storeId, std::string_view from = "p
 std::vector<ProductWithStock> productsWithStock(const Rows& rows);
 
 // The pieces of a search term: normalizeSearch of the term split on spaces, without '%' and
-// '_' (they would be LIKE wildcards), empty pieces dropped.
+// '_' (they would be LIKE wildcards), empty and repeated pieces dropped.
 std::vector<std::string> searchPieces(std::string_view term);
 
 // The FROM clause (defining p) and the condition that select the products whose search text
-// contains every piece. Pieces of three characters or more are looked up in the trigram
-// index first; every piece is then tested on the product's own search text with LIKE, so the
-// index only narrows what is read and never changes the answer.
+// contains every piece. The longest pieces of three characters or more (by their first
+// characters) are looked up in the trigram index first; every piece is then tested on the
+// product's own search text with LIKE, so the index only narrows what is read and never
+// changes the answer.
 struct ProductTextMatch {
   std::string from;
   Sql condition;

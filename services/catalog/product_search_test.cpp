@@ -84,6 +84,22 @@ TEST_F(ProductSearchTest, NameOrderLimitCategoryAndArchived) {
   EXPECT_THROW(products.search(owner, "eau", {.limit = kMaxListLimit + 1}), std::invalid_argument);
 }
 
+// The trigram index is asked for the beginning of the longest pieces only; every piece, whole,
+// still decides. A NUL parts words instead of ending the term.
+TEST_F(ProductSearchTest, LongPiecesMatchWholeAndANulNeverCutsTheTerm) {
+  products.create(owner, input("Chocolatine pistache-framboise", "SKU-1"));
+  products.create(owner, input("Chocolatine nature", "SKU-2"));
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names("pistache-framboise chocolatine"), Names{"Chocolatine pistache-framboise"});
+  EXPECT_TRUE(names("pistache-framboisx").empty());  // the same first 16 characters
+  EXPECT_TRUE(names("chocolatine nat pistache-framboise").empty());
+  EXPECT_EQ(names("chocolatine"), (Names{"Chocolatine nature", "Chocolatine pistache-framboise"}));
+  EXPECT_TRUE(names(std::string("chocolatine\0zz", 14)).empty());
+  EXPECT_EQ(names(std::string("nature\0chocolatine", 18)), Names{"Chocolatine nature"});
+  // A word typed twice is tested once.
+  EXPECT_EQ(searchPieces("coca Coca  cola c%oca"), (Names{"coca", "cola"}));
+}
+
 TEST_F(ProductSearchTest, TheIndexAnswersWhatAScanOfTheSearchTextsWould) {
   std::mt19937 random(7);
   const std::vector<std::string> words = {"lait", "laitue", "eau",  "jus",  "thé",   "the",

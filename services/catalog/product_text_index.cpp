@@ -289,18 +289,21 @@ std::optional<std::vector<std::int64_t>> ProductTextIndex::search(
     else
       category = it->second;
   }
+  // Each pair once, however long the pieces: at most one per slot.
   std::vector<const std::vector<std::uint64_t>*> required;
+  std::vector<bool> seen(base.pairs.size());
   for (const auto& piece : pieces) {
     for (std::size_t i = 0; baseCanMatch && i + 1 < piece.size(); ++i) {
-      const auto& bits = base.pairs[pairAt(piece, i)];
+      const std::uint16_t pair = pairAt(piece, i);
+      if (seen[pair]) continue;
+      seen[pair] = true;
+      const auto& bits = base.pairs[pair];
       if (!bits)
         baseCanMatch = false;
       else
         required.push_back(bits.get());
     }
   }
-  std::sort(required.begin(), required.end());
-  required.erase(std::unique(required.begin(), required.end()), required.end());
   if (baseCanMatch) {
     const std::size_t blocks = (base.entries.size() + kBlock - 1) / kBlock;
     for (std::size_t w = 0; w * 64 < blocks && hits.size() < limit; ++w) {

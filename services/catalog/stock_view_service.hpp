@@ -63,8 +63,8 @@ struct StockViewQuery {
   static constexpr std::string_view kName = "StockViewQuery";
   static constexpr auto fields() {
     using Q = StockViewQuery;
-    return std::tuple{optionalField("search", &Q::search),
-                      field("category", &Q::category),
+    return std::tuple{searchText(optionalField("search", &Q::search)),
+                      searchText(field("category", &Q::category)),
                       field("status", &Q::status),
                       optionalField("sort", &Q::sort),
                       optionalField("descending", &Q::descending),

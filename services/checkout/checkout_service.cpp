@@ -2,15 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/credit_check.hpp"
 #include "core/permissions.hpp"
 #include "core/product_unit.hpp"
+#include "core/scan_normalization.hpp"
 #include "core/stock_rules.hpp"
 #include "core/uuid.hpp"
 #include "services/catalog/product_queries.hpp"
 #include "services/checkout/cart_quote.hpp"
 #include "services/checkout/sale_document.hpp"
-#include "services/customers/customer_balance.hpp"
 #include "services/identity/setup_service.hpp"
 #include "services/register/register_service.hpp"
 #include "store/atomic_write.hpp"
@@ -73,30 +72,6 @@ void assertStockForCart(const StoreContext& context, const CheckoutRequest& requ
   }
 }
 
-std::vector<Tender> tendersOf(const CheckoutRequest& request) {
-  std::vector<Tender> tenders;
-  for (const auto& t : request.tenders) tenders.push_back({t.method, t.amount});
-  return tenders;
-}
-
-void assertCreditPart(const Session& session, Database& db,
-                      const std::optional<rows::Customer>& customer, const Settlement& settlement) {
-  Money credit = 0;
-  for (const Payment& p : settlement.payments) {
-    if (p.method == PaymentMethod::Credit) credit += p.amount;
-  }
-  if (credit <= 0) return;
-  assertCan(session, "pos.sell_on_credit");
-  if (!customer) {
-    throw DomainError(ErrorCode::Validation, "Choose the customer for a sale on credit");
-  }
-  if (!customer->active) {
-    throw DomainError(ErrorCode::CreditNotAllowed, customer->name + " is inactive");
-  }
-  assertCreditAllowed(customer->name, customerBalance(db, session.organizationId, customer->id),
-                      customer->creditLimit, credit);
-}
-
 }  // namespace
 
 CheckoutService::CheckoutService(Database& db, Clock clock)
@@ -133,9 +108,8 @@ CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutR
 
   const PricedSale priced = priceSale(writer_, session, context, request, products, customer,
                                       promotions_.running(session, now));
-  const Settlement settlement =
-      withinMoneyRange([&] { return settlePayments(priced.cart.total, tendersOf(request)); });
-  assertCreditPart(session, writer_, customer, settlement);
+  const Settlement settlement = settleTenders(priced.cart.total, request.tenders);
+  assertCreditPart(writer_, session, customer, settlement);
 
   const std::string saleId = request.saleId.value_or(uuidv7(now));
   const SaleDocument document = saleDocument(
@@ -176,16 +150,23 @@ CartQuote CheckoutService::quote(const Session& session, const CheckoutRequest& 
   assertPricingPermissions(session, request, products);
   std::optional<rows::Customer> customer;
   if (request.customerId) customer = loadCartCustomer(db_, session, *request.customerId);
-  return quoteOf(priceSale(db_, session, context, request, products, customer,
-                           promotions_.running(session, now)),
-                 products);
+  const PricedSale priced = priceSale(db_, session, context, request, products, customer,
+                                      promotions_.running(session, now));
+  CartQuote quote = quoteOf(priced, products);
+  quote.payment = settlementQuote(db_, session, customer, priced.cart.total, request.tenders);
+  if (customer) quote.credit = customerCredit(db_, session, *customer);
+  return quote;
 }
 
 CartAddition CheckoutService::scan(const Session& session, const CartScanRequest& request) {
   assertCan(session, "pos.sell");
-  auto product = findProductByCode(db_, session, request.code);
-  if (!product) return {};
-  return place(session, *product, std::nullopt, request.cart);
+  const std::string code =
+      normalizeScan(request.code, {.prefix = request.prefix ? *request.prefix : "", .suffix = ""});
+  auto product = findProductByCode(db_, session, code);
+  CartAddition addition =
+      product ? place(session, *product, std::nullopt, request.cart) : CartAddition{};
+  addition.code = code;
+  return addition;
 }
 
 CartAddition CheckoutService::add(const Session& session, const CartAddRequest& request) {

@@ -71,7 +71,8 @@ struct CustomerSearchRequest {
   std::int64_t limit = kDefaultCustomerSearchLimit;  // 1 to kMaxCustomerSearchLimit
   static constexpr auto fields() {
     using R = CustomerSearchRequest;
-    return std::tuple{field("term", &R::term), field("includeInactive", &R::includeInactive),
+    return std::tuple{searchText(field("term", &R::term)),
+                      field("includeInactive", &R::includeInactive),
                       field("withDebtOnly", &R::withDebtOnly), field("limit", &R::limit)};
   }
 };

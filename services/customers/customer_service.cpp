@@ -75,16 +75,24 @@ bool indexable(const std::string& text) {
   return characterCount(text) >= 3 && text.find_first_of("%_") == std::string::npos;
 }
 
-// The rowids of the customers whose column (search_text or phone) contains the text, from the
-// trigram index.
+// The index's work and memory grow with every trigram of its pattern (a term of a million
+// characters costs it gigabytes): it is asked for the term's beginning only, and each
+// candidate is then tested on its own texts.
+constexpr std::size_t kIndexedCharacters = 16;
+
+// The rowids of the customers whose column (search_text or phone) may contain the text: those
+// holding its first characters, from the trigram index.
 Sql trigramRowids(const char* column, const std::string& text) {
   return Sql("SELECT rowid FROM \"customers_search\" WHERE " + quoteIdentifier(column) + " LIKE ?",
-             {"%" + text + "%"});
+             {"%" + std::string(leadingCharacters(text, kIndexedCharacters)) + "%"});
 }
 
 // The same test made row by row, for texts the index cannot answer.
 Sql contains(const char* column, const std::string& text) {
   return Sql("instr(\"customers\"." + quoteIdentifier(column) + ", ?) > 0", {text});
+}
+Sql containsLowered(const char* column, const std::string& text) {
+  return Sql("instr(lower(\"customers\"." + quoteIdentifier(column) + "), ?) > 0", {text});
 }
 
 // Rows written without a search text (by an older version, or copied in by another writer)
@@ -150,6 +158,13 @@ std::vector<CustomerWithBalance> CustomerService::search(const Session& session,
                            .append(" UNION ALL ")
                            .append(codeRowids(session, term))
                            .append(")");
+      // The index's candidates hold the term's beginning; the whole term decides. Letter case
+      // is ignored in ASCII, as the index does.
+      where = where && (contains("search_text", term) || containsLowered("phone", phone) ||
+                        Sql("\"customers\".\"search_text\" = '' AND instr(lower("
+                            "\"customers\".\"name\"), ?) > 0",
+                            {term}) ||
+                        Sql("lower(\"customers\".\"code\") = ?", {term}));
       selective = true;
     } else {
       where =

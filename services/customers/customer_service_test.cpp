@@ -187,6 +187,21 @@ TEST_F(Customers, SearchMatchesNamePhoneAndExactCode) {
   EXPECT_TRUE(customers.search(elsewhere(owner), {}).empty());
 }
 
+// The trigram index is asked for a long term's beginning only; the whole term still decides.
+// A NUL parts words instead of ending the term.
+TEST_F(Customers, ALongTermMatchesWholeAndANulNeverCutsIt) {
+  create("Abderrahmane Benmansour", std::nullopt, "0555 123 456 789 012 345");
+  create("Samir Haddad");
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names({.term = "abderrahmane benmansour"}), Names{"Abderrahmane Benmansour"});
+  EXPECT_TRUE(names({.term = "abderrahmane benmansoux"}).empty());  // same first 16 characters
+  EXPECT_EQ(names({.term = "0555 1234 5678 9012 345"}), Names{"Abderrahmane Benmansour"});
+  EXPECT_TRUE(names({.term = "0555123456789012999"}).empty());
+  EXPECT_EQ(names({.term = "Haddad"}), Names{"Samir Haddad"});
+  EXPECT_TRUE(names({.term = std::string("Haddad\0qq", 9)}).empty());
+  EXPECT_TRUE(names({.term = std::string("Had\0dad", 7)}).empty());
+}
+
 TEST_F(Customers, WithDebtOnlyLeavesOutCustomersWhoOweNothing) {
   const auto owes = create("Doit");
   const auto paidUp = create("Soldé");

@@ -8,6 +8,7 @@
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"
 #include "store/outbox_event.hpp"
+#include "store/record_codec.hpp"
 #include "store/record_json.hpp"
 #include "store/tenant_filter.hpp"
 
@@ -17,8 +18,7 @@ using rows::Customer;
 using rows::LoyaltyEntry;
 
 LoyaltySettings loyaltyConfig(Database& db, const Session& session) {
-  const auto stored = storedSetting(db, session, SettingScope::Organization, kLoyaltySettingKey);
-  return loyaltySettingsFromJson(stored ? stored->dump() : std::string());
+  return storedRecord(db, session, SettingScope::Organization, kLoyaltySettingKey, DEFAULT_LOYALTY);
 }
 
 std::int64_t loyaltyBalance(Database& db, std::string_view organizationId,
@@ -59,8 +59,8 @@ LoyaltySettings LoyaltyService::getSettings(const Session& session) {
 void LoyaltyService::saveSettings(const Session& session, const LoyaltySettings& settings) {
   assertCan(session, "settings.manage");
   assertValidLoyaltySettings(settings);
-  writeSetting(db_, session, SettingScope::Organization, kLoyaltySettingKey,
-               loyaltySettingsToJson(settings), clock_());
+  writeSetting(db_, session, SettingScope::Organization, kLoyaltySettingKey, writeJson(settings),
+               clock_());
 }
 
 LoyaltyBalance LoyaltyService::balance(const Session& session, const CustomerIdRequest& request) {

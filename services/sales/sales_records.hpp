@@ -31,7 +31,8 @@ struct SaleListRequest {
   static constexpr auto fields() {
     using R = SaleListRequest;
     return std::tuple{field("from", &R::from), field("to", &R::to),
-                      field("receiptNumber", &R::receiptNumber), field("limit", &R::limit)};
+                      searchText(field("receiptNumber", &R::receiptNumber)),
+                      field("limit", &R::limit)};
   }
 };
 

@@ -23,6 +23,8 @@ export const SIGN_IN_MAX_FAILURES = 5;
 export const SIGN_IN_LOCK_MS = 60000;
 // Most rows one list answers.
 export const MAX_LIST_LIMIT = 1000;
+// Longest text a search or filter box may send, in characters.
+export const SEARCH_TEXT_MAX_LENGTH = 200;
 // Quantities are integers in thousandths of the unit.
 export const QTY_SCALE = 1000;
 // Rates are integers in basis points.
@@ -818,6 +820,8 @@ export interface CartQuote {
   pointsEarned: number;
   maxRedeemable: number;
   maxRedeemableValue: number;
+  payment: TenderSettlement;
+  credit: CustomerCredit | null;
 }
 
 export interface QuotedLine {
@@ -834,12 +838,34 @@ export interface QuotedLine {
   promotionName: string | null;
 }
 
+export interface TenderSettlement {
+  change: number;
+  missing: number;
+  onAccount: number;
+  refusal: PaymentRefusal | null;
+}
+
+export interface PaymentRefusal {
+  code: ErrorCode;
+  message: string;
+}
+
+export type ErrorCode = 'FORBIDDEN' | 'NOT_FOUND' | 'VALIDATION' | 'EMPTY_CART' | 'INSUFFICIENT_PAYMENT' | 'OVERPAYMENT_NON_CASH' | 'INSUFFICIENT_STOCK' | 'REGISTER_NOT_OPEN' | 'REGISTER_ALREADY_OPEN' | 'RETURN_EXCEEDS_SOLD' | 'INVALID_CREDENTIALS' | 'DUPLICATE' | 'TENANT_MISMATCH' | 'INVALID_STATE' | 'CREDIT_NOT_ALLOWED' | 'CREDIT_LIMIT_EXCEEDED' | 'UNAUTHENTICATED';
+
+export interface CustomerCredit {
+  balance: number;
+  limit: number | null;
+  available: number | null;
+}
+
 export interface CartScanRequest {
   code: string;
+  prefix?: string | null;
   cart: CheckoutRequest;
 }
 
 export interface CartAddition {
+  code: string | null;
   product: ProductWithStock | null;
   line: number | null;
   quantity: number | null;
@@ -1164,8 +1190,6 @@ export interface ParsedQuantity {
 export interface NormalizeSearchArgs {
   texts: string[];
 }
-
-export type ErrorCode = 'FORBIDDEN' | 'NOT_FOUND' | 'VALIDATION' | 'EMPTY_CART' | 'INSUFFICIENT_PAYMENT' | 'OVERPAYMENT_NON_CASH' | 'INSUFFICIENT_STOCK' | 'REGISTER_NOT_OPEN' | 'REGISTER_ALREADY_OPEN' | 'RETURN_EXCEEDS_SOLD' | 'INVALID_CREDENTIALS' | 'DUPLICATE' | 'TENANT_MISMATCH' | 'INVALID_STATE' | 'CREDIT_NOT_ALLOWED' | 'CREDIT_LIMIT_EXCEEDED' | 'UNAUTHENTICATED';
 
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };

@@ -1,7 +1,7 @@
-// Orders the host's price quotes of a changing cart: each request gets the next number, and an
-// answer is shown only when it is newer than the one on screen, so a slow answer for an older
-// cart never replaces the figures of a newer one.
-export class QuoteSequence {
+// Orders the host's answers about something that keeps changing (a cart being priced, a filter
+// being typed): each request gets the next number, and an answer is shown only when it is newer
+// than the one on screen, so a slow answer for older arguments never replaces a newer one.
+export class AnswerSequence {
   private issued = 0;
   private shown = 0;
 

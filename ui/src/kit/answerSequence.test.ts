@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { QuoteSequence } from './quoteSequence';
+import { AnswerSequence } from './answerSequence';
 
-describe('QuoteSequence', () => {
+describe('AnswerSequence', () => {
   it('drops an answer that comes back after a newer one', () => {
-    const s = new QuoteSequence();
+    const s = new AnswerSequence();
     const first = s.next();
     const second = s.next();
     expect(s.accept(second)).toBe(true);
@@ -12,7 +12,7 @@ describe('QuoteSequence', () => {
   });
 
   it('shows an older answer while the newest is still out', () => {
-    const s = new QuoteSequence();
+    const s = new AnswerSequence();
     const first = s.next();
     s.next();
     expect(s.accept(first)).toBe(true);
@@ -20,7 +20,7 @@ describe('QuoteSequence', () => {
   });
 
   it('refuses numbers it never issued and answers accepted twice', () => {
-    const s = new QuoteSequence();
+    const s = new AnswerSequence();
     expect(s.accept(1)).toBe(false);
     const n = s.next();
     expect(s.accept(n)).toBe(true);
