@@ -67,7 +67,8 @@ Sql selectProductsWithStock(std::string_view storeId, std::string_view from) {
   }
   out.append(", coalesce(l.\"quantity\", 0) AS stock FROM ").append(from);
   out.append(" LEFT JOIN \"stock_levels\" l ON l.\"store_id\" = ? AND l.\"product_id\" = p.\"id\"");
-  out.params.push_back(std::string(storeId));
+  // Built in place: gcc 12 at -O3 takes a variant moved out of a temporary for uninitialised.
+  out.params.emplace_back(std::in_place_type<std::string>, storeId);
   return out;
 }
 
