@@ -24,9 +24,10 @@ Stmt incrementCounter(std::string_view deviceId, std::string_view name) {
 }
 
 std::int64_t nextCounterValue(Database& db, std::string_view deviceId, std::string_view name) {
-  auto row = db.first(incrementUpsert(deviceId, name).returning(&rows::DeviceCounter::value));
-  if (!row) throw std::logic_error("counter upsert returned no row");
-  return valueAt<std::int64_t>(*row, 0);
+  auto value = db.scalar<std::int64_t>(
+      incrementUpsert(deviceId, name).returning(&rows::DeviceCounter::value));
+  if (!value) throw std::logic_error("counter upsert returned no row");
+  return *value;
 }
 
 Sql counterValue(std::string_view deviceId, std::string_view name) {

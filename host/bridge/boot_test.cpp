@@ -10,6 +10,7 @@
 #include "services/identity/setup_service.hpp"
 #include "services/identity/testing/identity_fixture.hpp"
 #include "store/migrations.hpp"
+#include "store/read_records.hpp"
 
 namespace fs = std::filesystem;
 
@@ -26,10 +27,11 @@ std::vector<std::string> backupNames(const fs::path& dataDir) {
 }
 
 std::int64_t tableCount(HostDatabase& db, const std::string& name) {
-  Rows rows = db.execute({"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
-                          {name},
-                          Method::Get});
-  return std::get<std::int64_t>(rows.at(0).at(0));
+  return readScalar<std::int64_t>(
+             db.execute({"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
+                         {name},
+                         Method::Get}))
+      .value();
 }
 
 TEST(Boot, AFreshDatabaseIsBackedUpMigratedAndNeedsSetup) {

@@ -21,19 +21,32 @@
 namespace quorvel {
 namespace {
 
+// What a retry reads back of the sale recorded before.
+struct RecordedSale {
+  static constexpr std::string_view kName = "RecordedSale";
+  std::string receiptNumber;
+  Money total = 0;
+  Money changeGiven = 0;
+  static constexpr auto fields() {
+    return std::tuple{field("receiptNumber", &RecordedSale::receiptNumber),
+                      field("total", &RecordedSale::total),
+                      field("changeGiven", &RecordedSale::changeGiven)};
+  }
+};
+
 // The sale already recorded under the id, as a retry gets it back.
 std::optional<CheckoutResult> recordedSale(Database& db, const Session& session,
                                            const std::string& saleId) {
-  const auto row =
-      db.first(Stmt{"SELECT \"receipt_number\", \"total\", \"change_given\" FROM "
-                    "\"sales\" WHERE \"id\" = ? AND \"organization_id\" = ?",
-                    {saleId, session.organizationId},
-                    Method::Get});
-  if (!row) return std::nullopt;
+  const auto sale = db.firstRecord<RecordedSale>(
+      Stmt{"SELECT \"receipt_number\", \"total\", \"change_given\" FROM "
+           "\"sales\" WHERE \"id\" = ? AND \"organization_id\" = ?",
+           {saleId, session.organizationId},
+           Method::Get});
+  if (!sale) return std::nullopt;
   return CheckoutResult{.saleId = saleId,
-                        .receiptNumber = valueAt<std::string>(*row, 0),
-                        .total = valueAt<std::int64_t>(*row, 1),
-                        .change = valueAt<std::int64_t>(*row, 2),
+                        .receiptNumber = sale->receiptNumber,
+                        .total = sale->total,
+                        .change = sale->changeGiven,
                         .duplicate = true};
 }
 
@@ -101,9 +114,10 @@ CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutR
   const std::string saleId = request.saleId.value_or(uuidv7(now));
   const SaleDocument document = saleDocument(
       session, saleId, {context, products, stock, priced, settlement, openRegister, customer}, now);
+  const SaleBatch batch = saleBatch(session, context, document, settlement, now);
   std::vector<Rows> results;
   try {
-    results = writer_.executeBatch(saleBatch(session, context, document, settlement, now));
+    results = writer_.executeBatch(batch.statements());
   } catch (const std::exception& e) {
     // The register closed meanwhile: what the store requires now decides, as for a late sale.
     if (registerClosedMeanwhile(e) && !retried) return checkout(session, request, true);
@@ -115,7 +129,7 @@ CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutR
   }
 
   CheckoutResult result{.saleId = saleId,
-                        .receiptNumber = valueAt<std::string>(results.at(1).at(0), 0),
+                        .receiptNumber = batch.receiptNumber(results),
                         .total = priced.cart.total,
                         .change = settlement.change};
   if (priced.loyalty) {

@@ -136,11 +136,11 @@ PrintResult DeviceHardwareService::printLabels(const Session& session,
 
   std::vector<ProductLabel> labels;
   for (const LabelItem& item : request.items) {
-    auto row = db_.first(productByIdStmt(session, item.productId));
-    if (!row) {
+    auto found = findProductById(db_, session, item.productId);
+    if (!found) {
       throw DomainError(ErrorCode::NotFound, "Product not found", {{"productId", item.productId}});
     }
-    rows::Product product = productWithStockFromRow(*row).product;
+    rows::Product product = std::move(found->product);
     if ((!product.barcode || product.barcode->empty()) && product.sku.empty()) {
       throw DomainError(ErrorCode::Validation, "Product has no barcode or SKU to print",
                         {{"productId", item.productId}});

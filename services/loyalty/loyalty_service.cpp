@@ -23,12 +23,12 @@ LoyaltySettings loyaltyConfig(Database& db, const Session& session) {
 
 std::int64_t loyaltyBalance(Database& db, std::string_view organizationId,
                             std::string_view customerId) {
-  const Rows rows = db.execute(Stmt{
-      "SELECT COALESCE(SUM(\"points\"), 0) FROM \"loyalty_entries\" WHERE \"organization_id\" = ? "
-      "AND \"customer_id\" = ?",
-      {std::string(organizationId), std::string(customerId)},
-      Method::Get});
-  return rows.empty() ? 0 : valueAt<std::int64_t>(rows.front(), 0);
+  return db
+      .scalar<std::int64_t>(Stmt{"SELECT COALESCE(SUM(\"points\"), 0) FROM \"loyalty_entries\" "
+                                 "WHERE \"organization_id\" = ? AND \"customer_id\" = ?",
+                                 {std::string(organizationId), std::string(customerId)},
+                                 Method::Get})
+      .value_or(0);
 }
 
 LoyaltyEntry loyaltyEntryRow(const Session& session, std::string_view customerId,

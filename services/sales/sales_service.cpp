@@ -44,9 +44,9 @@ std::vector<SaleListEntry> SalesService::list(const Session& session,
 
   Sql query(
       "SELECT s.\"id\", s.\"receipt_number\", s.\"created_at\", s.\"total\", "
-      "COALESCE(u.\"name\", ''), "
-      "(SELECT COALESCE(SUM(quantity), 0) FROM sale_lines WHERE sale_id = s.id), "
-      "(SELECT COALESCE(SUM(total_refund), 0) FROM returns WHERE sale_id = s.id) "
+      "COALESCE(u.\"name\", '') AS cashier_name, "
+      "(SELECT COALESCE(SUM(quantity), 0) FROM sale_lines WHERE sale_id = s.id) AS item_count, "
+      "(SELECT COALESCE(SUM(total_refund), 0) FROM returns WHERE sale_id = s.id) AS refunded "
       "FROM \"sales\" s LEFT JOIN \"users\" u ON u.\"id\" = s.\"cashier_id\" "
       "WHERE s.\"organization_id\" = ? AND s.\"store_id\" = ?",
       {session.organizationId, session.storeId});
@@ -61,17 +61,7 @@ std::vector<SaleListEntry> SalesService::list(const Session& session,
   }
   query.append(Sql(" ORDER BY s.\"created_at\" DESC LIMIT ?", {limit}));
 
-  std::vector<SaleListEntry> entries;
-  for (const Row& row : db_.execute(query.stmt(Method::All))) {
-    entries.push_back({.id = valueAt<std::string>(row, 0),
-                       .receiptNumber = valueAt<std::string>(row, 1),
-                       .createdAt = valueAt<std::int64_t>(row, 2),
-                       .total = valueAt<std::int64_t>(row, 3),
-                       .cashierName = valueAt<std::string>(row, 4),
-                       .itemCount = valueAt<std::int64_t>(row, 5),
-                       .refunded = valueAt<std::int64_t>(row, 6)});
-  }
-  return entries;
+  return db_.records<SaleListEntry>(query.stmt(Method::All));
 }
 
 std::optional<rows::Sale> SalesService::findByReceiptNumber(const Session& session,
