@@ -1,6 +1,7 @@
 // The synchronized tables against the migrated schema: exactly the tables that carry change
 // capture triggers, in sending order, with every column of each and the key the triggers write.
 #include "store/synced_tables.hpp"
+#include "store/read_records.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,7 @@ class SyncedTables : public ::testing::Test {
   void SetUp() override { migrate(*temp.db); }
 
   std::vector<std::string> strings(const std::string& sql, std::vector<Value> params = {}) {
-    std::vector<std::string> out;
-    for (const Row& row : temp.db->execute({sql, std::move(params), Method::All})) {
-      out.push_back(valueAt<std::string>(row, 0));
-    }
-    return out;
+    return readScalars<std::string>(temp.db->execute({sql, std::move(params), Method::All}));
   }
 };
 
