@@ -117,6 +117,7 @@ inline Operation hashing(Operation op) {
 OperationTable appOperations();
 OperationTable identityOperations();
 OperationTable catalogOperations();
+OperationTable importOperations();
 OperationTable partnersOperations();
 OperationTable sellingOperations();
 OperationTable printingOperations();
