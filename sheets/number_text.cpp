@@ -24,18 +24,29 @@ std::string shortestNumberText(double value) {
   const int k = static_cast<int>(digits.size());
   const int n = exponent + 1;  // where the decimal point goes, counted from the first digit
 
-  std::string out = value < 0 ? "-" : "";
+  // Appends only: GCC 12 warns wrongly (-Wrestrict) about some concatenations at -O3.
+  std::string out;
+  if (value < 0) out.push_back('-');
+  const auto nDigits = static_cast<std::size_t>(k);
   if (k <= n && n <= 21) {
-    out += digits + std::string(static_cast<std::size_t>(n - k), '0');
+    out.append(digits);
+    out.append(static_cast<std::size_t>(n - k), '0');
   } else if (0 < n && n <= 21) {
-    out += digits.substr(0, static_cast<std::size_t>(n)) + "." +
-           digits.substr(static_cast<std::size_t>(n));
+    out.append(digits, 0, static_cast<std::size_t>(n));
+    out.push_back('.');
+    out.append(digits, static_cast<std::size_t>(n), nDigits);
   } else if (-6 < n && n <= 0) {
-    out += "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
+    out.append("0.");
+    out.append(static_cast<std::size_t>(-n), '0');
+    out.append(digits);
   } else {
-    out += digits.substr(0, 1);
-    if (k > 1) out += "." + digits.substr(1);
-    out += (n - 1 < 0 ? "e-" : "e+") + std::to_string(std::abs(n - 1));
+    out.push_back(digits[0]);
+    if (k > 1) {
+      out.push_back('.');
+      out.append(digits, 1, nDigits);
+    }
+    out.append(n - 1 < 0 ? "e-" : "e+");
+    out.append(std::to_string(std::abs(n - 1)));
   }
   return out;
 }
