@@ -67,6 +67,7 @@ TEST(SuggestedFileName, CleansCutsAndPicksTheFilter) {
       {"relevé.pdf", "relevé.pdf", SaveFilter{"PDF", "pdf"}},
       {longName, std::string(120, 'a'), std::nullopt},  // the cut drops the extension
       {"..a.b..", "a.b", std::nullopt},
+      {"../../etc/x.csv", "_.._etc_x.csv", SaveFilter{"CSV", "csv"}},  // never a path
       {"<>\"/\\|*x", "_______x", std::nullopt},
       {"a\xC2\x85"
        "b.txt",
