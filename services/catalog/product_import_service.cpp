@@ -14,6 +14,7 @@
 #include "core/money_parse.hpp"
 #include "core/permissions.hpp"
 #include "core/scan_normalization.hpp"
+#include "core/text_length.hpp"
 #include "core/text_trim.hpp"
 #include "services/catalog/import_columns.hpp"
 #include "sheets/csv_reading.hpp"
@@ -28,6 +29,10 @@ namespace quorvel {
 namespace {
 
 constexpr const char* kManage = "product.manage";
+
+// The longest text cell a row may give: a product's name, SKU, barcode or category is a few
+// words; a megabyte cell is a damaged or hostile file, never a catalogue entry.
+constexpr std::size_t kMaxTextCharacters = 500;
 
 std::string lowerCase(std::string_view text) {
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(
@@ -262,6 +267,15 @@ ImportPreview ProductImportService::previewRows(const Session& session,
     if (!unit) errors.push_back("unit: unknown " + quoted(unitCell));
 
     const std::string barcode = normalizeScan(cell(ImportField::Barcode));
+    for (const auto& [f, field] : {std::pair{ImportField::Name, "name"},
+                                   {ImportField::Sku, "sku"},
+                                   {ImportField::Barcode, "barcode"},
+                                   {ImportField::Category, "category"}}) {
+      if (characterCount(cell(f)) > kMaxTextCharacters) {
+        errors.push_back(std::string(field) + ": longer than " +
+                         std::to_string(kMaxTextCharacters) + " characters");
+      }
+    }
     if (allDigits(barcode) &&
         (barcode.size() == 8 || barcode.size() == 12 || barcode.size() == 13) &&
         !isValidGtin(barcode)) {

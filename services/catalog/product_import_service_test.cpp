@@ -111,6 +111,8 @@ TEST_F(ProductImportTest, ChecksEveryCellOfARowInOrder) {
         "barcode: invalid check digit \"6130234000109\""}},
       {"Lait;-5;;;;;;", {"sellingPrice: invalid \"-5\""}},
       {"Lait;5;;;99999999999999999;;;", {"stock: invalid \"99999999999999999\""}},
+      // A cell of megabytes is no product name.
+      {std::string(2'000'000, 'x') + ";5;;;;;;", {"name: longer than 500 characters"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
@@ -180,6 +182,7 @@ TEST_F(ProductImportTest, ReadsAWorkbookFromItsHeaderRow) {
                 {std::string("Pain"), std::string("10,50"), std::monostate{}}};
   const ImportPreview p = import.previewXlsx(owner, writeXlsx({empty, sheet}), "DZD");
   ASSERT_EQ(p.valid.size(), 2u);
+  EXPECT_TRUE(p.invalid.empty());  // the blank row between them is left out
   EXPECT_EQ(p.valid[0].line, 2);
   EXPECT_EQ(p.valid[0].stock, 12300);
   EXPECT_EQ(p.valid[0].sellingPrice, 4000);
