@@ -36,8 +36,10 @@ ZipReader::ZipReader(std::string_view bytes, const ReadLimits& limits) : limits_
   ErrorText error;
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error.error);
   if (!source) throw std::runtime_error("zip archive: " + error.text());
-  // Consistency checks: the local headers must agree with the central directory.
-  archive_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error.error);
+  // Without ZIP_CHECKCONS: its extra header comparisons refuse archives some programs write
+  // (macOS Archive Utility's, for one) that spreadsheet programs open. Every entry read is
+  // still bounded and its checksum checked.
+  archive_ = zip_open_from_source(source, ZIP_RDONLY, &error.error);
   if (!archive_) {
     zip_source_free(source);
     unreadable(error.text());
