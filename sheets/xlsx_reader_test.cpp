@@ -82,6 +82,38 @@ TEST(ReadXlsx, FollowsTheWorkbookSheetsAndTheirRelationships) {
   EXPECT_EQ(sheets[2].rows, (Rows{{"", "2"}}));
 }
 
+// The archive with its end of central directory in the 64-bit form: a zip64 record and its
+// locator before an end record whose counts and offsets all say "see the zip64 record".
+std::string withZip64End(std::string zip) {
+  const std::size_t end = zip.size() - 22;  // no archive comment
+  const auto u16 = [&](std::size_t at) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(zip[at]) |
+                                      static_cast<unsigned char>(zip[at + 1]) << 8);
+  };
+  const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+  const std::uint64_t entries = u16(end + 10);
+  const std::uint64_t size = u32(end + 12);
+  const std::uint64_t offset = u32(end + 16);
+  std::string tail;
+  const auto put = [&](std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) tail += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  const std::uint64_t record = end;  // the zip64 record takes the end record's place
+  put(0x06064b50, 4), put(44, 8), put(45, 2), put(45, 2), put(0, 4), put(0, 4);
+  put(entries, 8), put(entries, 8), put(size, 8), put(offset, 8);
+  put(0x07064b50, 4), put(0, 4), put(record, 8), put(1, 4);
+  put(0x06054b50, 4), put(0, 2), put(0, 2), put(0xFFFF, 2), put(0xFFFF, 2);
+  put(0xFFFFFFFF, 4), put(0xFFFFFFFF, 4), put(0, 2);
+  return zip.substr(0, end) + tail;
+}
+
+TEST(ReadXlsx, AcceptsTheZip64EndOfDirectory) {
+  const std::string zip64 = withZip64End(
+      workbookWithSheet(sheetXml("<row><c t=\"inlineStr\"><is><t>zip64</t></is></c></row>")));
+  ASSERT_NE(zip64.find("PK\x06\x06"), std::string::npos);
+  EXPECT_EQ(rowsOf(zip64), (Rows{{"zip64"}}));
+}
+
 TEST(ReadXlsx, RefusesWhatIsNoWorkbook) {
   const std::string good = workbookWithSheet(sheetXml("<row><c><v>1</v></c></row>"));
   std::string badCrc = testing::zipWithMethod(
