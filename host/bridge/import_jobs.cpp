@@ -31,6 +31,13 @@ ImportProgress ImportJobs::start(const Session& session, std::int64_t total, Wor
   const ImportProgress first = job->state;
   {
     std::lock_guard lock(mutex_);
+    // One import at a time per user: a second click must not write the same rows twice.
+    for (const auto& [id, other] : jobs_) {
+      std::lock_guard otherLock(other->mutex);
+      if (other->owner == job->owner && !other->state.finished) {
+        throw DomainError(ErrorCode::InvalidState, "An import is already running");
+      }
+    }
     jobs_.emplace(first.jobId, job);
   }
   // The job holds only itself: the thread never outlives the ImportJobs that joins it.

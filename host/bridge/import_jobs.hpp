@@ -44,7 +44,8 @@ class ImportJobs {
   ImportJobs(const ImportJobs&) = delete;
   ImportJobs& operator=(const ImportJobs&) = delete;
 
-  // Runs the work on a thread of its own for the session's user and answers its first state.
+  // Runs the work on a thread of its own for the session's user and answers its first state;
+  // INVALID_STATE "An import is already running" while another of the same user runs.
   ImportProgress start(const Session& session, std::int64_t total, Work work);
   // The job's state for the user who started it (NOT_FOUND "Import not found" for anyone
   // else or an unknown id). A finished job is answered once more with its result, or its
