@@ -27,6 +27,7 @@ PACKAGES=(
   libpango1.0-dev libcairo2-dev libcups2-dev cups cups-daemon cups-client libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libqrencode-dev zbar-tools cups-filters poppler-utils
+  libzip-dev libexpat1-dev libreoffice-calc-nogui
   brotli xdg-user-dirs xdg-utils nodejs npm chromium fonts-dejavu-core fonts-noto-core
   postgresql libpq-dev
 )

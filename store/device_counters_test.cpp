@@ -141,3 +141,19 @@ TEST_F(Numbering, NextCounterValueCommitsAtOnce) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(ReserveCounterValues, TakesABlockAndTheNextValueFollowsIt) {
+  testing::SeededDatabase seeded;
+  const std::string& device = seeded.session.deviceId;
+  EXPECT_EQ(reserveCounterValues(seeded.db, device, "sku", 5), 1);  // 1 to 5
+  EXPECT_EQ(nextCounterValue(seeded.db, device, "sku"), 6);
+  EXPECT_EQ(reserveCounterValues(seeded.db, device, "sku", 3), 7);  // 7 to 9
+  EXPECT_EQ(nextCounterValue(seeded.db, device, "sku"), 10);
+  EXPECT_THROW(reserveCounterValues(seeded.db, device, "sku", 0), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -8,7 +8,10 @@
 #include "core/secret_hash.hpp"
 #include "hardware/drivers/print_host.hpp"
 #include "host/bridge/boot.hpp"
+#include "host/bridge/import_jobs.hpp"
 #include "host/bridge/session_store.hpp"
+#include "services/catalog/catalogue_csv.hpp"
+#include "services/catalog/product_import_service.hpp"
 #include "services/catalog/product_service.hpp"
 #include "services/catalog/stock_card_service.hpp"
 #include "services/catalog/stock_view_service.hpp"
@@ -61,9 +64,12 @@ struct BridgeServices {
   SalesService sales;
   DeviceHardwareService hardware;
   ReceiptService receipts;
+  ProductImportService productImport;
   // Concurrent boots and demo loads run one after the other.
   std::mutex bootSerial;
   std::mutex demoSerial;
+  // Last: its destructor waits for the imports still running, which use the services above.
+  ImportJobs importJobs;
 };
 
 }  // namespace quorvel

@@ -133,6 +133,7 @@ inline Operation tillOperation(Operation op) {
 OperationTable appOperations();
 OperationTable identityOperations();
 OperationTable catalogOperations();
+OperationTable importOperations();
 OperationTable partnersOperations();
 OperationTable sellingOperations();
 OperationTable printingOperations();

@@ -152,19 +152,27 @@ std::optional<ProductWithStock> ProductService::get(const Session& session,
 
 rows::Product ProductService::create(const Session& session, const ProductInput& input) {
   assertCan(session, kManage);
+  PreparedProduct prepared = prepareCreate(
+      session, input, [&] { return deviceNumber(session); },
+      [&] { return nextCounterValue(db_, session.deviceId, "sku"); });
+  writePrepared(session, prepared);
+  return prepared.row;
+}
+
+ProductService::PreparedProduct ProductService::prepareCreate(
+    const Session& session, const ProductInput& input, const std::function<std::int64_t()>& device,
+    const std::function<std::int64_t()>& skuSequence) {
   validate(input);
   const std::string unit = input.unit.value_or(std::string(kDefaultUnit));
   if (input.initialStock) assertQuantityFitsUnit(*input.initialStock, unit, "initialStock");
-  const std::int64_t device = deviceNumber(session);
+  const std::int64_t deviceNo = device();
   const std::int64_t now = clock_();
 
   Product row;
   row.name = trimmed(input.name);
   row.barcode = storedBarcode(input.barcode);
   row.sku = trimmed(input.sku.value_or(""));
-  if (row.sku.empty()) {
-    row.sku = generateSku(row.name, device, nextCounterValue(db_, session.deviceId, "sku"));
-  }
+  if (row.sku.empty()) row.sku = generateSku(row.name, deviceNo, skuSequence());
   assertUnique(session, row.sku, row.barcode);
 
   row.id = uuidv7(now);
@@ -205,8 +213,11 @@ rows::Product ProductService::create(const Session& session, const ProductInput&
       statements.push_back(std::move(stmt));
     }
   }
-  runProductWrite(session, row, statements);
-  return row;
+  return {std::move(row), std::move(statements)};
+}
+
+void ProductService::writePrepared(const Session& session, const PreparedProduct& product) {
+  runProductWrite(session, product.row, product.statements);
 }
 
 rows::Product ProductService::update(const Session& session, std::string_view productId,

@@ -478,6 +478,59 @@ export interface CategoryStock {
   items: number;
 }
 
+export interface ImportFileArgs {
+  data: string;
+  currency: string;
+}
+
+export interface ImportPreview {
+  valid: ImportRow[];
+  invalid: ImportIssue[];
+  duplicates: ImportIssue[];
+  missingColumns: string[];
+}
+
+export interface ImportRow {
+  line: number;
+  name: string;
+  sku?: string | null;
+  barcode?: string | null;
+  category?: string | null;
+  purchasePrice: number;
+  sellingPrice: number;
+  vatRateBp: number;
+  stock: number;
+  unit: string;
+  minimumStock: number;
+}
+
+export interface ImportIssue {
+  line: number;
+  name: string;
+  errors: string[];
+}
+
+export interface ImportCommitArgs {
+  rows: ImportRow[];
+}
+
+export interface ImportProgress {
+  jobId: string;
+  done: number;
+  total: number;
+  finished: boolean;
+  result: ImportCommitResult | null;
+}
+
+export interface ImportCommitResult {
+  imported: number;
+  failed: ImportIssue[];
+}
+
+export interface ImportProgressArgs {
+  jobId: string;
+}
+
 export interface RegisterSession {
   id: string;
   organizationId: string;
@@ -1225,6 +1278,11 @@ export interface Operations {
   'stockCard/card': { args: StockCardArgs; result: StockCard; session: true };
   'stockView/overview': { args: StockViewQuery; result: StockViewPage; session: true };
   'stockView/summary': { args: NoArgs; result: StockSummary; session: true };
+  'productImport/preview': { args: ImportFileArgs; result: ImportPreview; session: true };
+  'productImport/previewXlsx': { args: ImportFileArgs; result: ImportPreview; session: true };
+  'productImport/commit': { args: ImportCommitArgs; result: ImportProgress; session: true };
+  'productImport/progress': { args: ImportProgressArgs; result: ImportProgress; session: true };
+  'productImport/exportCsv': { args: NoArgs; result: string; session: true };
   'register/getOpenSession': { args: NoArgs; result: RegisterSession | null; session: true };
   'register/open': { args: OpenRegisterRequest; result: RegisterSession; session: true };
   'register/cashMovement': { args: CashMovementRequest; result: null; session: true };
