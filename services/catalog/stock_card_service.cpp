@@ -27,7 +27,7 @@ constexpr const char* kDocumentNumber =
 
 StockCard StockCardService::card(const Session& session, std::string_view productId,
                                  const StockCardRange& range) {
-  assertCan(session, "inventory.view");
+  assertCan(session, Permission::InventoryView);
   auto product = db_.first(Stmt{
       "SELECT \"id\", \"name\", \"sku\", \"unit\" FROM \"products\" WHERE \"organization_id\" = ? "
       "AND \"id\" = ?",

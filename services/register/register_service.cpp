@@ -63,7 +63,7 @@ CashMovement cashMovementRow(const Session& session, std::string_view registerSe
   row.storeId = session.storeId;
   row.deviceId = session.deviceId;
   row.sessionId = std::string(registerSessionId);
-  row.type = std::string(enumName(type));
+  row.type = type;
   row.amount = amount;
   if (reference) {
     row.referenceType = std::move(reference->type);
@@ -97,7 +97,7 @@ RegisterSummary registerSummary(Database& db, const Session& session,
            Method::All});
   RegisterSummary summary;
   for (const Row& row : rows) {
-    const auto type = enumFromName<CashMovementType>(valueAt<std::string>(row, 0));
+    const auto type = valueAt<OpenEnum<CashMovementType>>(row, 0).known();
     const Money sum = valueAt<std::int64_t>(row, 1);
     if (!type) continue;  // a type this version does not know moves no cash it can account for
     switch (*type) {
@@ -137,7 +137,7 @@ RegisterSession RegisterService::requireOpen(const Session& session) {
 }
 
 RegisterSession RegisterService::open(const Session& session, const OpenRegisterRequest& request) {
-  assertCan(session, "register.open");
+  assertCan(session, Permission::RegisterOpen);
   if (!nonNegativeAmount(request.openingFloat)) {
     throw DomainError(ErrorCode::Validation, "Opening cash must be zero or more");
   }
@@ -180,7 +180,7 @@ RegisterSession RegisterService::open(const Session& session, const OpenRegister
 }
 
 void RegisterService::cashMovement(const Session& session, const CashMovementRequest& request) {
-  assertCan(session, "register.cash_movement");
+  assertCan(session, Permission::RegisterCashMovement);
   if (request.amount <= 0 || !isSafeInteger(request.amount)) {
     throw DomainError(ErrorCode::Validation, "Amount must be positive");
   }
@@ -224,7 +224,7 @@ RegisterSummary RegisterService::summary(const Session& session,
 
 CloseRegisterResult RegisterService::close(const Session& session,
                                            const CloseRegisterRequest& request) {
-  assertCan(session, "register.close");
+  assertCan(session, Permission::RegisterClose);
   if (!nonNegativeAmount(request.countedCash)) {
     throw DomainError(ErrorCode::Validation, "Counted cash must be zero or more");
   }
@@ -306,7 +306,7 @@ std::vector<CashMovement> RegisterService::movements(const Session& session,
 
 std::vector<RegisterSession> RegisterService::history(const Session& session,
                                                       const RegisterHistoryRequest& request) {
-  assertCan(session, "report.view");
+  assertCan(session, Permission::ReportView);
   if (request.limit < 1 || request.limit > kMaxRegisterHistory) {
     throw DomainError(ErrorCode::Validation, "Limit must be between 1 and 500");
   }
