@@ -19,7 +19,7 @@ namespace quorvel {
 
 // Codec<T>::bind(value) gives the Value a T binds as; Codec<T>::read(value, column) reads one.
 // read throws std::invalid_argument naming the column when the stored value has another type,
-// which means a query and the record it maps to disagree.
+// which means a query and the record it maps to disagree, or names no value of the enum.
 template <typename T>
 struct Codec;
 
