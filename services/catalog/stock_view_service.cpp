@@ -389,7 +389,7 @@ StockViewService::StockViewService(Database& db, Clock clock, bool keepFigures)
 }
 
 StockViewPage StockViewService::overview(const Session& session, const StockViewQuery& query) {
-  assertCan(session, "inventory.view");
+  assertCan(session, Permission::InventoryView);
   if (query.limit < 1 || query.limit > kMaxListLimit || query.offset < 0) {
     throw std::invalid_argument("stock view pages hold 1 to " + std::to_string(kMaxListLimit) +
                                 " rows from an offset of 0 or more");
@@ -455,7 +455,7 @@ StockViewPage StockViewService::overview(const Session& session, const StockView
 }
 
 StockSummary StockViewService::summary(const Session& session) {
-  assertCan(session, "inventory.view");
+  assertCan(session, Permission::InventoryView);
   const std::int64_t now = clock_();
   StockSummary summary;
   std::map<std::string, CategoryStock> categories;

@@ -63,7 +63,7 @@ CashMovement cashMovementRow(const Session& session, std::string_view registerSe
   row.storeId = session.storeId;
   row.deviceId = session.deviceId;
   row.sessionId = std::string(registerSessionId);
-  row.type = std::string(enumName(type));
+  row.type = type;
   row.amount = amount;
   if (reference) {
     row.referenceType = std::move(reference->type);
@@ -151,7 +151,7 @@ RegisterSession RegisterService::requireOpen(const Session& session) {
 }
 
 RegisterSession RegisterService::open(const Session& session, const OpenRegisterRequest& request) {
-  assertCan(session, "register.open");
+  assertCan(session, Permission::RegisterOpen);
   if (!nonNegativeAmount(request.openingFloat)) {
     throw DomainError(ErrorCode::Validation, "Opening cash must be zero or more");
   }
@@ -194,7 +194,7 @@ RegisterSession RegisterService::open(const Session& session, const OpenRegister
 }
 
 void RegisterService::cashMovement(const Session& session, const CashMovementRequest& request) {
-  assertCan(session, "register.cash_movement");
+  assertCan(session, Permission::RegisterCashMovement);
   if (request.amount <= 0 || !isSafeInteger(request.amount)) {
     throw DomainError(ErrorCode::Validation, "Amount must be positive");
   }
@@ -238,7 +238,7 @@ RegisterSummary RegisterService::summary(const Session& session,
 
 CloseRegisterResult RegisterService::close(const Session& session,
                                            const CloseRegisterRequest& request) {
-  assertCan(session, "register.close");
+  assertCan(session, Permission::RegisterClose);
   if (!nonNegativeAmount(request.countedCash)) {
     throw DomainError(ErrorCode::Validation, "Counted cash must be zero or more");
   }
@@ -320,7 +320,7 @@ std::vector<CashMovement> RegisterService::movements(const Session& session,
 
 std::vector<RegisterSession> RegisterService::history(const Session& session,
                                                       const RegisterHistoryRequest& request) {
-  assertCan(session, "report.view");
+  assertCan(session, Permission::ReportView);
   if (request.limit < 1 || request.limit > kMaxRegisterHistory) {
     throw DomainError(ErrorCode::Validation, "Limit must be between 1 and 500");
   }
