@@ -179,7 +179,7 @@ void readMember(R& record, const Field<R, T>& f, const nlohmann::json* value,
     }
     return;
   }
-  if (missing && f.presence == FieldPresence::Optional) return;
+  if (!value && f.presence == FieldPresence::Optional) return;  // the declared default
   if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::optional<std::int64_t>>) {
     if (isNotAnAmount(f, value)) {
       record.*(f.member) = kNotAnAmount;
@@ -324,6 +324,20 @@ void writeField(nlohmann::json& out, const R& record, const Field<R, T>& f) {
 template <typename R, typename T>
 void writeField(nlohmann::json& out, const R& record, const Spread<R, T>& s) {
   nlohmann::json inner = writeJson(record.*(s.member));
+  for (auto& [key, value] : inner.items()) out[key] = std::move(value);
+}
+
+// The member's name as the record is written: a column's camel-case name.
+template <typename T, typename M>
+std::string writtenName(M T::*member) {
+  static_assert(TableRecord<T>, "a member left out of a spread is a table's column");
+  return camelCase(columnName(member));
+}
+
+template <typename R, typename T, typename M>
+void writeField(nlohmann::json& out, const R& record, const SpreadExcept<R, T, M>& s) {
+  nlohmann::json inner = writeJson(record.*(s.member));
+  inner.erase(writtenName(s.left));
   for (auto& [key, value] : inner.items()) out[key] = std::move(value);
 }
 

@@ -116,6 +116,10 @@ TEST(BridgeCodec, AMalformedMemberIsNamedNeverShown) {
       {"note", false, "`note` must be text or null"},
       {"colour", "GREEN", "`colour` must be one of RED, DARK_BLUE"},
       {"limit", "ten", "`limit` must be a whole number"},
+      // Left out, a member takes its default; sent as null, it is no value of its type.
+      {"limit", json(nullptr), "`limit` must be a whole number"},
+      {"colour", json(nullptr), "`colour` must be one of RED, DARK_BLUE"},
+      {"tags", json(nullptr), "`tags` must be a list of texts"},
       {"tags", {"a", 1}, "`tags` must be a list of texts"},
       {"inner", {{"code", 7}}, "`inner.code` must be text"},
       {"inner", "X1", "`inner` must be an object or null"},
@@ -133,6 +137,25 @@ TEST(BridgeCodec, AMalformedMemberIsNamedNeverShown) {
   }
   EXPECT_THROW(read(json::array()), BridgeArgumentError);
   EXPECT_THROW(read("text"), BridgeArgumentError);
+}
+
+// A member that may be left out and may be null: absent keeps its default, null is null.
+struct Discounted {
+  std::optional<std::int64_t> discount = 500;
+  static constexpr std::string_view kName = "Discounted";
+  static constexpr auto fields() {
+    return std::tuple{optionalField("discount", &Discounted::discount)};
+  }
+};
+
+TEST(BridgeCodec, AbsentTakesTheDefaultAndNullStaysNull) {
+  auto discount = [](const json& body) {
+    return bridge::readArguments<Discounted>("test/op", body).discount;
+  };
+  EXPECT_EQ(discount(json::object()), 500);
+  EXPECT_EQ(discount({{"discount", nullptr}}), std::nullopt);
+  EXPECT_EQ(discount({{"discount", 20}}), 20);
+  EXPECT_THROW(discount({{"discount", "20"}}), BridgeArgumentError);
 }
 
 TEST(BridgeCodec, PatchesLenientAndRuledFields) {

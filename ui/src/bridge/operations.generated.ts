@@ -561,36 +561,8 @@ export interface CustomerSearchRequest {
   limit: number;
 }
 
-export interface CustomerWithBalance {
-  id: string;
-  organizationId: string;
-  code: string | null;
-  name: string;
-  phone: string | null;
-  email: string | null;
-  address: string | null;
-  taxId: string | null;
-  creditLimit: number | null;
-  active: boolean;
-  note: string | null;
-  createdAt: number;
-  updatedAt: number;
+export interface CustomerWithBalance extends Omit<Customer, 'searchText'> {
   balance: number;
-}
-
-export interface CustomerIdRequest {
-  customerId: string;
-}
-
-export interface NewCustomer {
-  name: string;
-  code?: string | null;
-  phone?: string | null;
-  email?: string | null;
-  address?: string | null;
-  taxId?: string | null;
-  creditLimit?: number | null;
-  note?: string | null;
 }
 
 export interface Customer {
@@ -608,6 +580,21 @@ export interface Customer {
   active: boolean;
   note: string | null;
   searchText: string;
+}
+
+export interface CustomerIdRequest {
+  customerId: string;
+}
+
+export interface NewCustomer {
+  name: string;
+  code?: string | null;
+  phone?: string | null;
+  email?: string | null;
+  address?: string | null;
+  taxId?: string | null;
+  creditLimit?: number | null;
+  note?: string | null;
 }
 
 export interface UpdateCustomerRequest {
@@ -678,7 +665,7 @@ export interface LoyaltyBalance {
 
 export interface LoyaltyHistoryRequest {
   customerId: string;
-  limit: number;
+  limit?: number;
 }
 
 export interface LoyaltyEntry {
@@ -1127,7 +1114,7 @@ export interface PrintLabelsRequest {
 
 export interface LabelItem {
   productId: string;
-  copies: number;
+  copies?: number;
 }
 
 export type ReceiptLanguage = 'fr' | 'en' | 'ar';
@@ -1138,7 +1125,7 @@ export interface TestLabelPrinterRequest {
 
 export interface ProbeRequest {
   host: string;
-  port: number;
+  port?: number;
 }
 
 export interface ProbeResult {
@@ -1149,12 +1136,12 @@ export interface ProbeResult {
 
 export interface PrintSaleRequest {
   saleId: string;
-  options: PrintSaleOptions;
+  options?: PrintSaleOptions;
 }
 
 export interface PrintSaleOptions {
-  reprint: boolean;
-  openDrawer: boolean;
+  reprint?: boolean;
+  openDrawer?: boolean;
   language?: ReceiptLanguage | null;
 }
 
@@ -1166,7 +1153,7 @@ export interface PrintOutcome {
 
 export interface PrintReturnRequest {
   returnId: string;
-  reprint: boolean;
+  reprint?: boolean;
   language?: ReceiptLanguage | null;
 }
 
