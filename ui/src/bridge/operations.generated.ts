@@ -688,9 +688,13 @@ export interface LoyaltyAdjustRequest {
   reason: string;
 }
 
-export interface PromotionRecord {
+export interface PromotionRecord extends PromotionTerms {
   id: string;
   name: string;
+  active: boolean;
+}
+
+export interface PromotionTerms {
   kind: PromotionKind;
   valueBp: number | null;
   amount: number | null;
@@ -706,7 +710,6 @@ export interface PromotionRecord {
   fromMinute: number | null;
   toMinute: number | null;
   storeIds: string[];
-  active: boolean;
 }
 
 export type PromotionKind = 'PERCENT' | 'AMOUNT' | 'PRICE' | 'BUY_X_GET_Y';
@@ -721,16 +724,16 @@ export interface PromotionDraft {
   amount?: number | null;
   buyQty?: number | null;
   getQty?: number | null;
-  appliesTo: PromotionTarget;
-  categoryIds: string[];
-  familyIds: string[];
-  productIds: string[];
+  appliesTo?: PromotionTarget;
+  categoryIds?: string[];
+  familyIds?: string[];
+  productIds?: string[];
   startsAt?: number | null;
   endsAt?: number | null;
-  days: number[];
+  days?: number[];
   fromMinute?: number | null;
   toMinute?: number | null;
-  storeIds: string[];
+  storeIds?: string[];
   active?: boolean | null;
 }
 
