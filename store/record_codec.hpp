@@ -1,9 +1,10 @@
 // The one codec between records and JSON values: a record that declares its fields (or a table
 // record) is written from them and read back by one set of rules, in one of two modes.
-// Strict, for what a caller sends (bridge arguments, wire records): a member that is missing or
-// of another type is an error naming it. Stored, for what the program kept (settings): a value
-// written by an older or newer version, or damaged, still reads; a member that is absent or of
-// another type keeps its default, and members the record does not declare are ignored.
+// Strict, for what a caller sends (bridge arguments, wire records): a member that is missing
+// (and declares no default: optionalField) or of another type is an error naming it. Stored, for
+// what the program kept (settings): a value written by an older or newer version, or damaged, still
+// reads; a member that is absent or of another type keeps its default, and members the record does
+// not declare are ignored.
 //   readRecord<LoginArgs>(body)                // or RecordReadError naming the member
 //   readStoredRecord<HardwareProfile>(stored)  // never fails
 //   writeJson(products.search(session, term))  // a JSON array of objects
