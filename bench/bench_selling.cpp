@@ -54,37 +54,38 @@ std::vector<Promotion> runningPromotions() {
     p.name = "Promotion " + std::to_string(i);
     switch (i % 4) {
       case 0:
-        p.kind = PromotionKind::Percent;
-        p.valueBp = 500 + 100 * i;
+        p.terms.kind = PromotionKind::Percent;
+        p.terms.valueBp = 500 + 100 * i;
         break;
       case 1:
-        p.kind = PromotionKind::Amount;
-        p.amount = 20 * i;
+        p.terms.kind = PromotionKind::Amount;
+        p.terms.amount = 20 * i;
         break;
       case 2:
-        p.kind = PromotionKind::Price;
-        p.amount = 1000 + 500 * i;
+        p.terms.kind = PromotionKind::Price;
+        p.terms.amount = 1000 + 500 * i;
         break;
       default:
-        p.kind = PromotionKind::BuyXGetY;
-        p.buyQty = 1 + i % 3;
-        p.getQty = 1;
+        p.terms.kind = PromotionKind::BuyXGetY;
+        p.terms.buyQty = 1 + i % 3;
+        p.terms.getQty = 1;
         break;
     }
     if (i % 3 != 0) {
-      p.appliesTo = PromotionTarget::Selection;
-      p.categoryIds = {"cat-" + std::to_string(i % 12), "dept-" + std::to_string(i % 4)};
-      p.familyIds = {"family-" + std::to_string(i % 3)};
-      p.productIds = {"product-" + std::to_string(i * 6), "product-" + std::to_string(i * 6 + 1)};
+      p.terms.appliesTo = PromotionTarget::Selection;
+      p.terms.categoryIds = {"cat-" + std::to_string(i % 12), "dept-" + std::to_string(i % 4)};
+      p.terms.familyIds = {"family-" + std::to_string(i % 3)};
+      p.terms.productIds = {"product-" + std::to_string(i * 6),
+                            "product-" + std::to_string(i * 6 + 1)};
     }
-    p.startsAt = 1700000000000;
-    p.endsAt = 1800000000000;
-    if (i % 2 == 0) p.days = {1, 2, 3, 4, 5};
+    p.terms.startsAt = 1700000000000;
+    p.terms.endsAt = 1800000000000;
+    if (i % 2 == 0) p.terms.days = {1, 2, 3, 4, 5};
     if (i % 5 == 0) {
-      p.fromMinute = 600;
-      p.toMinute = 1380;
+      p.terms.fromMinute = 600;
+      p.terms.toMinute = 1380;
     }
-    if (i % 4 == 0) p.storeIds = {"store-1", "store-2"};
+    if (i % 4 == 0) p.terms.storeIds = {"store-1", "store-2"};
     promotions.push_back(p);
   }
   return promotions;

@@ -29,13 +29,13 @@ std::vector<std::string> decodeIdList(std::string_view json) {
   return ids;
 }
 
-std::vector<int> decodeDayList(std::string_view json) {
-  std::vector<int> days;
+std::vector<std::int64_t> decodeDayList(std::string_view json) {
+  std::vector<std::int64_t> days;
   const auto array = jsonArray(json);
   if (!array) return days;
   days.reserve(array->size());
   for (const auto& element : *array) {
-    int day = -1;
+    std::int64_t day = -1;
     // 3 and 3.0 are the same JSON number.
     if (element.is_number()) {
       const double value = element.get<double>();

@@ -1,5 +1,6 @@
-// Promotion: an automatic price reduction as the engine sees it (kind, value, target, validity,
-// weekdays, daily hours, stores), with the decoding of its stored JSON list columns.
+// Promotion: an automatic price reduction as the engine sees it, its terms (kind, value,
+// target, validity, weekdays, daily hours, stores) declared once for the engine and the
+// bridge, and the decoding of its stored JSON list columns.
 #pragma once
 
 #include <array>
@@ -7,11 +8,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "core/enum_names.hpp"
 #include "core/money.hpp"
+#include "core/record_fields.hpp"
 #include "core/time_zone.hpp"
 
 namespace quorvel {
@@ -46,9 +49,12 @@ struct EnumNames<PromotionTarget> {
   }};
 };
 
-struct Promotion {
-  std::string id;
-  std::string name;  // shown on the receipt line
+// What a promotion takes off, on what and when: its kind and value, its target, its validity,
+// weekdays, daily hours and stores. The engine's promotion, the screens' record and the draft
+// a save takes all hold these terms. A draft may leave out the target, the lists and the days:
+// the whole catalogue, every day, every store.
+struct PromotionTerms {
+  static constexpr std::string_view kName = "PromotionTerms";
   PromotionKind kind = PromotionKind::Percent;
   std::optional<std::int64_t> valueBp;  // Percent
   std::optional<Money> amount;          // Amount: off each unit; Price: the unit price
@@ -58,12 +64,38 @@ struct Promotion {
   std::vector<std::string> categoryIds;  // a category also covers its subcategories
   std::vector<std::string> familyIds;
   std::vector<std::string> productIds;
-  std::optional<Instant> startsAt;    // included
-  std::optional<Instant> endsAt;      // excluded
-  std::vector<int> days;              // 0 = Sunday .. 6 = Saturday; empty = every day
-  std::optional<int> fromMinute;      // daily window in local minutes, used when both are set;
-  std::optional<int> toMinute;        // from > to runs across midnight
-  std::vector<std::string> storeIds;  // empty = every store
+  std::optional<Instant> startsAt;         // included
+  std::optional<Instant> endsAt;           // excluded
+  std::vector<std::int64_t> days;          // 0 = Sunday .. 6 = Saturday; empty = every day
+  std::optional<std::int64_t> fromMinute;  // daily window in local minutes, used when both are
+  std::optional<std::int64_t> toMinute;    // set; from > to runs across midnight
+  std::vector<std::string> storeIds;       // empty = every store
+
+  bool operator==(const PromotionTerms&) const = default;
+  static constexpr auto fields() {
+    using T = PromotionTerms;
+    return std::tuple{field("kind", &T::kind),
+                      field("valueBp", &T::valueBp),
+                      field("amount", &T::amount),
+                      field("buyQty", &T::buyQty),
+                      field("getQty", &T::getQty),
+                      optionalField("appliesTo", &T::appliesTo),
+                      optionalField("categoryIds", &T::categoryIds),
+                      optionalField("familyIds", &T::familyIds),
+                      optionalField("productIds", &T::productIds),
+                      field("startsAt", &T::startsAt),
+                      field("endsAt", &T::endsAt),
+                      optionalField("days", &T::days),
+                      field("fromMinute", &T::fromMinute),
+                      field("toMinute", &T::toMinute),
+                      optionalField("storeIds", &T::storeIds)};
+  }
+};
+
+struct Promotion {
+  std::string id;
+  std::string name;  // shown on the receipt line
+  PromotionTerms terms;
   bool active = true;
 };
 
@@ -74,6 +106,6 @@ std::vector<std::string> decodeIdList(std::string_view json);
 
 // Decodes the stored weekday column (a JSON array of 0..6). Text that is not a JSON array is
 // an empty list (every day); an element that is not an integer becomes -1, matching no day.
-std::vector<int> decodeDayList(std::string_view json);
+std::vector<std::int64_t> decodeDayList(std::string_view json);
 
 }  // namespace quorvel

@@ -51,19 +51,19 @@ class CartIndex {
   // Line indices by unit price, cart order among equal prices.
   const std::vector<std::size_t>& byPrice() const { return byPrice_; }
 
-  // Fills eligible[i] for each line: not manual, and targeted by the promotion (every line for
+  // Fills eligible[i] for each line: not manual, and targeted by the terms (every line for
   // ALL; else a listed product, the line's family, or any category of its chain, which covers
   // subcategories).
-  void markEligible(const Promotion& promotion, std::vector<char>& eligible) {
+  void markEligible(const PromotionTerms& terms, std::vector<char>& eligible) {
     const std::size_t n = lines_.size();
     eligible.assign(n, 0);
-    if (promotion.appliesTo == PromotionTarget::All) {
+    if (terms.appliesTo == PromotionTarget::All) {
       for (std::size_t i = 0; i < n; ++i) eligible[i] = !lines_[i].manualDiscount;
       return;
     }
-    mark(products_, promotion.productIds, productMarks_);
-    mark(families_, promotion.familyIds, familyMarks_);
-    mark(categories_, promotion.categoryIds, categoryMarks_);
+    mark(products_, terms.productIds, productMarks_);
+    mark(families_, terms.familyIds, familyMarks_);
+    mark(categories_, terms.categoryIds, categoryMarks_);
     for (std::size_t i = 0; i < n; ++i) {
       if (lines_[i].manualDiscount) continue;
       bool targeted = productMarks_[product_[i]] || (family_[i] >= 0 && familyMarks_[family_[i]]);
@@ -104,19 +104,18 @@ class CartIndex {
   std::vector<char> productMarks_, familyMarks_, categoryMarks_;
 };
 
-Money percentDiscount(const Promotion& promotion, Money lineAmount) {
-  const std::int64_t rate =
-      std::clamp<std::int64_t>(promotion.valueBp.value_or(0), 0, BASIS_POINTS);
+Money percentDiscount(const PromotionTerms& terms, Money lineAmount) {
+  const std::int64_t rate = std::clamp<std::int64_t>(terms.valueBp.value_or(0), 0, BASIS_POINTS);
   return mulDivRound(lineAmount, rate, BASIS_POINTS);
 }
 
-Money amountDiscount(const Promotion& promotion, const PromotionLine& line) {
-  const Money off = std::max<Money>(promotion.amount.value_or(0), 0);
+Money amountDiscount(const PromotionTerms& terms, const PromotionLine& line) {
+  const Money off = std::max<Money>(terms.amount.value_or(0), 0);
   return mulDivRound(std::min(line.unitPrice, off), line.quantity, QTY_SCALE);
 }
 
-Money priceDiscount(const Promotion& promotion, const PromotionLine& line) {
-  const Money fixedPrice = std::max<Money>(promotion.amount.value_or(0), 0);
+Money priceDiscount(const PromotionTerms& terms, const PromotionLine& line) {
+  const Money fixedPrice = std::max<Money>(terms.amount.value_or(0), 0);
   const Money reduction = fixedPrice > line.unitPrice ? 0 : line.unitPrice - fixedPrice;
   return mulDivRound(reduction, line.quantity, QTY_SCALE);
 }
@@ -124,10 +123,10 @@ Money priceDiscount(const Promotion& promotion, const PromotionLine& line) {
 // Pools the whole units of the eligible lines and frees the cheapest. Units of one line are
 // consecutive and equally priced, so walking the lines by price (cart order among equals)
 // walks the units in order without spelling out each one.
-void buyXGetYDiscounts(const Promotion& promotion, const CartIndex& cart,
+void buyXGetYDiscounts(const PromotionTerms& terms, const CartIndex& cart,
                        const std::vector<char>& eligible, std::vector<Money>& discounts) {
-  const Int128 buy = std::max<std::int64_t>(promotion.buyQty.value_or(1), 1);
-  const Int128 get = std::max<std::int64_t>(promotion.getQty.value_or(1), 1);
+  const Int128 buy = std::max<std::int64_t>(terms.buyQty.value_or(1), 1);
+  const Int128 get = std::max<std::int64_t>(terms.getQty.value_or(1), 1);
   Int128 units = 0;
   for (std::size_t i = 0; i < eligible.size(); ++i) {
     if (eligible[i]) units += cart.units(i);
@@ -143,26 +142,26 @@ void buyXGetYDiscounts(const Promotion& promotion, const CartIndex& cart,
 }
 
 // The discount of each line under one promotion, 0 for the lines it does not reach.
-void discountsFor(const Promotion& promotion, CartIndex& cart, std::vector<char>& eligible,
+void discountsFor(const PromotionTerms& terms, CartIndex& cart, std::vector<char>& eligible,
                   std::vector<Money>& discounts) {
   const std::vector<PromotionLine>& lines = cart.lines();
-  cart.markEligible(promotion, eligible);
+  cart.markEligible(terms, eligible);
   discounts.assign(lines.size(), 0);
-  if (promotion.kind == PromotionKind::BuyXGetY) {
-    buyXGetYDiscounts(promotion, cart, eligible, discounts);
+  if (terms.kind == PromotionKind::BuyXGetY) {
+    buyXGetYDiscounts(terms, cart, eligible, discounts);
     return;
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!eligible[i]) continue;
-    switch (promotion.kind) {
+    switch (terms.kind) {
       case PromotionKind::Percent:
-        discounts[i] = percentDiscount(promotion, cart.amount(i));
+        discounts[i] = percentDiscount(terms, cart.amount(i));
         break;
       case PromotionKind::Amount:
-        discounts[i] = amountDiscount(promotion, lines[i]);
+        discounts[i] = amountDiscount(terms, lines[i]);
         break;
       case PromotionKind::Price:
-        discounts[i] = priceDiscount(promotion, lines[i]);
+        discounts[i] = priceDiscount(terms, lines[i]);
         break;
       case PromotionKind::BuyXGetY:
         break;
@@ -177,7 +176,7 @@ std::vector<Money> promotionLineDiscounts(const Promotion& promotion,
   CartIndex cart(lines);
   std::vector<char> eligible;
   std::vector<Money> discounts;
-  discountsFor(promotion, cart, eligible, discounts);
+  discountsFor(promotion.terms, cart, eligible, discounts);
   return discounts;
 }
 
@@ -189,7 +188,7 @@ std::vector<PromotionDiscount> applyPromotions(const std::vector<PromotionLine>&
   std::vector<Money> best(lines.size(), 0);
   std::vector<const Promotion*> winner(lines.size(), nullptr);
   for (const Promotion& promotion : promotions) {
-    discountsFor(promotion, cart, eligible, discounts);
+    discountsFor(promotion.terms, cart, eligible, discounts);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (discounts[i] > 0 && discounts[i] > best[i]) {
         best[i] = discounts[i];

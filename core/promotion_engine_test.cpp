@@ -21,31 +21,31 @@ Promotion percent(std::string id, std::int64_t valueBp) {
   Promotion p;
   p.id = id;
   p.name = "Promo " + id;
-  p.kind = PromotionKind::Percent;
-  p.valueBp = valueBp;
+  p.terms.kind = PromotionKind::Percent;
+  p.terms.valueBp = valueBp;
   return p;
 }
 
 Promotion amountOff(std::string id, std::optional<Money> amount) {
   Promotion p = percent(id, 0);
-  p.kind = PromotionKind::Amount;
-  p.valueBp.reset();
-  p.amount = amount;
+  p.terms.kind = PromotionKind::Amount;
+  p.terms.valueBp.reset();
+  p.terms.amount = amount;
   return p;
 }
 
 Promotion fixedPrice(std::string id, std::optional<Money> price) {
   Promotion p = amountOff(id, price);
-  p.kind = PromotionKind::Price;
+  p.terms.kind = PromotionKind::Price;
   return p;
 }
 
 Promotion buyGet(std::string id, std::optional<std::int64_t> buy, std::optional<std::int64_t> get) {
   Promotion p = percent(id, 0);
-  p.kind = PromotionKind::BuyXGetY;
-  p.valueBp.reset();
-  p.buyQty = buy;
-  p.getQty = get;
+  p.terms.kind = PromotionKind::BuyXGetY;
+  p.terms.valueBp.reset();
+  p.terms.buyQty = buy;
+  p.terms.getQty = get;
   return p;
 }
 
@@ -67,7 +67,7 @@ TEST(PromotionLineDiscounts, EveryKindRoundsAndClampsItsValue) {
       {"percent without value",
        [] {
          auto p = percent("p", 0);
-         p.valueBp.reset();
+         p.terms.valueBp.reset();
          return p;
        }(),
        line("a", 3000, 199), 0},
@@ -122,10 +122,10 @@ TEST(PromotionLineDiscounts, BuyXGetYPoolsUnitsAndFreesTheCheapest) {
 
 TEST(PromotionLineDiscounts, SelectionsCoverProductsFamiliesAndCategoryChains) {
   Promotion p = percent("p", 1000);
-  p.appliesTo = PromotionTarget::Selection;
-  p.categoryIds = {"dairy"};
-  p.familyIds = {"tshirt"};
-  p.productIds = {"bread"};
+  p.terms.appliesTo = PromotionTarget::Selection;
+  p.terms.categoryIds = {"dairy"};
+  p.terms.familyIds = {"tshirt"};
+  p.terms.productIds = {"bread"};
 
   PromotionLine grandchild = line("yogurt", 1000, 100);
   grandchild.categoryIds = {"greek-yogurt", "yogurt", "dairy"};
@@ -144,7 +144,7 @@ TEST(PromotionLineDiscounts, SelectionsCoverProductsFamiliesAndCategoryChains) {
       grandchild,      familyMember, line("bread", 1000, 100), other, line("milk", 1000, 100),
       sameIdElsewhere, manual};
   EXPECT_EQ(promotionLineDiscounts(p, lines), (std::vector<Money>{10, 10, 10, 0, 0, 0, 0}));
-  p.appliesTo = PromotionTarget::All;
+  p.terms.appliesTo = PromotionTarget::All;
   EXPECT_EQ(promotionLineDiscounts(p, lines), (std::vector<Money>{10, 10, 10, 10, 10, 10, 0}));
 }
 
@@ -172,8 +172,8 @@ TEST(ApplyPromotions, PromotionsAreComputedIndependently) {
   // The full-price promotion keeps line 0; buy 2 get 1 had freed line 0's unit and does not
   // give that free unit to line 1 instead.
   Promotion whole = percent("whole", 10000);
-  whole.appliesTo = PromotionTarget::Selection;
-  whole.productIds = {"a"};
+  whole.terms.appliesTo = PromotionTarget::Selection;
+  whole.terms.productIds = {"a"};
   const std::vector<PromotionLine> lines = {line("a", 1000, 100), line("b", 2000, 200)};
   EXPECT_EQ(applyPromotions(lines, {whole, buyGet("b2g1", 2, 1)}),
             (std::vector<PromotionDiscount>{{0, "whole", "Promo whole", 100}}));
@@ -220,9 +220,9 @@ TEST(ApplyPromotions, DiscountsStayWithinTheLineAmount) {
       }
       p.id = "promo" + std::to_string(i);
       if (next(2) == 0) {
-        p.appliesTo = PromotionTarget::Selection;
-        p.productIds = {"p" + std::to_string(next(6))};
-        p.categoryIds = {"c" + std::to_string(next(3))};
+        p.terms.appliesTo = PromotionTarget::Selection;
+        p.terms.productIds = {"p" + std::to_string(next(6))};
+        p.terms.categoryIds = {"c" + std::to_string(next(3))};
       }
       promotions.push_back(p);
     }

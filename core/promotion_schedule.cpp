@@ -17,26 +17,27 @@ std::int64_t floorMod(std::int64_t a, std::int64_t b) {
 bool promotionActive(const Promotion& promotion, Instant now, std::string_view timeZone,
                      std::string_view storeId) {
   if (!promotion.active) return false;
-  if (promotion.startsAt && now < *promotion.startsAt) return false;
-  if (promotion.endsAt && now >= *promotion.endsAt) return false;
-  if (!promotion.storeIds.empty() && std::find(promotion.storeIds.begin(), promotion.storeIds.end(),
-                                               storeId) == promotion.storeIds.end()) {
+  const PromotionTerms& terms = promotion.terms;
+  if (terms.startsAt && now < *terms.startsAt) return false;
+  if (terms.endsAt && now >= *terms.endsAt) return false;
+  if (!terms.storeIds.empty() &&
+      std::find(terms.storeIds.begin(), terms.storeIds.end(), storeId) == terms.storeIds.end()) {
     return false;
   }
 
   // Local wall-clock time, read as if it were UTC.
   const Instant local = now + timeZoneOffsetMs(now, timeZone);
   const std::int64_t dayNumber = (local - floorMod(local, kMsPerDay)) / kMsPerDay;
-  const int weekday = static_cast<int>(floorMod(dayNumber + 4, 7));  // 1970-01-01 was a Thursday
-  if (!promotion.days.empty() &&
-      std::find(promotion.days.begin(), promotion.days.end(), weekday) == promotion.days.end()) {
+  const std::int64_t weekday = floorMod(dayNumber + 4, 7);  // 1970-01-01 was a Thursday
+  if (!terms.days.empty() &&
+      std::find(terms.days.begin(), terms.days.end(), weekday) == terms.days.end()) {
     return false;
   }
 
-  if (promotion.fromMinute && promotion.toMinute) {
-    const int from = *promotion.fromMinute;
-    const int to = *promotion.toMinute;
-    const auto minute = static_cast<int>(floorMod(local, kMsPerDay) / 60000);
+  if (terms.fromMinute && terms.toMinute) {
+    const std::int64_t from = *terms.fromMinute;
+    const std::int64_t to = *terms.toMinute;
+    const std::int64_t minute = floorMod(local, kMsPerDay) / 60000;
     if (from <= to) return from <= minute && minute < to;
     return minute >= from || minute < to;
   }

@@ -41,18 +41,18 @@ TEST(PromotionActive, DatesFlagAndStores) {
   };
   const std::vector<Case> cases = {
       {"paused", with([](Promotion& p) { p.active = false; }), false},
-      {"starts now", with([&](Promotion& p) { p.startsAt = now; }), true},
-      {"starts later", with([&](Promotion& p) { p.startsAt = now + 1; }), false},
-      {"ends now", with([&](Promotion& p) { p.endsAt = now; }), false},
-      {"ends later", with([&](Promotion& p) { p.endsAt = now + 1; }), true},
+      {"starts now", with([&](Promotion& p) { p.terms.startsAt = now; }), true},
+      {"starts later", with([&](Promotion& p) { p.terms.startsAt = now + 1; }), false},
+      {"ends now", with([&](Promotion& p) { p.terms.endsAt = now; }), false},
+      {"ends later", with([&](Promotion& p) { p.terms.endsAt = now + 1; }), true},
       {"inverted dates", with([&](Promotion& p) {
-         p.startsAt = now + kHour;
-         p.endsAt = now - kHour;
+         p.terms.startsAt = now + kHour;
+         p.terms.endsAt = now - kHour;
        }),
        false},
-      {"other store", with([](Promotion& p) { p.storeIds = {"s2"}; }), false},
+      {"other store", with([](Promotion& p) { p.terms.storeIds = {"s2"}; }), false},
       {"listed store", with([](Promotion& p) {
-         p.storeIds = {"s2", "s1"};
+         p.terms.storeIds = {"s2", "s1"};
        }),
        true},
   };
@@ -65,7 +65,7 @@ TEST(PromotionActive, DatesFlagAndStores) {
 TEST(PromotionActive, WeekdaysAndHoursOnTheLocalClock) {
   struct Case {
     std::string name;
-    std::vector<int> days;
+    std::vector<std::int64_t> days;
     std::optional<int> from;
     std::optional<int> to;
     Instant at;
@@ -94,17 +94,17 @@ TEST(PromotionActive, WeekdaysAndHoursOnTheLocalClock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Promotion p;
-    p.days = c.days;
-    p.fromMinute = c.from;
-    p.toMinute = c.to;
+    p.terms.days = c.days;
+    p.terms.fromMinute = c.from;
+    p.terms.toMinute = c.to;
     EXPECT_EQ(promotionActive(p, c.at, kZone, "s1"), c.running);
   }
 }
 
 TEST(PromotionActive, FollowsDaylightSavingTime) {
   Promotion p;
-  p.fromMinute = 600;  // 10:00 to 11:00 local
-  p.toMinute = 660;
+  p.terms.fromMinute = 600;  // 10:00 to 11:00 local
+  p.terms.toMinute = 660;
   EXPECT_TRUE(promotionActive(p, utc("2024-07-05", 8, 30), "Europe/Paris", "s"));
   EXPECT_FALSE(promotionActive(p, utc("2024-07-05", 9, 30), "Europe/Paris", "s"));
   EXPECT_TRUE(promotionActive(p, utc("2024-01-05", 9, 30), "Europe/Paris", "s"));
@@ -125,8 +125,8 @@ TEST(PromotionDecoding, StoredListsDecodeLeniently) {
     EXPECT_TRUE(decodeIdList(bad).empty());
     EXPECT_TRUE(decodeDayList(bad).empty());
   }
-  EXPECT_EQ(decodeDayList("[1,5]"), (std::vector<int>{1, 5}));
-  EXPECT_EQ(decodeDayList(R"([7,"x",3.0,-1,6])"), (std::vector<int>{-1, -1, 3, -1, 6}));
+  EXPECT_EQ(decodeDayList("[1,5]"), (std::vector<std::int64_t>{1, 5}));
+  EXPECT_EQ(decodeDayList(R"([7,"x",3.0,-1,6])"), (std::vector<std::int64_t>{-1, -1, 3, -1, 6}));
   EXPECT_EQ(enumFromName<PromotionKind>("BUY_X_GET_Y"), PromotionKind::BuyXGetY);
   EXPECT_EQ(enumFromName<PromotionKind>("percent"), std::nullopt);
   EXPECT_EQ(enumName(PromotionKind::Price), "PRICE");

@@ -16,7 +16,10 @@ namespace quorvel {
 // read by one rule for every field: whatever does not read keeps the member's default.)
 enum class FieldPresence {
   Required,  // absent or null is the caller's mistake (std::optional members may be absent)
-  Optional,  // absent or null keeps the member's default; another type is the caller's mistake
+  Optional,  // absent keeps the member's declared default (its initializer): for a member the
+             // operation gives a default, such as a list that is empty or a flag that is off
+             // when left out. Null still means null for a std::optional member and is the
+             // caller's mistake for any other, as is a value of another type.
   Lenient,   // anything that is not a value of the member's type keeps the default, which the
              // operation's own rule then refuses with its message
   Amount,    // a required whole number of minor units (or points, or thousandths): a number
@@ -64,10 +67,22 @@ struct Spread {
   T R::*member;
 };
 
+// The same, less one member of the other record (a table's column kept for the program's own
+// use): written, never read.
+template <typename R, typename T, typename M>
+struct SpreadExcept {
+  using Record = R;
+  using Type = T;
+  T R::*member;
+  M T::*left;
+};
+
 template <typename R, typename T>
 constexpr Field<R, T> field(std::string_view name, T R::*member) {
   return {name, member};
 }
+// A member the caller may leave out, keeping its initializer:
+//   optionalField("limit", &HistoryArgs::limit)  // std::int64_t limit = 100;
 template <typename R, typename T>
 constexpr Field<R, T> optionalField(std::string_view name, T R::*member) {
   return {name, member, FieldPresence::Optional};
@@ -95,6 +110,11 @@ constexpr Field<R, T> searchText(Field<R, T> f) {
 template <typename R, typename T>
 constexpr Spread<R, T> spread(T R::*member) {
   return {member};
+}
+//   spreadExcept(&CustomerWithBalance::customer, &rows::Customer::searchText)
+template <typename R, typename T, typename M>
+constexpr SpreadExcept<R, T, M> spreadExcept(T R::*member, M T::*left) {
+  return {member, left};
 }
 
 // A bridge record: its TypeScript name and its fields.

@@ -1,9 +1,10 @@
 // The one codec between records and JSON values: a record that declares its fields (or a table
 // record) is written from them and read back by one set of rules, in one of two modes.
-// Strict, for what a caller sends (bridge arguments, wire records): a member that is missing or
-// of another type is an error naming it. Stored, for what the program kept (settings): a value
-// written by an older or newer version, or damaged, still reads; a member that is absent or of
-// another type keeps its default, and members the record does not declare are ignored.
+// Strict, for what a caller sends (bridge arguments, wire records): a member that is missing
+// (and declares no default: optionalField) or of another type is an error naming it. Stored, for
+// what the program kept (settings): a value written by an older or newer version, or damaged, still
+// reads; a member that is absent or of another type keeps its default, and members the record does
+// not declare are ignored.
 //   readRecord<LoginArgs>(body)                // or RecordReadError naming the member
 //   readStoredRecord<HardwareProfile>(stored)  // never fails
 //   writeJson(products.search(session, term))  // a JSON array of objects
@@ -179,7 +180,7 @@ void readMember(R& record, const Field<R, T>& f, const nlohmann::json* value,
     }
     return;
   }
-  if (missing && f.presence == FieldPresence::Optional) return;
+  if (!value && f.presence == FieldPresence::Optional) return;  // the declared default
   if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::optional<std::int64_t>>) {
     if (isNotAnAmount(f, value)) {
       record.*(f.member) = kNotAnAmount;
@@ -324,6 +325,20 @@ void writeField(nlohmann::json& out, const R& record, const Field<R, T>& f) {
 template <typename R, typename T>
 void writeField(nlohmann::json& out, const R& record, const Spread<R, T>& s) {
   nlohmann::json inner = writeJson(record.*(s.member));
+  for (auto& [key, value] : inner.items()) out[key] = std::move(value);
+}
+
+// The member's name as the record is written: a column's camel-case name.
+template <typename T, typename M>
+std::string writtenName(M T::*member) {
+  static_assert(TableRecord<T>, "a member left out of a spread is a table's column");
+  return camelCase(columnName(member));
+}
+
+template <typename R, typename T, typename M>
+void writeField(nlohmann::json& out, const R& record, const SpreadExcept<R, T, M>& s) {
+  nlohmann::json inner = writeJson(record.*(s.member));
+  inner.erase(writtenName(s.left));
   for (auto& [key, value] : inner.items()) out[key] = std::move(value);
 }
 

@@ -72,6 +72,53 @@ struct WithStock {
   }
 };
 
+// Terms two records share: a draft that may leave them out and the saved record that always
+// carries them.
+struct Terms {
+  std::int64_t limit = 10;
+  std::vector<std::string> tags;
+  static constexpr std::string_view kName = "Terms";
+  static constexpr auto fields() {
+    return std::tuple{optionalField("limit", &Terms::limit), optionalField("tags", &Terms::tags)};
+  }
+};
+struct Draft {
+  std::string name;
+  Terms terms;
+  static constexpr std::string_view kName = "Draft";
+  static constexpr auto fields() {
+    return std::tuple{field("name", &Draft::name), spread(&Draft::terms)};
+  }
+};
+struct Saved {
+  std::string id;
+  Terms terms;
+  static constexpr std::string_view kName = "Saved";
+  static constexpr auto fields() {
+    return std::tuple{field("id", &Saved::id), spread(&Saved::terms)};
+  }
+};
+
+// A table row with a column kept for the program's own use, answered without it.
+struct Entry {
+  static constexpr std::string_view kName = "Entry";
+  static constexpr std::string_view kTable = "entries";
+  std::string id;
+  std::string searchText;
+  static constexpr auto columns() {
+    return std::tuple{column("id", &Entry::id), column("search_text", &Entry::searchText)};
+  }
+};
+struct CountedEntry {
+  Entry entry;
+  std::int64_t count = 0;
+  static constexpr std::string_view kName = "CountedEntry";
+  static constexpr auto fields() {
+    return std::tuple{spreadExcept(&CountedEntry::entry, &Entry::searchText),
+                      field("count", &CountedEntry::count)};
+  }
+};
+
 const json kGood = {{"name", "Lait"}, {"count", 3}, {"price", 100}};
 
 Sample read(const json& body) {
@@ -116,6 +163,10 @@ TEST(BridgeCodec, AMalformedMemberIsNamedNeverShown) {
       {"note", false, "`note` must be text or null"},
       {"colour", "GREEN", "`colour` must be one of RED, DARK_BLUE"},
       {"limit", "ten", "`limit` must be a whole number"},
+      // Left out, a member takes its default; sent as null, it is no value of its type.
+      {"limit", json(nullptr), "`limit` must be a whole number"},
+      {"colour", json(nullptr), "`colour` must be one of RED, DARK_BLUE"},
+      {"tags", json(nullptr), "`tags` must be a list of texts"},
       {"tags", {"a", 1}, "`tags` must be a list of texts"},
       {"inner", {{"code", 7}}, "`inner.code` must be text"},
       {"inner", "X1", "`inner` must be an object or null"},
@@ -133,6 +184,25 @@ TEST(BridgeCodec, AMalformedMemberIsNamedNeverShown) {
   }
   EXPECT_THROW(read(json::array()), BridgeArgumentError);
   EXPECT_THROW(read("text"), BridgeArgumentError);
+}
+
+// A member that may be left out and may be null: absent keeps its default, null is null.
+struct Discounted {
+  std::optional<std::int64_t> discount = 500;
+  static constexpr std::string_view kName = "Discounted";
+  static constexpr auto fields() {
+    return std::tuple{optionalField("discount", &Discounted::discount)};
+  }
+};
+
+TEST(BridgeCodec, AbsentTakesTheDefaultAndNullStaysNull) {
+  auto discount = [](const json& body) {
+    return bridge::readArguments<Discounted>("test/op", body).discount;
+  };
+  EXPECT_EQ(discount(json::object()), 500);
+  EXPECT_EQ(discount({{"discount", nullptr}}), std::nullopt);
+  EXPECT_EQ(discount({{"discount", 20}}), 20);
+  EXPECT_THROW(discount({{"discount", "20"}}), BridgeArgumentError);
 }
 
 TEST(BridgeCodec, PatchesLenientAndRuledFields) {
@@ -198,6 +268,33 @@ TEST(BridgeTypes, ArgumentsMayOmitWhatResultsAlwaysCarry) {
                            "export interface Inner {\n  code: string;\n}",
                            "export interface WithStock extends Inner {\n  stock: number;\n"
                            "  byStore: Record<string, number>;\n}"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+  }
+}
+
+TEST(BridgeCodec, SpreadMembersAreTheRecordsOwnAndALeftOutColumnStaysOut) {
+  const Draft draft = bridge::readArguments<Draft>("test/op", {{"name", "Promo"}, {"tags", {"a"}}});
+  EXPECT_EQ(draft.terms.limit, 10);
+  EXPECT_EQ(draft.terms.tags, std::vector<std::string>{"a"});
+  EXPECT_EQ(writeJson(Saved{"s1", draft.terms}),
+            (json{{"id", "s1"}, {"limit", 10}, {"tags", {"a"}}}));
+  EXPECT_EQ(writeJson(CountedEntry{{"e1", "lait demi"}, 3}), (json{{"id", "e1"}, {"count", 3}}));
+}
+
+// A spread whose members an argument may leave out is written out in the argument, so the
+// declaration results extend keeps every member required.
+TEST(BridgeTypes, ASharedSpreadKeepsEachUsesForm) {
+  bridge::TsRegistry ts;
+  EXPECT_EQ(bridge::tsType<Draft>(ts, bridge::TsUse::Argument), "Draft");
+  EXPECT_EQ(bridge::tsType<Saved>(ts, bridge::TsUse::Result), "Saved");
+  EXPECT_EQ(bridge::tsType<CountedEntry>(ts, bridge::TsUse::Result), "CountedEntry");
+  const std::string text = ts.declarations();
+  for (const char* line :
+       {"export interface Draft {\n  name: string;\n  limit?: number;\n  tags?: string[];\n}",
+        "export interface Saved extends Terms {\n  id: string;\n}",
+        "export interface Terms {\n  limit: number;\n  tags: string[];\n}",
+        "export interface CountedEntry extends Omit<Entry, 'searchText'> {\n  count: number;\n}",
+        "export interface Entry {\n  id: string;\n  searchText: string;\n}"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
   }
 }

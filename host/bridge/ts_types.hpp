@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -55,42 +56,109 @@ std::string tsMember(TsRegistry& ts, TsUse use, const Field<R, T>& f) {
     const std::string type = tsType<typename T::value_type>(ts, use) + " | null";
     return "  " + name + (use == TsUse::Argument ? "?: " : ": ") + type + ";\n";
   } else {
-    const bool mayOmit = use == TsUse::Argument && (f.presence == FieldPresence::Optional ||
-                                                    f.presence == FieldPresence::Lenient);
-    return "  " + name + (mayOmit ? "?: " : ": ") + tsType<T>(ts, use) + ";\n";
+    const bool omittable = use == TsUse::Argument && (f.presence == FieldPresence::Optional ||
+                                                      f.presence == FieldPresence::Lenient);
+    return "  " + name + (omittable ? "?: " : ": ") + tsType<T>(ts, use) + ";\n";
   }
 }
 
+template <typename T>
+bool argumentMayOmit();
+
+// Whether an argument may leave the member out, where a result always carries it.
+template <typename R, typename T>
+bool mayOmit(const Field<R, T>& f) {
+  return IsOptional<T>::value || f.presence == FieldPresence::Optional ||
+         f.presence == FieldPresence::Lenient;
+}
+template <typename R, typename T>
+bool mayOmit(const Spread<R, T>&) {
+  return argumentMayOmit<T>();
+}
+template <typename R, typename T, typename M>
+bool mayOmit(const SpreadExcept<R, T, M>&) {
+  return argumentMayOmit<T>();
+}
+
+// Whether a record reads differently as an argument than as a result.
+template <typename T>
+bool argumentMayOmit() {
+  if constexpr (FieldRecord<T>) {
+    return std::apply([](const auto&... f) { return (mayOmit(f) || ...); }, T::fields());
+  } else {
+    return false;
+  }
+}
+
+// A spread record is named as a base, except in an argument when some of its members may be
+// left out: there its members are written out inline, so that the base's one declaration
+// keeps the form results carry (a draft and the record it saves may spread the same terms).
+template <typename T>
+bool spreadInline(TsUse use) {
+  return use == TsUse::Argument && argumentMayOmit<T>();
+}
+
+template <FieldRecord R>
+std::string renderMembers(TsRegistry& ts, TsUse use, std::vector<std::string>& bases);
+
 template <typename R, typename T>
 std::string tsMember(TsRegistry& ts, TsUse use, const Spread<R, T>&) {
+  if constexpr (FieldRecord<T>) {
+    if (spreadInline<T>(use)) {
+      std::vector<std::string> bases;
+      std::string body = renderMembers<T>(ts, use, bases);
+      if (!bases.empty()) throw std::logic_error("an inline spread with bases of its own");
+      return body;
+    }
+  }
+  tsType<T>(ts, use);
+  return "";
+}
+template <typename R, typename T, typename M>
+std::string tsMember(TsRegistry& ts, TsUse use, const SpreadExcept<R, T, M>&) {
+  static_assert(TableRecord<T>, "a member left out of a spread is a table's column");
   tsType<T>(ts, use);
   return "";
 }
 
 template <typename R, typename T>
-std::string tsBase(TsRegistry&, const Field<R, T>&) {
+std::string tsBase(TsUse, const Field<R, T>&) {
   return "";
 }
 template <typename R, typename T>
-std::string tsBase(TsRegistry&, const Spread<R, T>&) {
+std::string tsBase(TsUse use, const Spread<R, T>&) {
+  if constexpr (FieldRecord<T>) {
+    if (spreadInline<T>(use)) return "";
+  }
   return std::string(T::kName);
 }
+template <typename R, typename T, typename M>
+std::string tsBase(TsUse, const SpreadExcept<R, T, M>& s) {
+  return "Omit<" + std::string(T::kName) + ", '" + record_codec::writtenName(s.left) + "'>";
+}
 
+// The members of a record in one use, and the names of the records it extends.
 template <FieldRecord R>
-std::string renderRecord(TsRegistry& ts, TsUse use) {
-  std::vector<std::string> bases;
+std::string renderMembers(TsRegistry& ts, TsUse use, std::vector<std::string>& bases) {
   std::string body;
   std::apply(
       [&](const auto&... f) {
         ((body += tsMember(ts, use, f)), ...);
         (
             [&] {
-              std::string base = tsBase(ts, f);
+              std::string base = tsBase(use, f);
               if (!base.empty()) bases.push_back(base);
             }(),
             ...);
       },
       R::fields());
+  return body;
+}
+
+template <FieldRecord R>
+std::string renderRecord(TsRegistry& ts, TsUse use) {
+  std::vector<std::string> bases;
+  std::string body = renderMembers<R>(ts, use, bases);
   std::string head = "export interface " + std::string(R::kName);
   for (std::size_t i = 0; i < bases.size(); ++i) head += (i ? ", " : " extends ") + bases[i];
   if (body.empty() && bases.empty()) {

@@ -173,7 +173,7 @@ TEST_F(Checkout, APromotionNeverTakesAManuallyDiscountedLine) {
   registers.open(owner, {});
   PromotionDraft tenPercent;
   tenPercent.name = "Ramadan";
-  tenPercent.valueBp = 1000;
+  tenPercent.terms.valueBp = 1000;
   promotions.save(owner, tenPercent);
   checkout.checkout(
       owner,

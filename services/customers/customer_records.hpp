@@ -17,41 +17,18 @@
 
 namespace quorvel {
 
-// A customer's fields and the balance owed (positive: the customer owes the shop; negative:
-// the shop owes the customer). The balance is computed on every read, never stored.
+// A customer's row and the balance owed (positive: the customer owes the shop; negative: the
+// shop owes the customer). The balance is computed on every read, never stored; the search
+// text is the program's own and stays out of the answer.
 struct CustomerWithBalance {
   static constexpr std::string_view kName = "CustomerWithBalance";
-  std::string id{};
-  std::string organizationId{};
-  std::optional<std::string> code{};
-  std::string name{};
-  std::optional<std::string> phone{};
-  std::optional<std::string> email{};
-  std::optional<std::string> address{};
-  std::optional<std::string> taxId{};
-  std::optional<Money> creditLimit{};  // 0: no credit; none: no limit; positive: most owed
-  bool active = true;
-  std::optional<std::string> note{};
-  std::int64_t createdAt = 0;
-  std::int64_t updatedAt = 0;
+  rows::Customer customer{};
   Money balance = 0;
 
   bool operator==(const CustomerWithBalance&) const = default;
   static constexpr auto fields() {
     using C = CustomerWithBalance;
-    return std::tuple{field("id", &C::id),
-                      field("organizationId", &C::organizationId),
-                      field("code", &C::code),
-                      field("name", &C::name),
-                      field("phone", &C::phone),
-                      field("email", &C::email),
-                      field("address", &C::address),
-                      field("taxId", &C::taxId),
-                      field("creditLimit", &C::creditLimit),
-                      field("active", &C::active),
-                      field("note", &C::note),
-                      field("createdAt", &C::createdAt),
-                      field("updatedAt", &C::updatedAt),
+    return std::tuple{spreadExcept(&C::customer, &rows::Customer::searchText),
                       field("balance", &C::balance)};
   }
 };

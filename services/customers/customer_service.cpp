@@ -114,8 +114,7 @@ Sql codeRowids(const Session& session, const std::string& text) {
 }  // namespace
 
 CustomerWithBalance withBalance(const Customer& c, Money balance) {
-  return {c.id,    c.organizationId, c.code,   c.name, c.phone,     c.email,     c.address,
-          c.taxId, c.creditLimit,    c.active, c.note, c.createdAt, c.updatedAt, balance};
+  return {c, balance};
 }
 
 CustomerService::CustomerService(Database& db, Clock clock)
@@ -361,7 +360,7 @@ rows::CustomerPayment CustomerService::recordPayment(const Session& session,
   payment.id = uuidv7(now);
   payment.organizationId = session.organizationId;
   payment.storeId = session.storeId;
-  payment.customerId = customer.id;
+  payment.customerId = customer.customer.id;
   payment.method = request.method;
   payment.amount = request.amount;
   payment.reference = cleanText(request.reference);
@@ -372,16 +371,17 @@ rows::CustomerPayment CustomerService::recordPayment(const Session& session,
   std::vector<Stmt> batch = {insert(payment)};
   nlohmann::json movementJson = nullptr;
   if (cash && open) {
-    const auto movement = cashMovementRow(session, open->id, CashMovementType::CashIn,
-                                          request.amount, "Versement client: " + customer.name, now,
-                                          CashMovementReference{"customer_payment", payment.id});
+    const auto movement =
+        cashMovementRow(session, open->id, CashMovementType::CashIn, request.amount,
+                        "Versement client: " + customer.customer.name, now,
+                        CashMovementReference{"customer_payment", payment.id});
     batch.push_back(insertWhileOpen(session, movement));
     movementJson = recordJson(movement);
   }
   batch.push_back(
       auditEntry(actorOf(session), {.action = "CUSTOMER_PAYMENT",
                                     .entityType = "customer",
-                                    .entityId = customer.id,
+                                    .entityId = customer.customer.id,
                                     .newValue = nlohmann::json{{"amount", payment.amount},
                                                                {"method", enumName(payment.method)},
                                                                {"balanceBefore", customer.balance}},

@@ -34,7 +34,7 @@ class Customers : public ::testing::Test, protected testing::PartnersFixture {
   Money balance(const std::string& id) { return customerBalance(db, "org-1", id); }
   std::vector<std::string> names(const CustomerSearchRequest& request) {
     std::vector<std::string> out;
-    for (const auto& c : customers.search(owner, request)) out.push_back(c.name);
+    for (const auto& c : customers.search(owner, request)) out.push_back(c.customer.name);
     return out;
   }
 };
@@ -58,7 +58,7 @@ TEST_F(Customers, CreationCleansTheFieldsAndRecordsTheCustomer) {
   EXPECT_TRUE(row.active);
 
   const auto stored = customers.get(owner, {row.id});
-  EXPECT_EQ(stored.name, row.name);
+  EXPECT_EQ(stored.customer.name, row.name);
   EXPECT_EQ(stored.balance, 0);
   EXPECT_EQ(audits().at(0).action, "CUSTOMER_CREATED");
   EXPECT_EQ(audits().at(0).newValue->parse()["phone"], "0555123456");
@@ -170,8 +170,8 @@ TEST_F(Customers, SearchMatchesNamePhoneAndExactCode) {
 
   // The index follows changes of name and phone.
   const auto karima = customers.search(owner, {.term = "karima"}).at(0);
-  customers.update(
-      owner, {karima.id, {.name = "Karima Zoubir", .phone = std::optional<std::string>("0770")}});
+  customers.update(owner, {karima.customer.id,
+                           {.name = "Karima Zoubir", .phone = std::optional<std::string>("0770")}});
   EXPECT_TRUE(names({.term = "karima ait"}).empty());
   EXPECT_EQ(names({.term = "zoubir"}), std::vector<std::string>{"Karima Zoubir"});
   EXPECT_EQ(names({.term = "077"}), std::vector<std::string>{"Karima Zoubir"});
@@ -217,7 +217,7 @@ TEST_F(Customers, WithDebtOnlyLeavesOutCustomersWhoOweNothing) {
 
   const auto debtors = customers.search(owner, {.withDebtOnly = true});
   ASSERT_EQ(debtors.size(), 1u);
-  EXPECT_EQ(debtors[0].id, owes.id);
+  EXPECT_EQ(debtors[0].customer.id, owes.id);
   EXPECT_EQ(debtors[0].balance, 5000);
   EXPECT_EQ(customers.get(owner, {inCredit.id}).balance, -1000);
 }
@@ -243,13 +243,13 @@ TEST_F(Customers, UpdatesAreAuditedByWhatChanged) {
   EXPECT_EQ(outbox().back().operation, "UPDATE");
 
   const auto stored = customers.get(owner, {samir.id});
-  EXPECT_EQ(stored.phone, "0770112233");
-  EXPECT_FALSE(stored.creditLimit.has_value());
-  EXPECT_EQ(stored.name, "Samir");  // fields not in the patch keep their values
+  EXPECT_EQ(stored.customer.phone, "0770112233");
+  EXPECT_FALSE(stored.customer.creditLimit.has_value());
+  EXPECT_EQ(stored.customer.name, "Samir");  // fields not in the patch keep their values
 
   customers.update(owner, {samir.id, {.name = " Samir B. ", .active = false}});
-  EXPECT_EQ(customers.get(owner, {samir.id}).name, "Samir B.");
-  EXPECT_FALSE(customers.get(owner, {samir.id}).active);
+  EXPECT_EQ(customers.get(owner, {samir.id}).customer.name, "Samir B.");
+  EXPECT_FALSE(customers.get(owner, {samir.id}).customer.active);
 }
 
 TEST_F(Customers, RefusedUpdatesWriteNothing) {

@@ -45,9 +45,10 @@ struct TestReceiptPrinterRequest {
 struct ProbeRequest {
   static constexpr std::string_view kName = "ProbeRequest";
   std::string host;
-  std::int64_t port = DEFAULT_PRINTER_PORT;
+  std::int64_t port = DEFAULT_PRINTER_PORT;  // absent: the raw printing port
   static constexpr auto fields() {
-    return std::tuple{field("host", &ProbeRequest::host), field("port", &ProbeRequest::port)};
+    return std::tuple{field("host", &ProbeRequest::host),
+                      optionalField("port", &ProbeRequest::port)};
   }
 };
 

@@ -15,14 +15,14 @@
 
 namespace quorvel {
 
-// copies: 0 to 999; a line with 0 copies prints nothing.
+// copies: 0 to 999, one when absent; a line with 0 copies prints nothing.
 struct LabelItem {
   static constexpr std::string_view kName = "LabelItem";
   std::string productId;
   std::int64_t copies = 1;
   static constexpr auto fields() {
     return std::tuple{field("productId", &LabelItem::productId),
-                      field("copies", &LabelItem::copies)};
+                      optionalField("copies", &LabelItem::copies)};
   }
 };
 

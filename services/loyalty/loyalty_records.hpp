@@ -29,10 +29,10 @@ inline constexpr std::int64_t kMaxLoyaltyHistory = 1000;
 struct LoyaltyHistoryRequest {
   static constexpr std::string_view kName = "LoyaltyHistoryRequest";
   std::string customerId{};
-  std::int64_t limit = kDefaultLoyaltyHistory;  // 1 to kMaxLoyaltyHistory
+  std::int64_t limit = kDefaultLoyaltyHistory;  // 1 to kMaxLoyaltyHistory; absent: the default
   static constexpr auto fields() {
     return std::tuple{field("customerId", &LoyaltyHistoryRequest::customerId),
-                      field("limit", &LoyaltyHistoryRequest::limit)};
+                      optionalField("limit", &LoyaltyHistoryRequest::limit)};
   }
 };
 

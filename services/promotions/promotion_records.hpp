@@ -22,43 +22,13 @@ struct PromotionRecord {
   static constexpr std::string_view kName = "PromotionRecord";
   std::string id{};
   std::string name{};
-  PromotionKind kind = PromotionKind::Percent;
-  std::optional<std::int64_t> valueBp{};
-  std::optional<Money> amount{};
-  std::optional<std::int64_t> buyQty{};
-  std::optional<std::int64_t> getQty{};
-  PromotionTarget appliesTo = PromotionTarget::All;
-  std::vector<std::string> categoryIds{};
-  std::vector<std::string> familyIds{};
-  std::vector<std::string> productIds{};
-  std::optional<std::int64_t> startsAt{};
-  std::optional<std::int64_t> endsAt{};
-  std::vector<std::int64_t> days{};  // 0 = Sunday .. 6 = Saturday; empty = every day
-  std::optional<std::int64_t> fromMinute{};
-  std::optional<std::int64_t> toMinute{};
-  std::vector<std::string> storeIds{};
+  PromotionTerms terms{};
   bool active = true;
 
   bool operator==(const PromotionRecord&) const = default;
   static constexpr auto fields() {
     using R = PromotionRecord;
-    return std::tuple{field("id", &R::id),
-                      field("name", &R::name),
-                      field("kind", &R::kind),
-                      field("valueBp", &R::valueBp),
-                      field("amount", &R::amount),
-                      field("buyQty", &R::buyQty),
-                      field("getQty", &R::getQty),
-                      field("appliesTo", &R::appliesTo),
-                      field("categoryIds", &R::categoryIds),
-                      field("familyIds", &R::familyIds),
-                      field("productIds", &R::productIds),
-                      field("startsAt", &R::startsAt),
-                      field("endsAt", &R::endsAt),
-                      field("days", &R::days),
-                      field("fromMinute", &R::fromMinute),
-                      field("toMinute", &R::toMinute),
-                      field("storeIds", &R::storeIds),
+    return std::tuple{field("id", &R::id), field("name", &R::name), spread(&R::terms),
                       field("active", &R::active)};
   }
 };
@@ -69,42 +39,12 @@ struct PromotionDraft {
   static constexpr std::string_view kName = "PromotionDraft";
   std::optional<std::string> id{};
   std::string name{};
-  PromotionKind kind = PromotionKind::Percent;
-  std::optional<std::int64_t> valueBp{};
-  std::optional<Money> amount{};
-  std::optional<std::int64_t> buyQty{};
-  std::optional<std::int64_t> getQty{};
-  PromotionTarget appliesTo = PromotionTarget::All;
-  std::vector<std::string> categoryIds{};
-  std::vector<std::string> familyIds{};
-  std::vector<std::string> productIds{};
-  std::optional<std::int64_t> startsAt{};
-  std::optional<std::int64_t> endsAt{};
-  std::vector<std::int64_t> days{};
-  std::optional<std::int64_t> fromMinute{};
-  std::optional<std::int64_t> toMinute{};
-  std::vector<std::string> storeIds{};
+  PromotionTerms terms{};
   std::optional<bool> active{};
 
   static constexpr auto fields() {
     using R = PromotionDraft;
-    return std::tuple{field("id", &R::id),
-                      field("name", &R::name),
-                      field("kind", &R::kind),
-                      field("valueBp", &R::valueBp),
-                      field("amount", &R::amount),
-                      field("buyQty", &R::buyQty),
-                      field("getQty", &R::getQty),
-                      field("appliesTo", &R::appliesTo),
-                      field("categoryIds", &R::categoryIds),
-                      field("familyIds", &R::familyIds),
-                      field("productIds", &R::productIds),
-                      field("startsAt", &R::startsAt),
-                      field("endsAt", &R::endsAt),
-                      field("days", &R::days),
-                      field("fromMinute", &R::fromMinute),
-                      field("toMinute", &R::toMinute),
-                      field("storeIds", &R::storeIds),
+    return std::tuple{field("id", &R::id), field("name", &R::name), spread(&R::terms),
                       field("active", &R::active)};
   }
 };

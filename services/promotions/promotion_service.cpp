@@ -73,29 +73,30 @@ bool minuteOfDay(const std::optional<std::int64_t>& minute) {
 // Refuses a draft whose fields contradict each other, first failing rule first.
 void validateDraft(const PromotionDraft& d) {
   if (trimmed(d.name).empty()) throw invalid("Promotion name is required");
-  if (d.kind == PromotionKind::Percent && (!d.valueBp || *d.valueBp <= 0 || *d.valueBp > 10000)) {
+  const PromotionTerms& t = d.terms;
+  if (t.kind == PromotionKind::Percent && (!t.valueBp || *t.valueBp <= 0 || *t.valueBp > 10000)) {
     throw invalid("Percentage must be between 0 and 100");
   }
-  if ((d.kind == PromotionKind::Amount || d.kind == PromotionKind::Price) &&
-      (!d.amount || *d.amount < 0 || !isSafeInteger(*d.amount))) {
+  if ((t.kind == PromotionKind::Amount || t.kind == PromotionKind::Price) &&
+      (!t.amount || *t.amount < 0 || !isSafeInteger(*t.amount))) {
     throw invalid("Amount is required");
   }
-  if (d.kind == PromotionKind::BuyXGetY && (!atLeastOne(d.buyQty) || !atLeastOne(d.getQty))) {
+  if (t.kind == PromotionKind::BuyXGetY && (!atLeastOne(t.buyQty) || !atLeastOne(t.getQty))) {
     throw invalid("Quantities are required");
   }
-  if (d.appliesTo == PromotionTarget::Selection && d.categoryIds.empty() && d.familyIds.empty() &&
-      d.productIds.empty()) {
+  if (t.appliesTo == PromotionTarget::Selection && t.categoryIds.empty() && t.familyIds.empty() &&
+      t.productIds.empty()) {
     throw invalid("Choose what the promotion applies to");
   }
-  if (d.startsAt && d.endsAt && *d.endsAt <= *d.startsAt) {
+  if (t.startsAt && t.endsAt && *t.endsAt <= *t.startsAt) {
     throw invalid("The end must be after the start");
   }
   // A minute outside the day or a weekday outside the week would silently stop the
   // promotion from ever running.
-  if (!minuteOfDay(d.fromMinute) || !minuteOfDay(d.toMinute)) {
+  if (!minuteOfDay(t.fromMinute) || !minuteOfDay(t.toMinute)) {
     throw invalid("Hours must be between 0 and 1439 minutes");
   }
-  if (std::any_of(d.days.begin(), d.days.end(),
+  if (std::any_of(t.days.begin(), t.days.end(),
                   [](std::int64_t day) { return day < 0 || day > 6; })) {
     throw invalid("Days must be between 0 (Sunday) and 6 (Saturday)");
   }
@@ -109,33 +110,32 @@ JsonText idList(const std::vector<std::string>& ids) {
 // target are cleared.
 void storeDraft(const PromotionDraft& d, rows::Promotion& row, std::int64_t now) {
   row.name = trimmed(d.name);
-  row.kind = d.kind;
-  row.valueBp = d.kind == PromotionKind::Percent ? d.valueBp : std::nullopt;
-  const bool amountKind = d.kind == PromotionKind::Amount || d.kind == PromotionKind::Price;
-  row.amount = amountKind ? d.amount : std::nullopt;
-  const bool buyGet = d.kind == PromotionKind::BuyXGetY;
-  row.buyQty = buyGet ? d.buyQty : std::nullopt;
-  row.getQty = buyGet ? d.getQty : std::nullopt;
-  row.appliesTo = d.appliesTo;
-  const bool selection = d.appliesTo == PromotionTarget::Selection;
-  row.categoryIds = selection ? idList(d.categoryIds) : JsonText::emptyArray();
-  row.familyIds = selection ? idList(d.familyIds) : JsonText::emptyArray();
-  row.productIds = selection ? idList(d.productIds) : JsonText::emptyArray();
-  row.startsAt = d.startsAt;
-  row.endsAt = d.endsAt;
-  row.days = JsonText::of(d.days);
-  row.fromMinute = d.fromMinute;
-  row.toMinute = d.toMinute;
-  row.storeIds = idList(d.storeIds);
+  const PromotionTerms& t = d.terms;
+  row.kind = t.kind;
+  row.valueBp = t.kind == PromotionKind::Percent ? t.valueBp : std::nullopt;
+  const bool amountKind = t.kind == PromotionKind::Amount || t.kind == PromotionKind::Price;
+  row.amount = amountKind ? t.amount : std::nullopt;
+  const bool buyGet = t.kind == PromotionKind::BuyXGetY;
+  row.buyQty = buyGet ? t.buyQty : std::nullopt;
+  row.getQty = buyGet ? t.getQty : std::nullopt;
+  row.appliesTo = t.appliesTo;
+  const bool selection = t.appliesTo == PromotionTarget::Selection;
+  row.categoryIds = selection ? idList(t.categoryIds) : JsonText::emptyArray();
+  row.familyIds = selection ? idList(t.familyIds) : JsonText::emptyArray();
+  row.productIds = selection ? idList(t.productIds) : JsonText::emptyArray();
+  row.startsAt = t.startsAt;
+  row.endsAt = t.endsAt;
+  row.days = JsonText::of(t.days);
+  row.fromMinute = t.fromMinute;
+  row.toMinute = t.toMinute;
+  row.storeIds = idList(t.storeIds);
   row.active = d.active.value_or(true);
   row.updatedAt = now;
 }
 
 // The draft that saves the stored promotion unchanged.
 PromotionDraft draftOf(const PromotionRecord& r) {
-  return {r.id,     r.name,      r.kind,        r.valueBp,   r.amount,     r.buyQty,
-          r.getQty, r.appliesTo, r.categoryIds, r.familyIds, r.productIds, r.startsAt,
-          r.endsAt, r.days,      r.fromMinute,  r.toMinute,  r.storeIds,   r.active};
+  return {r.id, r.name, r.terms, r.active};
 }
 
 // UPDATE of every column but the id, the organization and the creation time.

@@ -57,8 +57,8 @@ class Promotions : public ::testing::Test, protected testing::PartnersFixture {
   static PromotionDraft percent(std::string name, std::int64_t bp) {
     PromotionDraft d;
     d.name = std::move(name);
-    d.kind = PromotionKind::Percent;
-    d.valueBp = bp;
+    d.terms.kind = PromotionKind::Percent;
+    d.terms.valueBp = bp;
     return d;
   }
   std::vector<PromotionDiscount> cart(const std::vector<CartPromotionLine>& lines) {
@@ -68,16 +68,16 @@ class Promotions : public ::testing::Test, protected testing::PartnersFixture {
 
 TEST_F(Promotions, SavingStoresOnlyTheFieldsOfTheKindAndRecordsTheChange) {
   PromotionDraft draft = percent("  Été -20 % ", 2000);
-  draft.amount = 500;
-  draft.buyQty = 2;
-  draft.days = {5, 6};
+  draft.terms.amount = 500;
+  draft.terms.buyQty = 2;
+  draft.terms.days = {5, 6};
   const auto saved = promotions.save(owner, draft);
   EXPECT_FALSE(saved.id.empty());
   EXPECT_EQ(saved.name, "Été -20 %");
-  EXPECT_EQ(saved.valueBp, 2000);
-  EXPECT_FALSE(saved.amount.has_value());
-  EXPECT_FALSE(saved.buyQty.has_value());
-  EXPECT_EQ(saved.days, (std::vector<std::int64_t>{5, 6}));
+  EXPECT_EQ(saved.terms.valueBp, 2000);
+  EXPECT_FALSE(saved.terms.amount.has_value());
+  EXPECT_FALSE(saved.terms.buyQty.has_value());
+  EXPECT_EQ(saved.terms.days, (std::vector<std::int64_t>{5, 6}));
   EXPECT_TRUE(saved.active);
   EXPECT_EQ(promotions.list(cashier), std::vector<PromotionRecord>{saved});
   EXPECT_EQ(count("SELECT count(*) FROM promotions WHERE amount IS NULL AND days = '[5,6]'"), 1);
@@ -88,19 +88,19 @@ TEST_F(Promotions, SavingStoresOnlyTheFieldsOfTheKindAndRecordsTheChange) {
   // From a selection to everything: the target lists are cleared.
   PromotionDraft targeted;
   targeted.name = "Colas";
-  targeted.kind = PromotionKind::Price;
-  targeted.amount = 0;  // free
-  targeted.appliesTo = PromotionTarget::Selection;
-  targeted.categoryIds = {"colas"};
-  targeted.productIds = {"bread"};
+  targeted.terms.kind = PromotionKind::Price;
+  targeted.terms.amount = 0;  // free
+  targeted.terms.appliesTo = PromotionTarget::Selection;
+  targeted.terms.categoryIds = {"colas"};
+  targeted.terms.productIds = {"bread"};
   auto stored = promotions.save(owner, targeted);
-  EXPECT_EQ(stored.categoryIds, std::vector<std::string>{"colas"});
+  EXPECT_EQ(stored.terms.categoryIds, std::vector<std::string>{"colas"});
   targeted.id = stored.id;
-  targeted.appliesTo = PromotionTarget::All;
+  targeted.terms.appliesTo = PromotionTarget::All;
   stored = promotions.save(owner, targeted);
-  EXPECT_TRUE(stored.categoryIds.empty());
-  EXPECT_TRUE(stored.productIds.empty());
-  EXPECT_EQ(stored.amount, 0);
+  EXPECT_TRUE(stored.terms.categoryIds.empty());
+  EXPECT_TRUE(stored.terms.productIds.empty());
+  EXPECT_EQ(stored.terms.amount, 0);
   const auto audit = audits().back();
   EXPECT_EQ(audit.action, "PROMOTION_UPDATED");
   EXPECT_EQ(audit.oldValue->parse()["categoryIds"], "[\"colas\"]");
@@ -117,53 +117,54 @@ TEST_F(Promotions, ContradictoryPromotionsAreRefusedWithNothingWritten) {
   };
   const std::vector<Case> cases = {
       {"blank name", [](PromotionDraft& d) { d.name = "  "; }, "Promotion name is required"},
-      {"no percentage", [](PromotionDraft& d) { d.valueBp.reset(); },
+      {"no percentage", [](PromotionDraft& d) { d.terms.valueBp.reset(); },
        "Percentage must be between 0 and 100"},
-      {"0 %", [](PromotionDraft& d) { d.valueBp = 0; }, "Percentage must be between 0 and 100"},
-      {"above 100 %", [](PromotionDraft& d) { d.valueBp = 10001; },
+      {"0 %", [](PromotionDraft& d) { d.terms.valueBp = 0; },
+       "Percentage must be between 0 and 100"},
+      {"above 100 %", [](PromotionDraft& d) { d.terms.valueBp = 10001; },
        "Percentage must be between 0 and 100"},
       {"amount missing",
        [](PromotionDraft& d) {
-         d.kind = PromotionKind::Amount;
-         d.amount.reset();
+         d.terms.kind = PromotionKind::Amount;
+         d.terms.amount.reset();
        },
        "Amount is required"},
       {"negative price",
        [](PromotionDraft& d) {
-         d.kind = PromotionKind::Price;
-         d.amount = -1;
+         d.terms.kind = PromotionKind::Price;
+         d.terms.amount = -1;
        },
        "Amount is required"},
-      {"no quantities", [](PromotionDraft& d) { d.kind = PromotionKind::BuyXGetY; },
+      {"no quantities", [](PromotionDraft& d) { d.terms.kind = PromotionKind::BuyXGetY; },
        "Quantities are required"},
       {"get nothing",
        [](PromotionDraft& d) {
-         d.kind = PromotionKind::BuyXGetY;
-         d.buyQty = 2;
-         d.getQty = 0;
+         d.terms.kind = PromotionKind::BuyXGetY;
+         d.terms.buyQty = 2;
+         d.terms.getQty = 0;
        },
        "Quantities are required"},
-      {"empty selection", [](PromotionDraft& d) { d.appliesTo = PromotionTarget::Selection; },
+      {"empty selection", [](PromotionDraft& d) { d.terms.appliesTo = PromotionTarget::Selection; },
        "Choose what the promotion applies to"},
       {"end at the start",
        [](PromotionDraft& d) {
-         d.startsAt = 1000;
-         d.endsAt = 1000;
+         d.terms.startsAt = 1000;
+         d.terms.endsAt = 1000;
        },
        "The end must be after the start"},
       {"end before the start",
        [](PromotionDraft& d) {
-         d.startsAt = 1000;
-         d.endsAt = 999;
+         d.terms.startsAt = 1000;
+         d.terms.endsAt = 999;
        },
        "The end must be after the start"},
-      {"minute after the day", [](PromotionDraft& d) { d.toMinute = 1440; },
+      {"minute after the day", [](PromotionDraft& d) { d.terms.toMinute = 1440; },
        "Hours must be between 0 and 1439 minutes"},
-      {"negative minute", [](PromotionDraft& d) { d.fromMinute = -1; },
+      {"negative minute", [](PromotionDraft& d) { d.terms.fromMinute = -1; },
        "Hours must be between 0 and 1439 minutes"},
       {"eighth weekday",
        [](PromotionDraft& d) {
-         d.days = {0, 7};
+         d.terms.days = {0, 7};
        },
        "Days must be between 0 (Sunday) and 6 (Saturday)"},
   };
@@ -186,9 +187,9 @@ TEST_F(Promotions, ContradictoryPromotionsAreRefusedWithNothingWritten) {
   // The limits themselves are accepted.
   EXPECT_NO_THROW(promotions.save(owner, percent("Tout gratuit", 10000)));
   PromotionDraft edges = percent("Bornes", 1);
-  edges.fromMinute = 0;
-  edges.toMinute = 1439;
-  edges.days = {0, 6};
+  edges.terms.fromMinute = 0;
+  edges.terms.toMinute = 1439;
+  edges.terms.days = {0, 6};
   EXPECT_NO_THROW(promotions.save(owner, edges));
 }
 
@@ -196,7 +197,7 @@ TEST_F(Promotions, PausingAndResumingKeepTheRestAndValidateAgain) {
   const auto saved = promotions.save(owner, percent("Soldes", 1500));
   const auto paused = promotions.setActive(manager, {saved.id, false});
   EXPECT_FALSE(paused.active);
-  EXPECT_EQ(paused.valueBp, 1500);
+  EXPECT_EQ(paused.terms.valueBp, 1500);
   EXPECT_EQ(paused.name, "Soldes");
   EXPECT_TRUE(promotions.setActive(manager, {saved.id, true}).active);
 
@@ -227,7 +228,7 @@ TEST_F(Promotions, TheListPutsActivePromotionsFirstThenTheNewest) {
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].id, newest.id);
   EXPECT_EQ(list[1].id, oldest.id);
-  EXPECT_TRUE(list[1].categoryIds.empty());  // a list that is not JSON reads as empty
+  EXPECT_TRUE(list[1].terms.categoryIds.empty());  // a list that is not JSON reads as empty
   EXPECT_EQ(list[2].id, paused.id);
   EXPECT_TRUE(promotions.list(elsewhere(owner)).empty());
 }
@@ -238,35 +239,35 @@ TEST_F(Promotions, AKindOrTargetThisVersionLacksListsAndTakesNothingOff) {
   db.execute({"UPDATE promotions SET kind = 'TIERED', applies_to = 'SOME'", {}, Method::Run});
   const auto list = promotions.list(owner);
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0].kind, PromotionKind::Percent);
-  EXPECT_EQ(list[0].appliesTo, PromotionTarget::Selection);
+  EXPECT_EQ(list[0].terms.kind, PromotionKind::Percent);
+  EXPECT_EQ(list[0].terms.appliesTo, PromotionTarget::Selection);
   EXPECT_TRUE(cart({{"bread", 1000, 10000, false}}).empty());
 }
 
 TEST_F(Promotions, TheCartGetsOnlyThePromotionsRunningNowInThisStore) {
   auto save = [&](PromotionDraft d) { return promotions.save(owner, std::move(d)).id; };
   PromotionDraft elsewhereOnly = percent("Autre magasin", 9000);
-  elsewhereOnly.storeIds = {"store-2"};
+  elsewhereOnly.terms.storeIds = {"store-2"};
   save(elsewhereOnly);
   PromotionDraft ended = percent("Terminée", 9000);
-  ended.endsAt = kSundayAfternoon;
+  ended.terms.endsAt = kSundayAfternoon;
   save(ended);
   PromotionDraft monday = percent("Lundi", 9000);
-  monday.days = {1};
+  monday.terms.days = {1};
   save(monday);
   PromotionDraft evening = percent("Soirée", 9000);
-  evening.fromMinute = 18 * 60;
-  evening.toMinute = 2 * 60;
+  evening.terms.fromMinute = 18 * 60;
+  evening.terms.toMinute = 2 * 60;
   save(evening);
   const auto paused = save(percent("En pause", 9000));
   promotions.setActive(owner, {paused, false});
   EXPECT_TRUE(cart({{"bread", 1000, 10000, false}}).empty());
 
   PromotionDraft afternoon = percent("Après-midi", 1000);
-  afternoon.fromMinute = 15 * 60;
-  afternoon.toMinute = 17 * 60;
-  afternoon.storeIds = {"store-1"};
-  afternoon.startsAt = kSundayAfternoon - 1;
+  afternoon.terms.fromMinute = 15 * 60;
+  afternoon.terms.toMinute = 17 * 60;
+  afternoon.terms.storeIds = {"store-1"};
+  afternoon.terms.startsAt = kSundayAfternoon - 1;
   const auto running = save(afternoon);
   EXPECT_EQ(cart({{"bread", 1000, 10000, false}}),
             (std::vector<PromotionDiscount>{{0, running, "Après-midi", 1000}}));
@@ -276,23 +277,23 @@ TEST_F(Promotions, TheCartGetsOnlyThePromotionsRunningNowInThisStore) {
 
 TEST_F(Promotions, TargetsReachSubcategoriesFamiliesAndListedProductsButNeverManualLines) {
   PromotionDraft onDrinks = percent("Boissons", 2000);
-  onDrinks.appliesTo = PromotionTarget::Selection;
-  onDrinks.categoryIds = {"drinks"};
+  onDrinks.terms.appliesTo = PromotionTarget::Selection;
+  onDrinks.terms.categoryIds = {"drinks"};
   const auto drinks = promotions.save(owner, onDrinks).id;
   PromotionDraft onShirts;
   onShirts.name = "Chemises";
-  onShirts.kind = PromotionKind::Amount;
-  onShirts.amount = 500;
-  onShirts.appliesTo = PromotionTarget::Selection;
-  onShirts.familyIds = {"shirts"};
+  onShirts.terms.kind = PromotionKind::Amount;
+  onShirts.terms.amount = 500;
+  onShirts.terms.appliesTo = PromotionTarget::Selection;
+  onShirts.terms.familyIds = {"shirts"};
   const auto shirts = promotions.save(owner, onShirts).id;
   PromotionDraft twoPlusOne;
   twoPlusOne.name = "2+1 pain";
-  twoPlusOne.kind = PromotionKind::BuyXGetY;
-  twoPlusOne.buyQty = 2;
-  twoPlusOne.getQty = 1;
-  twoPlusOne.appliesTo = PromotionTarget::Selection;
-  twoPlusOne.productIds = {"bread"};
+  twoPlusOne.terms.kind = PromotionKind::BuyXGetY;
+  twoPlusOne.terms.buyQty = 2;
+  twoPlusOne.terms.getQty = 1;
+  twoPlusOne.terms.appliesTo = PromotionTarget::Selection;
+  twoPlusOne.terms.productIds = {"bread"};
   const auto bread = promotions.save(owner, twoPlusOne).id;
 
   const auto discounts = cart({{"cola", 3000, 199, false},       // grandchild of drinks
@@ -306,7 +307,7 @@ TEST_F(Promotions, TargetsReachSubcategoriesFamiliesAndListedProductsButNeverMan
 
   // The till asks again after the promotion changed: it gets the new rate.
   onDrinks.id = drinks;
-  onDrinks.valueBp = 5000;
+  onDrinks.terms.valueBp = 5000;
   promotions.save(owner, onDrinks);
   EXPECT_EQ(cart({{"cola", 1000, 200, false}}),
             (std::vector<PromotionDiscount>{{0, drinks, "Boissons", 100}}));

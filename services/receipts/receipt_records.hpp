@@ -17,6 +17,7 @@
 
 namespace quorvel {
 
+// Absent flags are off: an original receipt, the drawer left shut.
 struct PrintSaleOptions {
   static constexpr std::string_view kName = "PrintSaleOptions";
   bool reprint = false;
@@ -24,8 +25,8 @@ struct PrintSaleOptions {
   // The interface language; absent: the organization's language.
   std::optional<ReceiptLanguage> language;
   static constexpr auto fields() {
-    return std::tuple{field("reprint", &PrintSaleOptions::reprint),
-                      field("openDrawer", &PrintSaleOptions::openDrawer),
+    return std::tuple{optionalField("reprint", &PrintSaleOptions::reprint),
+                      optionalField("openDrawer", &PrintSaleOptions::openDrawer),
                       field("language", &PrintSaleOptions::language)};
   }
 };
@@ -33,21 +34,21 @@ struct PrintSaleOptions {
 struct PrintSaleRequest {
   static constexpr std::string_view kName = "PrintSaleRequest";
   std::string saleId;
-  PrintSaleOptions options;
+  PrintSaleOptions options;  // absent: every option at its default
   static constexpr auto fields() {
     return std::tuple{field("saleId", &PrintSaleRequest::saleId),
-                      field("options", &PrintSaleRequest::options)};
+                      optionalField("options", &PrintSaleRequest::options)};
   }
 };
 
 struct PrintReturnRequest {
   static constexpr std::string_view kName = "PrintReturnRequest";
   std::string returnId;
-  bool reprint = false;
+  bool reprint = false;  // absent: an original receipt
   std::optional<ReceiptLanguage> language;
   static constexpr auto fields() {
     return std::tuple{field("returnId", &PrintReturnRequest::returnId),
-                      field("reprint", &PrintReturnRequest::reprint),
+                      optionalField("reprint", &PrintReturnRequest::reprint),
                       field("language", &PrintReturnRequest::language)};
   }
 };

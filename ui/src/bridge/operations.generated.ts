@@ -616,36 +616,8 @@ export interface CustomerSearchRequest {
   limit: number;
 }
 
-export interface CustomerWithBalance {
-  id: string;
-  organizationId: string;
-  code: string | null;
-  name: string;
-  phone: string | null;
-  email: string | null;
-  address: string | null;
-  taxId: string | null;
-  creditLimit: number | null;
-  active: boolean;
-  note: string | null;
-  createdAt: number;
-  updatedAt: number;
+export interface CustomerWithBalance extends Omit<Customer, 'searchText'> {
   balance: number;
-}
-
-export interface CustomerIdRequest {
-  customerId: string;
-}
-
-export interface NewCustomer {
-  name: string;
-  code?: string | null;
-  phone?: string | null;
-  email?: string | null;
-  address?: string | null;
-  taxId?: string | null;
-  creditLimit?: number | null;
-  note?: string | null;
 }
 
 export interface Customer {
@@ -663,6 +635,21 @@ export interface Customer {
   active: boolean;
   note: string | null;
   searchText: string;
+}
+
+export interface CustomerIdRequest {
+  customerId: string;
+}
+
+export interface NewCustomer {
+  name: string;
+  code?: string | null;
+  phone?: string | null;
+  email?: string | null;
+  address?: string | null;
+  taxId?: string | null;
+  creditLimit?: number | null;
+  note?: string | null;
 }
 
 export interface UpdateCustomerRequest {
@@ -733,7 +720,7 @@ export interface LoyaltyBalance {
 
 export interface LoyaltyHistoryRequest {
   customerId: string;
-  limit: number;
+  limit?: number;
 }
 
 export interface LoyaltyEntry {
@@ -758,9 +745,13 @@ export interface LoyaltyAdjustRequest {
   reason: string;
 }
 
-export interface PromotionRecord {
+export interface PromotionRecord extends PromotionTerms {
   id: string;
   name: string;
+  active: boolean;
+}
+
+export interface PromotionTerms {
   kind: PromotionKind;
   valueBp: number | null;
   amount: number | null;
@@ -776,7 +767,6 @@ export interface PromotionRecord {
   fromMinute: number | null;
   toMinute: number | null;
   storeIds: string[];
-  active: boolean;
 }
 
 export type PromotionKind = 'PERCENT' | 'AMOUNT' | 'PRICE' | 'BUY_X_GET_Y';
@@ -791,16 +781,16 @@ export interface PromotionDraft {
   amount?: number | null;
   buyQty?: number | null;
   getQty?: number | null;
-  appliesTo: PromotionTarget;
-  categoryIds: string[];
-  familyIds: string[];
-  productIds: string[];
+  appliesTo?: PromotionTarget;
+  categoryIds?: string[];
+  familyIds?: string[];
+  productIds?: string[];
   startsAt?: number | null;
   endsAt?: number | null;
-  days: number[];
+  days?: number[];
   fromMinute?: number | null;
   toMinute?: number | null;
-  storeIds: string[];
+  storeIds?: string[];
   active?: boolean | null;
 }
 
@@ -1184,7 +1174,7 @@ export interface PrintLabelsRequest {
 
 export interface LabelItem {
   productId: string;
-  copies: number;
+  copies?: number;
 }
 
 export type ReceiptLanguage = 'fr' | 'en' | 'ar';
@@ -1195,7 +1185,7 @@ export interface TestLabelPrinterRequest {
 
 export interface ProbeRequest {
   host: string;
-  port: number;
+  port?: number;
 }
 
 export interface ProbeResult {
@@ -1206,12 +1196,12 @@ export interface ProbeResult {
 
 export interface PrintSaleRequest {
   saleId: string;
-  options: PrintSaleOptions;
+  options?: PrintSaleOptions;
 }
 
 export interface PrintSaleOptions {
-  reprint: boolean;
-  openDrawer: boolean;
+  reprint?: boolean;
+  openDrawer?: boolean;
   language?: ReceiptLanguage | null;
 }
 
@@ -1223,7 +1213,7 @@ export interface PrintOutcome {
 
 export interface PrintReturnRequest {
   returnId: string;
-  reprint: boolean;
+  reprint?: boolean;
   language?: ReceiptLanguage | null;
 }
 
