@@ -19,7 +19,8 @@ enum class FieldPresence {
   Optional,  // absent keeps the member's declared default (its initializer): for a member the
              // operation gives a default, such as a list that is empty or a flag that is off
              // when left out. Null still means null for a std::optional member and is the
-             // caller's mistake for any other, as is a value of another type.
+             // caller's mistake for any other, as is a value of another type. An id, a secret,
+             // an amount or a flag that is the call's whole point has no default: Required.
   Lenient,   // anything that is not a value of the member's type keeps the default, which the
              // operation's own rule then refuses with its message
   Amount,    // a required whole number of minor units (or points, or thousandths): a number
