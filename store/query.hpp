@@ -153,14 +153,15 @@ class Select {
     for (std::size_t i = 0; i < order_.size(); ++i) {
       out.append(i ? ", " : " ORDER BY ").append(order_[i]);
     }
+    // Built in place: gcc 12 at -O3 takes a variant moved out of a temporary for uninitialised.
     if (limit) {
       out.append(" LIMIT ?");
-      out.params.push_back(*limit);
+      out.params.emplace_back(std::in_place_type<std::int64_t>, *limit);
     }
     if (offset_) {
       if (!limit) out.append(" LIMIT -1");
       out.append(" OFFSET ?");
-      out.params.push_back(*offset_);
+      out.params.emplace_back(std::in_place_type<std::int64_t>, *offset_);
     }
     return out;
   }
