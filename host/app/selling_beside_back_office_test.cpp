@@ -77,13 +77,10 @@ TEST_F(SellingBesideBackOffice, TheTillSellsWhileLongBackOfficeReadsRun) {
   testing::holdReads(*seeded.temp.db, longReads);
   std::vector<std::future<std::pair<int, json>>> backOffice;
   backOffice.push_back(std::async(std::launch::async, [&] {
-    return post("stockView/overview", {{"search", "pain"}}, manager);
+    return post("stockView/overview", {{"filter", {{"search", "pain"}}}}, manager);
   }));
   backOffice.push_back(std::async(std::launch::async, [&] {
-    return post(
-        "customers/search",
-        {{"term", "haddad"}, {"includeInactive", false}, {"withDebtOnly", false}, {"limit", 200}},
-        manager);
+    return post("customers/search", {{"filter", {{"term", "haddad"}}}}, manager);
   }));
   ASSERT_TRUE(longReads.waitUntilHeld(2));
   // More than the back office's threads: later ones queue for a thread, earlier ones for a

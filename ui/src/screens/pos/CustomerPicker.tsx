@@ -27,13 +27,8 @@ function useCustomerSearch(term: string): { results: CustomerWithBalance[]; erro
   useEffect(() => {
     let live = true;
     const timer = window.setTimeout(() => {
-      call('customers/search', {
-        term,
-        includeInactive: false,
-        withDebtOnly: false,
-        limit: SEARCH_LIMIT,
-      }).then(
-        (results) => live && setAnswer({ term, results, error: null }),
+      call('customers/search', { filter: { term }, limit: SEARCH_LIMIT }).then(
+        (page) => live && setAnswer({ term, results: page.rows, error: null }),
         (error: unknown) => live && setAnswer({ term, results: [], error }),
       );
     }, SEARCH_DELAY_MS);
