@@ -3,7 +3,7 @@ BUILD      ?= build
 TEST_BUILD ?= build/test
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build run test bench bench-scale format clean
+.PHONY: deps build run cloud test bench bench-scale format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -18,6 +18,12 @@ build: deps $(BUILD)/build.ninja
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/bin/quorvel $(ARGS); \
 	else echo "no display: starting in serve mode" >&2; $(BUILD)/bin/quorvel --serve $(ARGS); fi
+
+# The cloud service on its embedded engine (SQLite in $$XDG_DATA_HOME/quorvel-cloud), port 8787;
+# e.g. make cloud ARGS="--data-dir /srv/cloud --bind 0.0.0.0".
+cloud: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target quorvel-cloud
+	$(BUILD)/bin/quorvel-cloud $(ARGS)
 
 $(TEST_BUILD)/build.ninja:
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON
@@ -40,7 +46,7 @@ bench-scale: deps $(BUILD)/build.ninja
 	QUORVEL_BENCH_DIR=$(abspath $(SCALE_DIR)) $(BUILD)/bin/bench_catalog
 
 format:
-	find core store services hardware host bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+	find core store services hardware host bench cloud -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD)

@@ -198,8 +198,8 @@ std::set<std::string> madeBy(Database& db, const std::string& saleId) {
         "SELECT id FROM audit_logs WHERE entity_id = ?",
         "SELECT id FROM sync_queue WHERE entity_id = ?",
         "SELECT event_id FROM sync_queue WHERE entity_id = ?"}) {
-    for (const Row& row : db.execute({sql, {saleId}, Method::All})) {
-      ids.insert(valueAt<std::string>(row, 0));
+    for (std::string& id : db.scalars<std::string>({sql, {saleId}, Method::All})) {
+      ids.insert(std::move(id));
     }
   }
   return ids;

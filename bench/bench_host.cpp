@@ -1,5 +1,6 @@
-// The cost of writing one sale-sized batch: through the StatementDriver, straight on the SQLCipher
-// C API with the same connection settings, and over the loopback channel as JSON.
+// The cost of writing one sale-sized batch into the program's own schema (its migrations, with
+// their indexes and change-capture triggers): through the StatementDriver, straight on the
+// SQLCipher C API with the same connection settings, and over the loopback channel as JSON.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -10,91 +11,110 @@
 #include "host/channel/loopback_server.hpp"
 #include "host/database/db_error.hpp"
 #include "host/testing/temp_database.hpp"
+#include "store/query.hpp"
+#include "store/rows/selling.hpp"
+#include "store/rows/stock.hpp"
+#include "store/rows/sync.hpp"
+#include "store/testing/seeded_database.hpp"
 
 namespace quorvel {
 namespace {
-
-const char* kSchema[] = {
-    "CREATE TABLE sales(id TEXT PRIMARY KEY, organization_id TEXT, store_id TEXT, device_id TEXT, "
-    "user_id TEXT, "
-    "receipt_number TEXT, subtotal INTEGER, discount INTEGER, tax INTEGER, total INTEGER, paid "
-    "INTEGER, "
-    "change_due INTEGER, status TEXT, created_at INTEGER)",
-    "CREATE INDEX sales_store_created ON sales(store_id, created_at)",
-    "CREATE TABLE sale_lines(id TEXT PRIMARY KEY, sale_id TEXT, product_id TEXT, name TEXT, sku "
-    "TEXT, "
-    "barcode TEXT, quantity INTEGER, unit_price INTEGER, discount INTEGER, tax_rate INTEGER, tax "
-    "INTEGER, "
-    "total INTEGER, cost INTEGER)",
-    "CREATE INDEX sale_lines_sale ON sale_lines(sale_id)",
-    "CREATE INDEX sale_lines_product ON sale_lines(product_id)",
-    "CREATE TABLE payments(id TEXT PRIMARY KEY, sale_id TEXT, method TEXT, amount INTEGER, "
-    "created_at INTEGER)",
-    "CREATE INDEX payments_sale ON payments(sale_id)",
-    "CREATE TABLE stock_movements(id TEXT PRIMARY KEY, store_id TEXT, product_id TEXT, type TEXT, "
-    "quantity INTEGER, reference_id TEXT, created_at INTEGER)",
-    "CREATE INDEX stock_movements_product ON stock_movements(store_id, product_id, created_at)",
-    "CREATE TABLE audit_logs(id TEXT PRIMARY KEY, organization_id TEXT, action TEXT, entity_type "
-    "TEXT, "
-    "entity_id TEXT, new_value TEXT, created_at INTEGER)",
-    "CREATE INDEX audit_logs_created ON audit_logs(organization_id, created_at)",
-};
 
 std::string id(std::int64_t n, int k) {
   return "0190f3a2-7c1e-7" + std::to_string(100 + k) + "-8abc-" + std::to_string(100000000000 + n);
 }
 
-// One sale: header, 10 lines, 2 payments, 6 stock movements, audit record: 20 statements.
-std::vector<Stmt> saleBatch(std::int64_t n) {
-  std::vector<Stmt> b;
-  std::string sale = id(n, 0);
-  Value org("org-1"), store("store-1"), now(std::int64_t{1700000000000} + n);
-  b.push_back({"INSERT INTO sales VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-               {Value(sale), org, store, Value("dev-1"), Value("user-1"),
-                Value("S1-D1-" + std::to_string(n)), Value(std::int64_t{125000}),
-                Value(std::int64_t{0}), Value(std::int64_t{19958}), Value(std::int64_t{125000}),
-                Value(std::int64_t{130000}), Value(std::int64_t{5000}), Value("COMPLETED"), now},
-               Method::Run});
+// One sale on the program's own tables (every column, as checkout writes them): header, 10
+// lines, 2 payments, 6 stock movements, audit record: 20 statements.
+std::vector<Stmt> saleBatch(const Session& at, std::int64_t n) {
+  const std::int64_t now = std::int64_t{1700000000000} + n;
+  rows::Sale sale;
+  sale.id = id(n, 0);
+  sale.organizationId = at.organizationId;
+  sale.storeId = at.storeId;
+  sale.deviceId = at.deviceId;
+  sale.cashierId = at.userId;
+  sale.receiptSeq = n + 1;
+  sale.receiptNumber = "ALG1-POS1-" + std::to_string(1000000 + n);
+  sale.currency = "DZD";
+  sale.pricesIncludeTax = true;
+  sale.subtotal = 125000;
+  sale.tax = 19958;
+  sale.total = 125000;
+  sale.paid = 130000;
+  sale.changeGiven = 5000;
+  sale.createdAt = now;
+  std::vector<Stmt> b{insert(sale)};
   for (int k = 1; k <= 10; ++k) {
-    b.push_back(
-        {"INSERT INTO sale_lines VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-         {Value(id(n, k)), Value(sale), Value("product-" + std::to_string(k)),
-          Value("Huile de table 1L " + std::to_string(k)), Value("SKU-" + std::to_string(k)),
-          Value("613000000000" + std::to_string(k % 10)), Value(std::int64_t{1000 * k}),
-          Value(std::int64_t{12500}), Value(std::int64_t{0}), Value(std::int64_t{1900}),
-          Value(std::int64_t{1996}), Value(std::int64_t{12500}), Value(std::int64_t{9800})},
-         Method::Run});
+    rows::SaleLine line;
+    line.id = id(n, k);
+    line.organizationId = at.organizationId;
+    line.saleId = sale.id;
+    line.lineNo = k;
+    line.productId = "product-" + std::to_string(k);
+    line.sku = "SKU-" + std::to_string(k);
+    line.barcode = "613000000000" + std::to_string(k % 10);
+    line.productName = "Huile de table 1L " + std::to_string(k);
+    line.unit = "PCS";
+    line.quantity = 1000 * k;
+    line.unitPrice = 12500;
+    line.unitCost = 9800;
+    line.vatRateBp = 1900;
+    line.tax = 1996;
+    line.total = 12500;
+    b.push_back(insert(line));
   }
   for (int k = 11; k <= 12; ++k) {
-    b.push_back({"INSERT INTO payments VALUES (?,?,?,?,?)",
-                 {Value(id(n, k)), Value(sale), Value(k == 11 ? "CASH" : "CARD"),
-                  Value(std::int64_t{65000}), now},
-                 Method::Run});
+    rows::Payment payment;
+    payment.id = id(n, k);
+    payment.organizationId = at.organizationId;
+    payment.storeId = at.storeId;
+    payment.saleId = sale.id;
+    payment.method = k == 11 ? "CASH" : "CARD";
+    payment.amount = 65000;
+    payment.tendered = k == 11 ? 70000 : 65000;
+    payment.change = k == 11 ? 5000 : 0;
+    payment.createdAt = now;
+    b.push_back(insert(payment));
   }
   for (int k = 13; k <= 18; ++k) {
-    b.push_back({"INSERT INTO stock_movements VALUES (?,?,?,?,?,?,?)",
-                 {Value(id(n, k)), store, Value("product-" + std::to_string(k)), Value("SALE"),
-                  Value(std::int64_t{-1000}), Value(sale), now},
-                 Method::Run});
+    rows::StockMovement movement;
+    movement.id = id(n, k);
+    movement.organizationId = at.organizationId;
+    movement.storeId = at.storeId;
+    movement.productId = "product-" + std::to_string(k);
+    movement.type = "SALE";
+    movement.quantity = -1000;
+    movement.unitCost = 9800;
+    movement.referenceType = "sale";
+    movement.referenceId = sale.id;
+    movement.userId = at.userId;
+    movement.deviceId = at.deviceId;
+    movement.createdAt = now;
+    b.push_back(insert(movement));
   }
-  b.push_back({"INSERT INTO audit_logs VALUES (?,?,?,?,?,?,?)",
-               {Value(id(n, 19)), org, Value("SALE_COMPLETED"), Value("sale"), Value(sale),
-                Value(R"({"total":125000,"lines":10})"), now},
-               Method::Run});
+  rows::AuditLog audit;
+  audit.id = id(n, 19);
+  audit.organizationId = at.organizationId;
+  audit.storeId = at.storeId;
+  audit.userId = at.userId;
+  audit.deviceId = at.deviceId;
+  audit.action = "SALE_COMPLETED";
+  audit.entityType = "sale";
+  audit.entityId = sale.id;
+  audit.newValue = JsonText(R"({"total":125000,"lines":10})");
+  audit.createdAt = now;
+  b.push_back(insert(audit));
   return b;
 }
 
-void createSchema(StatementDriver& db) {
-  for (const char* sql : kSchema) db.execute({sql, {}, Method::Run});
-}
-
 void BM_SaleBatch_Driver(benchmark::State& state) {
-  testing::TempDatabase t;
-  createSchema(*t.db);
+  testing::SeededDatabase seeded;  // the program's migrations, one business, store and device
+  testing::TempDatabase& t = seeded.temp;
   std::int64_t n = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto batch = saleBatch(n++);
+    auto batch = saleBatch(seeded.session, n++);
     state.ResumeTiming();
     t.db->executeBatch(batch);
   }
@@ -104,6 +124,8 @@ BENCHMARK(BM_SaleBatch_Driver)->Unit(benchmark::kMicrosecond);
 void bindRaw(sqlite3_stmt* st, int i, const Value& v) {
   if (auto* x = std::get_if<std::int64_t>(&v))
     sqlite3_bind_int64(st, i, *x);
+  else if (auto* d = std::get_if<double>(&v))
+    sqlite3_bind_double(st, i, *d);
   else if (auto* s = std::get_if<std::string>(&v))
     sqlite3_bind_text64(st, i, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
   else
@@ -111,8 +133,8 @@ void bindRaw(sqlite3_stmt* st, int i, const Value& v) {
 }
 
 void BM_SaleBatch_RawSqlite(benchmark::State& state) {
-  testing::TempDatabase t;
-  createSchema(*t.db);
+  testing::SeededDatabase seeded;  // the program's migrations, one business, store and device
+  testing::TempDatabase& t = seeded.temp;
   // A second connection on the same file with the same key and settings, used directly.
   std::string hex = t.db->recoveryKey();
   Key key;
@@ -125,7 +147,7 @@ void BM_SaleBatch_RawSqlite(benchmark::State& state) {
   std::int64_t n = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto batch = saleBatch(n++);
+    auto batch = saleBatch(seeded.session, n++);
     state.ResumeTiming();
     sqlite3_exec(raw.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (const auto& s : batch) {
@@ -155,8 +177,8 @@ nlohmann::json batchJson(const std::vector<Stmt>& batch) {
 }
 
 void BM_SaleBatch_Channel(benchmark::State& state) {
-  testing::TempDatabase t;
-  createSchema(*t.db);
+  testing::SeededDatabase seeded;  // the program's migrations, one business, store and device
+  testing::TempDatabase& t = seeded.temp;
   CommandTable commands;
   RpcRouter rpc;
   // The statement commands are a developer path now; the bench measures the channel itself.
@@ -172,7 +194,7 @@ void BM_SaleBatch_Channel(benchmark::State& state) {
   std::int64_t n = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::string body = batchJson(saleBatch(n++)).dump();
+    std::string body = batchJson(saleBatch(seeded.session, n++)).dump();
     state.ResumeTiming();
     auto res = client.Post("/cmd/db_batch", body, "application/json");
     if (!res || res->status != 200) state.SkipWithError("db_batch failed");

@@ -9,6 +9,11 @@
 
 namespace quorvel {
 
+std::optional<Money> creditAvailable(Money balance, std::optional<Money> creditLimit) {
+  if (!creditLimit) return std::nullopt;
+  return std::max<Money>(0, *creditLimit - balance);
+}
+
 void assertCreditAllowed(std::string_view customerName, Money balance,
                          std::optional<Money> creditLimit, Money amount) {
   assertMoney(balance, "balance");
@@ -26,7 +31,7 @@ void assertCreditAllowed(std::string_view customerName, Money balance,
                       {{"customerName", name},
                        {"balance", balance},
                        {"limit", limit},
-                       {"available", std::max<Money>(0, limit - balance)}});
+                       {"available", *creditAvailable(balance, limit)}});
   }
 }
 

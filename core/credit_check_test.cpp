@@ -11,6 +11,14 @@
 namespace quorvel {
 namespace {
 
+TEST(CreditAvailable, IsTheLimitLessTheBalanceNeverBelowZero) {
+  EXPECT_EQ(creditAvailable(8000, 10000), 2000);
+  EXPECT_EQ(creditAvailable(12000, 10000), 0);
+  EXPECT_EQ(creditAvailable(0, 0), 0);
+  EXPECT_EQ(creditAvailable(-500, 1000), 1500);  // money owed to the customer adds to it
+  EXPECT_EQ(creditAvailable(90000, std::nullopt), std::nullopt);
+}
+
 TEST(AssertCreditAllowed, AllowsWithinTheLimit) {
   EXPECT_NO_THROW(assertCreditAllowed("Amina", 8000, 10000, 2000));
   EXPECT_NO_THROW(assertCreditAllowed("Amina", 8000, std::nullopt, 1000000000));

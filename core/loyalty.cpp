@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "core/domain_error.hpp"
 
 namespace quorvel {
@@ -15,34 +13,7 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-void overlayInteger(const nlohmann::json& object, const char* key, std::int64_t& field) {
-  auto it = object.find(key);
-  if (it != object.end() && it->is_number_integer() && isSafeInteger(it->get<std::int64_t>())) {
-    field = it->get<std::int64_t>();
-  }
-}
-
 }  // namespace
-
-LoyaltySettings loyaltySettingsFromJson(std::string_view text) {
-  LoyaltySettings settings = DEFAULT_LOYALTY;
-  const nlohmann::json stored = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-  if (stored.is_discarded() || !stored.is_object()) return settings;
-  if (auto it = stored.find("enabled"); it != stored.end() && it->is_boolean()) {
-    settings.enabled = it->get<bool>();
-  }
-  overlayInteger(stored, "amountPerPoint", settings.amountPerPoint);
-  overlayInteger(stored, "pointValue", settings.pointValue);
-  overlayInteger(stored, "minRedeem", settings.minRedeem);
-  return settings;
-}
-
-nlohmann::json loyaltySettingsToJson(const LoyaltySettings& settings) {
-  return {{"enabled", settings.enabled},
-          {"amountPerPoint", settings.amountPerPoint},
-          {"pointValue", settings.pointValue},
-          {"minRedeem", settings.minRedeem}};
-}
 
 void assertValidLoyaltySettings(const LoyaltySettings& settings) {
   // Beyond the safe integer range a value cannot reach the screens intact, and point values

@@ -6,13 +6,12 @@
 #include <string_view>
 #include <tuple>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "core/money.hpp"
 #include "core/record_fields.hpp"
 
 namespace quorvel {
 
+// Kept as the organization's "loyalty" setting, read member by member over these defaults.
 struct LoyaltySettings {
   static constexpr std::string_view kName = "LoyaltySettings";
   bool enabled = false;
@@ -29,12 +28,6 @@ struct LoyaltySettings {
 };
 
 inline constexpr LoyaltySettings DEFAULT_LOYALTY{};
-
-// The stored "loyalty" setting laid over the defaults field by field. Text that is not a JSON
-// object gives the defaults; a field of the wrong type (not a boolean for enabled, not an
-// integer for the others) keeps its default.
-LoyaltySettings loyaltySettingsFromJson(std::string_view text);
-nlohmann::json loyaltySettingsToJson(const LoyaltySettings& settings);
 
 // Throws DomainError VALIDATION "Invalid loyalty settings" unless amountPerPoint > 0,
 // pointValue >= 0 and minRedeem >= 0, all within the safe integer range.

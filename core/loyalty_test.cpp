@@ -89,24 +89,6 @@ TEST(Loyalty, MaxRedeemable) {
   }
 }
 
-TEST(Loyalty, StoredSettingsOverlayTheDefaults) {
-  EXPECT_EQ(loyaltySettingsFromJson(""), DEFAULT_LOYALTY);
-  EXPECT_EQ(loyaltySettingsFromJson("{not json"), DEFAULT_LOYALTY);
-  EXPECT_EQ(loyaltySettingsFromJson("[1,2]"), DEFAULT_LOYALTY);
-
-  LoyaltySettings expected = DEFAULT_LOYALTY;
-  expected.enabled = true;
-  expected.pointValue = 50;
-  EXPECT_EQ(loyaltySettingsFromJson(R"({"enabled":true,"pointValue":50})"), expected);
-  // Fields of the wrong type keep their default.
-  EXPECT_EQ(loyaltySettingsFromJson(
-                R"({"enabled":true,"pointValue":50,"minRedeem":"x","amountPerPoint":2.5})"),
-            expected);
-
-  LoyaltySettings custom{true, 5000, 25, 10};
-  EXPECT_EQ(loyaltySettingsFromJson(loyaltySettingsToJson(custom).dump()), custom);
-}
-
 TEST(Loyalty, SavedSettingsMustBeUsable) {
   EXPECT_NO_THROW(assertValidLoyaltySettings(DEFAULT_LOYALTY));
   EXPECT_NO_THROW(assertValidLoyaltySettings({true, 1, 0, 0}));

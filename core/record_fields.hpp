@@ -1,5 +1,6 @@
-// Records that cross the service bridge declare their fields once: a name and a member, in
-// order. The JSON codec reads and writes them, and the TypeScript generator types them, from it.
+// Records that cross the service bridge or are kept as settings declare their fields once: a
+// name and a member, in order. The record codec reads and writes them, and the TypeScript
+// generator types them, from it.
 #pragma once
 
 #include <algorithm>
@@ -13,7 +14,8 @@
 
 namespace quorvel {
 
-// How an argument field treats a value that is absent or not of its type.
+// How an argument field treats a value that is absent or not of its type. (A stored value is
+// read by one rule for every field: whatever does not read keeps the member's default.)
 enum class FieldPresence {
   Required,  // absent or null is the caller's mistake (std::optional members may be absent)
   Optional,  // absent or null keeps the member's default; another type is the caller's mistake

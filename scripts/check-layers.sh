@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own or of another service
-# area it does not declare. Layers: core <- store <- services <- host; hardware uses core and
-# services may use hardware.
+# area it does not declare. Layers: core <- store <- services <- host; hardware and sheets use
+# core and services may use them; the cloud service (cloud/) uses core and store only.
 # A service area may use another one only when its folder's USES file names it (one area a
 # line), and declared uses may not form a cycle. Tests and test support may also reach the
 # test databases of the host (host/testing/) and any area's test fixtures (services/*/testing/).
@@ -26,15 +26,18 @@ allowed_for() {
     core/*) allowed="core/" ;;
     store/*) allowed="core/ store/" ;;
     hardware/*) allowed="core/ hardware/" ;;
+    cloud/*) allowed="core/ store/ cloud/" ;;
+    sheets/*) allowed="core/ sheets/" ;;
     services/*/*)
       local area=${file#services/}
       area=${area%%/*}
-      allowed="core/ store/ hardware/ services/$area/ services/[^/]*\\.hpp"
+      allowed="core/ store/ hardware/ sheets/ services/$area/ services/[^/]*\\.hpp"
       for dep in $(uses_of "$area"); do allowed="$allowed services/$dep/"; done
       ;;
     *) allowed="" ;;  # host, bench and tools sit on top
   esac
   case "$file" in
+    cloud/*) ;;  # the cloud's tests run the cloud alone
     *_test.cpp | */testing/*) [ -n "$allowed" ] && allowed="$allowed host/testing/ services/[^/]*/testing/" ;;
   esac
   echo "$allowed"
@@ -45,10 +48,10 @@ while IFS= read -r file; do
   [ -z "$allowed" ] && continue
   pattern="^($(echo "$allowed" | sed 's/ /|/g'))"
   while IFS= read -r header; do
-    [[ "$header" =~ ^(core|store|services|hardware|host|bench)/ ]] || continue
+    [[ "$header" =~ ^(core|store|services|hardware|sheets|host|bench|cloud)/ ]] || continue
     [[ "$header" =~ $pattern ]] || fail "$file includes $header"
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
-done < <(find core store hardware services \( -name '*.cpp' -o -name '*.hpp' \) | sort)
+done < <(find core store hardware sheets services cloud \( -name '*.cpp' -o -name '*.hpp' \) | sort)
 
 # Declared uses must not loop back to the area itself.
 for dir in services/*/; do

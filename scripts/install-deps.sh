@@ -27,8 +27,17 @@ PACKAGES=(
   libpango1.0-dev libcairo2-dev libcups2-dev cups cups-daemon cups-client libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libqrencode-dev zbar-tools cups-filters poppler-utils
+  libzip-dev libexpat1-dev libreoffice-calc-nogui
   brotli xdg-user-dirs xdg-utils nodejs npm chromium fonts-dejavu-core fonts-noto-core
+  postgresql libpq-dev
 )
+
+# The cloud's tests start a PostgreSQL cluster of their own; the package need not make and
+# start the machine-wide one.
+if [ ! -f /etc/postgresql-common/createcluster.conf ]; then
+  $SUDO mkdir -p /etc/postgresql-common
+  echo "create_main_cluster = false" | $SUDO tee /etc/postgresql-common/createcluster.conf >/dev/null
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,11 +1,13 @@
 // Database: the handle services receive. Runs single statements and batches through the one
-// StatementDriver, and reads query-builder selects back as records.
+// StatementDriver, and reads results back as records: query-builder selects by their table's
+// columns, hand-written statements by column name (store/read_records.hpp).
 #pragma once
 
 #include <optional>
 #include <vector>
 
 #include "store/query.hpp"
+#include "store/read_records.hpp"
 #include "store/statement.hpp"
 
 namespace quorvel {
@@ -52,6 +54,28 @@ class Database {
     auto row = first(query.firstStmt());
     if (!row) return std::nullopt;
     return recordFromRow<R>(*row);
+  }
+
+  // Every row of a hand-written statement, read into R by column name.
+  //   auto drifts = db.records<StockDrift>(Stmt{"SELECT product_id, ... AS projected, ...", ...});
+  template <ReadableRecord R>
+  std::vector<R> records(const Stmt& stmt) {
+    return readRecords<R>(execute(stmt));
+  }
+  // The first row of a hand-written statement read into R, or nothing when it yields none.
+  template <ReadableRecord R>
+  std::optional<R> firstRecord(const Stmt& stmt) {
+    return readFirstRecord<R>(execute(stmt));
+  }
+  // The one column of a statement's first row (a count, a sum), or nothing without a row.
+  template <typename T>
+  std::optional<T> scalar(const Stmt& stmt) {
+    return readScalar<T>(execute(stmt));
+  }
+  // The one column of every row of a statement (a list of ids).
+  template <typename T>
+  std::vector<T> scalars(const Stmt& stmt) {
+    return readScalars<T>(execute(stmt));
   }
 
   StatementDriver& driver() { return *driver_; }

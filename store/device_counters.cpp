@@ -24,9 +24,24 @@ Stmt incrementCounter(std::string_view deviceId, std::string_view name) {
 }
 
 std::int64_t nextCounterValue(Database& db, std::string_view deviceId, std::string_view name) {
-  auto row = db.first(incrementUpsert(deviceId, name).returning(&rows::DeviceCounter::value));
-  if (!row) throw std::logic_error("counter upsert returned no row");
-  return valueAt<std::int64_t>(*row, 0);
+  auto value = db.scalar<std::int64_t>(
+      incrementUpsert(deviceId, name).returning(&rows::DeviceCounter::value));
+  if (!value) throw std::logic_error("counter upsert returned no row");
+  return *value;
+}
+
+std::int64_t reserveCounterValues(Database& db, std::string_view deviceId, std::string_view name,
+                                  std::int64_t count) {
+  using rows::DeviceCounter;
+  if (count < 1) throw std::invalid_argument("a reservation takes at least one counter value");
+  auto last = db.scalar<std::int64_t>(
+      insert(DeviceCounter{std::string(deviceId), std::string(name), count})
+          .onConflict(&DeviceCounter::deviceId, &DeviceCounter::name)
+          .set(&DeviceCounter::value,
+               col(&DeviceCounter::value).append(" + " + std::to_string(count)))
+          .returning(&DeviceCounter::value));
+  if (!last) throw std::logic_error("counter upsert returned no row");
+  return *last - count + 1;
 }
 
 Sql counterValue(std::string_view deviceId, std::string_view name) {

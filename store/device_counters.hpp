@@ -18,6 +18,11 @@ Stmt incrementCounter(std::string_view deviceId, std::string_view name);
 // write does not give the number back (used only for generated SKUs and barcodes).
 std::int64_t nextCounterValue(Database& db, std::string_view deviceId, std::string_view name);
 
+// Takes count values at once (count >= 1) and answers the first; one statement that commits on
+// its own like nextCounterValue. Values a caller then does not use leave gaps.
+std::int64_t reserveCounterValues(Database& db, std::string_view deviceId, std::string_view name,
+                                  std::int64_t count);
+
 // The counter's current value as a scalar subquery, for a sequence column.
 Sql counterValue(std::string_view deviceId, std::string_view name);
 

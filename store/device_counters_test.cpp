@@ -47,10 +47,11 @@ class Numbering : public ::testing::Test {
   }
 
   std::int64_t counter(const std::string& name) {
-    auto row = db.first({"SELECT value FROM device_counters WHERE device_id = ? AND name = ?",
-                         {session.deviceId, name},
-                         Method::Get});
-    return row ? valueAt<std::int64_t>(*row, 0) : -1;
+    return db
+        .scalar<std::int64_t>({"SELECT value FROM device_counters WHERE device_id = ? AND name = ?",
+                               {session.deviceId, name},
+                               Method::Get})
+        .value_or(-1);
   }
 };
 
@@ -112,9 +113,7 @@ TEST_F(Numbering, DocumentNumberForms) {
     for (int i = 0; i < c.uses; ++i)
       runAtomic(db, {incrementCounter(session.deviceId, c.counterName)});
     Sql number = documentNumberSql(c.prefix, "ALG1", "POS1", session.deviceId, c.counterName);
-    auto row = db.first(Sql("SELECT ").append(number).stmt(Method::Get));
-    ASSERT_TRUE(row);
-    EXPECT_EQ(valueAt<std::string>(*row, 0), c.expected);
+    EXPECT_EQ(db.scalar<std::string>(Sql("SELECT ").append(number).stmt(Method::Get)), c.expected);
   }
 }
 
@@ -123,11 +122,11 @@ TEST_F(Numbering, PastSixDigitsTheNumberGrowsWider) {
               {session.deviceId},
               Method::Run});
   runAtomic(db, {incrementCounter(session.deviceId, "receipt")});
-  auto row =
-      db.first(Sql("SELECT ")
-                   .append(documentNumberSql("", "ALG1", "POS1", session.deviceId, "receipt"))
-                   .stmt(Method::Get));
-  EXPECT_EQ(valueAt<std::string>(*row, 0), "ALG1-POS1-1000000");
+  EXPECT_EQ(db.scalar<std::string>(
+                Sql("SELECT ")
+                    .append(documentNumberSql("", "ALG1", "POS1", session.deviceId, "receipt"))
+                    .stmt(Method::Get)),
+            "ALG1-POS1-1000000");
 }
 
 TEST_F(Numbering, NextCounterValueCommitsAtOnce) {
@@ -138,6 +137,22 @@ TEST_F(Numbering, NextCounterValueCommitsAtOnce) {
   EXPECT_THROW(runAtomic(db, {Stmt{"INSERT INTO nowhere VALUES (1)", {}, Method::Run}}),
                std::exception);
   EXPECT_EQ(counter("sku"), 2);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(ReserveCounterValues, TakesABlockAndTheNextValueFollowsIt) {
+  testing::SeededDatabase seeded;
+  const std::string& device = seeded.session.deviceId;
+  EXPECT_EQ(reserveCounterValues(seeded.db, device, "sku", 5), 1);  // 1 to 5
+  EXPECT_EQ(nextCounterValue(seeded.db, device, "sku"), 6);
+  EXPECT_EQ(reserveCounterValues(seeded.db, device, "sku", 3), 7);  // 7 to 9
+  EXPECT_EQ(nextCounterValue(seeded.db, device, "sku"), 10);
+  EXPECT_THROW(reserveCounterValues(seeded.db, device, "sku", 0), std::invalid_argument);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <set>
 
-#include "store/value_codec.hpp"
+#include "store/read_records.hpp"
 
 namespace quorvel {
 namespace {
@@ -29,8 +29,9 @@ MigrateResult migrate(StatementDriver& driver, const std::vector<Migration>& mig
        {},
        Method::Run});
   std::set<std::string> applied;
-  for (const Row& row : driver.execute({"SELECT tag FROM __migrations", {}, Method::All})) {
-    applied.insert(valueAt<std::string>(row, 0));
+  for (std::string& tag : readScalars<std::string>(
+           driver.execute({"SELECT tag FROM __migrations", {}, Method::All}))) {
+    applied.insert(std::move(tag));
   }
 
   std::vector<const Migration*> pending;

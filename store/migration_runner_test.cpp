@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "host/testing/temp_database.hpp"
-#include "store/value_codec.hpp"
+#include "store/read_records.hpp"
 
 namespace quorvel {
 namespace {
@@ -21,22 +21,34 @@ const std::vector<std::string> kAllTags = {
     "0003_variants", "0004_promotions",       "0005_loyalty",
     "0006_stock",    "0007_catalog_indexes",  "0008_partners"};
 
+struct SchemaObject {
+  static constexpr std::string_view kName = "SchemaObject";
+  std::string type;
+  std::string name;
+  std::string tblName;
+  std::optional<std::string> sql;
+  static constexpr auto fields() {
+    return std::tuple{field("type", &SchemaObject::type), field("name", &SchemaObject::name),
+                      field("tblName", &SchemaObject::tblName), field("sql", &SchemaObject::sql)};
+  }
+};
+
 // The whole schema as text: every object of sqlite_master with its stored SQL.
 std::string schemaDump(StatementDriver& db) {
   std::ostringstream out;
-  for (const Row& row : db.execute({"SELECT type, name, tbl_name, sql FROM sqlite_master "
-                                    "ORDER BY tbl_name, type, name",
-                                    {},
-                                    Method::All})) {
-    out << "-- " << valueAt<std::string>(row, 0) << ' ' << valueAt<std::string>(row, 1) << " ON "
-        << valueAt<std::string>(row, 2) << '\n'
-        << valueAt<std::optional<std::string>>(row, 3).value_or("(no sql)") << "\n\n";
+  for (const SchemaObject& o :
+       readRecords<SchemaObject>(db.execute({"SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                             "ORDER BY tbl_name, type, name",
+                                             {},
+                                             Method::All}))) {
+    out << "-- " << o.type << ' ' << o.name << " ON " << o.tblName << '\n'
+        << o.sql.value_or("(no sql)") << "\n\n";
   }
   return out.str();
 }
 
 std::int64_t countOf(StatementDriver& db, const std::string& sql) {
-  return valueAt<std::int64_t>(db.execute({sql, {}, Method::Get}).at(0), 0);
+  return readScalar<std::int64_t>(db.execute({sql, {}, Method::Get})).value();
 }
 
 void run(StatementDriver& db, const std::string& sql, std::vector<Value> params = {}) {

@@ -8,6 +8,7 @@
 
 #include "host/testing/temp_database.hpp"
 #include "store/migration_runner.hpp"
+#include "store/read_records.hpp"
 
 namespace quorvel {
 namespace {
@@ -44,23 +45,24 @@ Value defaultValue(const std::string& sql) {
 }
 
 struct ColumnInfo {
+  static constexpr std::string_view kName = "ColumnInfo";
   std::string name;
   std::string type;
-  bool notNull;
+  bool notNull = false;
   std::optional<std::string> defaultSql;
+  static constexpr auto fields() {
+    return std::tuple{field("name", &ColumnInfo::name), field("type", &ColumnInfo::type),
+                      field("notNull", &ColumnInfo::notNull),
+                      field("defaultSql", &ColumnInfo::defaultSql)};
+  }
 };
 
 std::vector<ColumnInfo> tableInfo(StatementDriver& db, std::string_view table) {
-  std::vector<ColumnInfo> out;
-  for (const Row& row : db.execute({"SELECT name, lower(type), \"notnull\", dflt_value FROM "
-                                    "pragma_table_info(?) ORDER BY cid",
-                                    {std::string(table)},
-                                    Method::All})) {
-    out.push_back({valueAt<std::string>(row, 0), valueAt<std::string>(row, 1),
-                   valueAt<std::int64_t>(row, 2) == 1,
-                   valueAt<std::optional<std::string>>(row, 3)});
-  }
-  return out;
+  return readRecords<ColumnInfo>(
+      db.execute({"SELECT name, lower(type) AS type, \"notnull\" AS not_null, dflt_value AS "
+                  "default_sql FROM pragma_table_info(?) ORDER BY cid",
+                  {std::string(table)},
+                  Method::All}));
 }
 
 template <typename R>
@@ -96,15 +98,14 @@ TEST(Rows, EveryTableHasARecordMatchingItsColumns) {
   migrate(*temp.db);
   std::set<std::string> tables;
   // Full-text indexes and the tables that hold them are the engine's, not records.
-  for (const Row& row : temp.db->execute({"SELECT name FROM sqlite_master m WHERE type = 'table' "
-                                          "AND name NOT IN ('__migrations', 'sqlite_sequence') "
-                                          "AND NOT EXISTS (SELECT 1 FROM sqlite_master v WHERE "
-                                          "v.type = 'table' AND v.sql LIKE 'CREATE VIRTUAL TABLE%' "
-                                          "AND (m.name = v.name OR m.name LIKE v.name || '\\_%' "
-                                          "ESCAPE '\\'))",
-                                          {},
-                                          Method::All})) {
-    tables.insert(valueAt<std::string>(row, 0));
+  for (std::string& table : readScalars<std::string>(temp.db->execute(
+           {"SELECT name FROM sqlite_master m WHERE type = 'table' AND name NOT IN "
+            "('__migrations', 'sqlite_sequence') AND NOT EXISTS (SELECT 1 FROM sqlite_master v "
+            "WHERE v.type = 'table' AND v.sql LIKE 'CREATE VIRTUAL TABLE%' AND (m.name = v.name OR "
+            "m.name LIKE v.name || '\\_%' ESCAPE '\\'))",
+            {},
+            Method::All}))) {
+    tables.insert(std::move(table));
   }
   std::set<std::string> recorded;
   std::apply(

@@ -1,5 +1,6 @@
 // Stmt, Value and the StatementDriver: the one narrow interface through which every service
-// reads and writes the database. A batch is all-or-nothing; rows are read by position.
+// reads and writes the database. A batch is all-or-nothing; a result carries its column names,
+// and rows are read into records by those names (store/read_records.hpp).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,18 @@ using Blob = std::vector<std::uint8_t>;
 // One SQL value. Booleans bind as integers 1/0; structured values are bound as their JSON text.
 using Value = std::variant<std::monostate, std::int64_t, double, std::string, Blob>;
 using Row = std::vector<Value>;
-using Rows = std::vector<Row>;
+
+// The names of a result's columns, in column order: each column's alias, else the name of the
+// table column it reads ("count(*)" for an expression without one).
+using ColumnNames = std::vector<std::string>;
+
+// The rows of one result, each a list of values in column order, and the names of those
+// columns: shared by every result of one compiled statement, null when the driver cannot tell
+// them. Whoever only walks the rows treats it as the list it is.
+struct Rows : std::vector<Row> {
+  using std::vector<Row>::vector;
+  std::shared_ptr<const ColumnNames> columns;
+};
 
 // How the caller reads the result. Only Run on a statement without result columns skips rows;
 // every other method answers all rows and the caller picks what it needs.

@@ -103,18 +103,4 @@ Value toValue(const std::optional<T>& v) {
   return v ? toValue(*v) : Value(std::monostate{});
 }
 
-// Column i of a result row read as T, for hand-written queries read by position.
-//   auto total = valueAt<std::int64_t>(row, 0);
-//   auto note = valueAt<std::optional<std::string>>(row, 1);
-template <typename T>
-T valueAt(const Row& row, std::size_t i) {
-  // Labels appended to a string, not "literal" + string: GCC 12 misreads that as an
-  // overlapping copy once inlined here.
-  std::string label(1, '#');
-  label += std::to_string(i);
-  if (i >= row.size())
-    throw std::invalid_argument(std::string("result row has no column ") + std::to_string(i));
-  return Codec<T>::read(row[i], label);
-}
-
 }  // namespace quorvel

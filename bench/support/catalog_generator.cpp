@@ -55,14 +55,23 @@ std::string ean13(std::int64_t sequence) {
   return std::string(digits) + std::to_string(gtinCheckDigit(digits));
 }
 
+struct ProductCode {
+  static constexpr std::string_view kName = "ProductCode";
+  std::string id;
+  std::string barcode;
+  static constexpr auto fields() {
+    return std::tuple{field("id", &ProductCode::id), field("barcode", &ProductCode::barcode)};
+  }
+};
+
 std::optional<GeneratedCatalog> existingCatalog(Database& db) {
   GeneratedCatalog out = emptyCatalog();
-  for (const Row& row :
-       db.execute(Stmt{"SELECT id, barcode FROM products WHERE organization_id = ? ORDER BY id",
-                       {out.owner.organizationId},
-                       Method::All})) {
-    out.productIds.push_back(std::get<std::string>(row.at(0)));
-    out.barcodes.push_back(std::get<std::string>(row.at(1)));
+  for (ProductCode& p : db.records<ProductCode>(
+           Stmt{"SELECT id, barcode FROM products WHERE organization_id = ? ORDER BY id",
+                {out.owner.organizationId},
+                Method::All})) {
+    out.productIds.push_back(std::move(p.id));
+    out.barcodes.push_back(std::move(p.barcode));
   }
   if (out.productIds.empty()) return std::nullopt;
   return out;

@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include "hardware/drivers/hardware_profile_json.hpp"
 #include "hardware/drivers/receipt_printers.hpp"
 #include "hardware/drivers/test_receipt.hpp"
 #include "hardware/escpos/escpos_encoder.hpp"
@@ -180,30 +179,6 @@ TEST(HardwareService, TestReceiptProbeAndPrinterList) {
     throw std::runtime_error("cups down");
   };
   EXPECT_TRUE(HardwareService(throwing).listPrinters().empty());
-}
-
-TEST(HardwareProfileJson, RoundTripAndLenientReading) {
-  HardwareProfile profile = profileWith(network("10.0.0.9"));
-  profile.receiptPrinter->graphics = GraphicsMode::Never;
-  profile.scanner.prefix = "]C1";
-  EXPECT_EQ(hardwareProfileFromJson(hardwareProfileJson(profile)), profile);
-
-  nlohmann::json stored = {
-      {"receiptPrinter", {{"name", "EPSON"}, {"paperWidth", 58}, {"cutPaper", "yes"}}},
-      {"cashDrawer", {{"enabled", true}}},
-      {"scanner", nullptr}};
-  HardwareProfile read = hardwareProfileFromJson(stored);
-  ASSERT_TRUE(read.receiptPrinter);
-  EXPECT_EQ(read.receiptPrinter->name, "EPSON");
-  EXPECT_EQ(read.receiptPrinter->paperWidth, 58);
-  EXPECT_TRUE(read.receiptPrinter->cutPaper);  // wrong type keeps the default
-  EXPECT_EQ(read.receiptPrinter->port, 9100);  // absent member: its default
-  EXPECT_FALSE(read.receiptPrinter->graphics);
-  EXPECT_EQ(read.scanner, ScannerSettings{});
-  EXPECT_TRUE(read.cashDrawer.enabled);
-  EXPECT_FALSE(read.labelPrinter);
-  EXPECT_EQ(hardwareProfileFromJson("not an object"), HardwareProfile{});
-  EXPECT_EQ(hardwareProfileJson(HardwareProfile{})["receiptPrinter"], nullptr);
 }
 
 }  // namespace

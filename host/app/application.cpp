@@ -10,12 +10,13 @@
 
 namespace quorvel {
 
-Application::Application(std::unique_ptr<HostDatabase> db) : db_(std::move(db)) {
+Application::Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog) : db_(std::move(db)) {
   // The raw statement and printing commands are deliberately not registered: the screens
   // reach the database and the printers only through the services, behind host-held sessions
   // and their permissions. Served, the printing ones would let any signed-in page send any
   // bytes to any address and port, and tell open ports from closed ones.
   registerDatabaseCommands(commands_, *db_, sessions_, unixSecondsNow);
+  registerFileCommands(commands_, sessions_, desktopFileHost(std::move(dialog)));
   BridgeOptions options;
   options.boot = [this] {
     BootResult booted = bootApplication(*db_, unixSecondsNow);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "host/app/file_commands.hpp"
 #include "host/bridge/bridge_services.hpp"
 #include "host/bridge/session_store.hpp"
 #include "host/channel/command_table.hpp"
@@ -16,7 +17,9 @@ namespace quorvel {
 
 class Application {
  public:
-  explicit Application(std::unique_ptr<HostDatabase> db);
+  // dialog: the window's save dialog; without one (serve mode) save_file writes into the
+  // Documents folder.
+  explicit Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog = {});
 
   HostDatabase& database() { return *db_; }
   RpcRouter& rpc() { return rpc_; }

@@ -115,7 +115,17 @@ int main(int argc, char** argv) {
     if (ui && !ui->init(argc, argv)) {
       return fail("cannot open a display for the window (use --serve to run without one)");
     }
-    Application app(runStartupHook(dataDir, KeyProtector::forCurrentUser()));
+    SaveDialog dialog;
+    if (ui) {
+      dialog = [ui](const SaveDialogRequest& r) -> std::optional<std::filesystem::path> {
+        auto chosen =
+            ui->chooseSavePath(r.suggestedName, r.filter ? r.filter->name : "",
+                               r.filter ? r.filter->extension : "", r.startFolder.string());
+        if (!chosen) return std::nullopt;
+        return std::filesystem::path(*chosen);
+      };
+    }
+    Application app(runStartupHook(dataDir, KeyProtector::forCurrentUser()), std::move(dialog));
     return serveMode ? serve(app, instance, options.port) : window(*ui, app, instance);
   } catch (const std::exception& e) {
     return fail(e.what());

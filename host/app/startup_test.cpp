@@ -44,7 +44,7 @@ TEST(StartupHook, ASetAsideDatabaseIsToldWithWhereItWasKeptAndHowToOpenIt) {
   EXPECT_NE(notices[0].message.find(notices[0].path), std::string::npos);
 
   // The setup screen is reached with the notice, not as if the shop were new.
-  auto boot = bridge::writeJson(bootApplication(*db, clockNow));
+  auto boot = writeJson(bootApplication(*db, clockNow));
   EXPECT_EQ(boot.at("phase"), "needs-setup");
   EXPECT_EQ(boot.at("notices").at(0).at("kind"), kNoticeDatabaseSetAside);
   EXPECT_EQ(boot.at("notices").at(0).at("path"), notices[0].path);
@@ -89,7 +89,7 @@ TEST(StartupHook, ADamagedPageIsFoundAtEveryStartAndTold) {
     EXPECT_EQ(
         std::distance(fs::directory_iterator(dir.path() / kBackupsDir), fs::directory_iterator()),
         backupsBefore);
-    auto boot = bridge::writeJson(bootApplication(*db, clockNow));
+    auto boot = writeJson(bootApplication(*db, clockNow));
     EXPECT_EQ(boot.at("notices").at(0).at("kind"), kNoticeDatabaseDamaged);
   }
 }

@@ -5,7 +5,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <memory>
+#include <mutex>
 
 #include "host/platform/build_config.hpp"
 
@@ -34,6 +40,75 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     return TRUE;
   }
   return FALSE;
+}
+
+// The window the save dialog belongs to, while the event loop runs.
+GtkWidget* mainWindow = nullptr;
+std::atomic<bool> windowRunning{false};
+
+struct SaveQuestion {
+  std::string suggestedName, filterName, filterExtension, startFolder;
+  std::mutex mutex;
+  std::condition_variable answered;
+  bool done = false;
+  std::optional<std::string> path;
+};
+
+// Runs on the window's thread: the dialog is modal over the main window.
+gboolean askSavePath(gpointer data) {
+  SaveQuestion* question = static_cast<std::shared_ptr<SaveQuestion>*>(data)->get();
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new(kProductName, mainWindow ? GTK_WINDOW(mainWindow) : nullptr,
+                                  GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  gtk_file_chooser_set_current_folder(chooser, question->startFolder.c_str());
+  gtk_file_chooser_set_current_name(chooser, question->suggestedName.c_str());
+  if (!question->filterName.empty()) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, question->filterName.c_str());
+    std::string upper = question->filterExtension;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    gtk_file_filter_add_pattern(filter, ("*." + question->filterExtension).c_str());
+    gtk_file_filter_add_pattern(filter, ("*." + upper).c_str());
+    gtk_file_chooser_add_filter(chooser, filter);
+  }
+  std::optional<std::string> chosen;
+  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    if (gchar* file = gtk_file_chooser_get_filename(chooser)) {
+      chosen = file;
+      g_free(file);
+    }
+  }
+  g_object_unref(dialog);
+  std::lock_guard lock(question->mutex);
+  question->path = std::move(chosen);
+  question->done = true;
+  question->answered.notify_all();
+  return G_SOURCE_REMOVE;
+}
+
+std::optional<std::string> chooseSavePath(const std::string& suggestedName,
+                                          const std::string& filterName,
+                                          const std::string& filterExtension,
+                                          const std::string& startFolder) {
+  if (!windowRunning) return std::nullopt;
+  // Shared with the window's thread, which may still hold it after this call gave up.
+  auto owned = std::make_shared<SaveQuestion>();
+  owned->suggestedName = suggestedName;
+  owned->filterName = filterName;
+  owned->filterExtension = filterExtension;
+  owned->startFolder = startFolder;
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT, askSavePath, new std::shared_ptr<SaveQuestion>(owned),
+      [](gpointer p) { delete static_cast<std::shared_ptr<SaveQuestion>*>(p); });
+  std::unique_lock lock(owned->mutex);
+  // The window may close with the dialog never shown: then the answer is "cancelled".
+  while (!owned->done) {
+    owned->answered.wait_for(lock, std::chrono::milliseconds(200));
+    if (!windowRunning && !owned->done) return std::nullopt;
+  }
+  return owned->path;
 }
 
 gboolean onSignal(gpointer) {
@@ -70,6 +145,8 @@ void runMainWindow(const std::string& startUrl,
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));
 
+  mainWindow = window;
+  windowRunning = true;
   onReady([window] {
     g_idle_add(
         [](gpointer w) -> gboolean {
@@ -79,6 +156,8 @@ void runMainWindow(const std::string& startUrl,
         window);
   });
   gtk_main();
+  windowRunning = false;
+  mainWindow = nullptr;
 }
 
 }  // namespace
@@ -86,6 +165,7 @@ void runMainWindow(const std::string& startUrl,
 }  // namespace quorvel
 
 extern "C" __attribute__((visibility("default"))) const quorvel::WindowApi* quorvel_window_api() {
-  static const quorvel::WindowApi api{quorvel::initWindowing, quorvel::runMainWindow};
+  static const quorvel::WindowApi api{quorvel::initWindowing, quorvel::runMainWindow,
+                                      quorvel::chooseSavePath};
   return &api;
 }

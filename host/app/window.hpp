@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quorvel {
@@ -14,6 +15,13 @@ struct WindowApi {
   // receives a function that brings the window to the front from any thread.
   void (*run)(const std::string& startUrl,
               const std::function<void(std::function<void()>)>& onReady);
+  // Shows the save dialog over the main window, from any thread but the window's own, and
+  // answers the chosen path; nothing when cancelled or when the window is not running. An
+  // empty filter name shows every file.
+  std::optional<std::string> (*chooseSavePath)(const std::string& suggestedName,
+                                               const std::string& filterName,
+                                               const std::string& filterExtension,
+                                               const std::string& startFolder);
 };
 
 inline constexpr const char* kWindowModule = "libquorvel_window.so";

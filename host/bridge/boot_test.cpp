@@ -10,6 +10,7 @@
 #include "services/identity/setup_service.hpp"
 #include "services/identity/testing/identity_fixture.hpp"
 #include "store/migrations.hpp"
+#include "store/read_records.hpp"
 
 namespace fs = std::filesystem;
 
@@ -26,10 +27,11 @@ std::vector<std::string> backupNames(const fs::path& dataDir) {
 }
 
 std::int64_t tableCount(HostDatabase& db, const std::string& name) {
-  Rows rows = db.execute({"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
-                          {name},
-                          Method::Get});
-  return std::get<std::int64_t>(rows.at(0).at(0));
+  return readScalar<std::int64_t>(
+             db.execute({"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
+                         {name},
+                         Method::Get}))
+      .value();
 }
 
 TEST(Boot, AFreshDatabaseIsBackedUpMigratedAndNeedsSetup) {
@@ -44,10 +46,10 @@ TEST(Boot, AFreshDatabaseIsBackedUpMigratedAndNeedsSetup) {
             std::vector<std::string>{"1750000000-pre-migrate-" + schemaMigrations().front().tag +
                                      ".sqlite"});
   EXPECT_EQ(tableCount(*temp.db, "users"), 1);
-  EXPECT_EQ(bridge::writeJson(first), (nlohmann::json{{"phase", "needs-setup"},
-                                                      {"identity", nullptr},
-                                                      {"message", nullptr},
-                                                      {"notices", nlohmann::json::array()}}));
+  EXPECT_EQ(writeJson(first), (nlohmann::json{{"phase", "needs-setup"},
+                                              {"identity", nullptr},
+                                              {"message", nullptr},
+                                              {"notices", nlohmann::json::array()}}));
 
   // Up to date: no second backup.
   seconds += 60;
@@ -60,7 +62,7 @@ TEST(Boot, AFreshDatabaseIsBackedUpMigratedAndNeedsSetup) {
   BootResult ready = bootApplication(*temp.db, clock);
   EXPECT_EQ(ready.phase, BootPhase::Ready);
   EXPECT_EQ(ready.identity, identity);
-  EXPECT_EQ(bridge::writeJson(ready).at("identity").at("deviceId"), identity.deviceId);
+  EXPECT_EQ(writeJson(ready).at("identity").at("deviceId"), identity.deviceId);
 }
 
 TEST(Boot, AFailedBackupStopsBeforeAnyMigration) {
@@ -75,10 +77,10 @@ TEST(Boot, AFailedBackupStopsBeforeAnyMigration) {
   EXPECT_EQ(tableCount(*temp.db, "users"), 0);
   EXPECT_EQ(temp.db->execute({"SELECT count(*) FROM __migrations", {}, Method::Get}),
             (Rows{{Value(std::int64_t{0})}}));
-  EXPECT_EQ(bridge::writeJson(result), (nlohmann::json{{"phase", "error"},
-                                                       {"identity", nullptr},
-                                                       {"message", *result.message},
-                                                       {"notices", nlohmann::json::array()}}));
+  EXPECT_EQ(writeJson(result), (nlohmann::json{{"phase", "error"},
+                                               {"identity", nullptr},
+                                               {"message", *result.message},
+                                               {"notices", nlohmann::json::array()}}));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ BridgeServices::BridgeServices(StatementDriver& driver, SessionStore& sessions, 
       checkout(db, options.clock),
       sales(db, options.clock),
       hardware(db, options.printHost, options.clock),
-      receipts(db, options.printHost, options.clock) {}
+      receipts(db, options.printHost, options.clock),
+      productImport(db, products) {}
 
 }  // namespace quorvel

@@ -5,9 +5,13 @@
 #include <functional>
 #include <mutex>
 
+#include "core/secret_hash.hpp"
 #include "hardware/drivers/print_host.hpp"
 #include "host/bridge/boot.hpp"
+#include "host/bridge/import_jobs.hpp"
 #include "host/bridge/session_store.hpp"
+#include "services/catalog/catalogue_csv.hpp"
+#include "services/catalog/product_import_service.hpp"
 #include "services/catalog/product_service.hpp"
 #include "services/catalog/stock_card_service.hpp"
 #include "services/catalog/stock_view_service.hpp"
@@ -17,7 +21,6 @@
 #include "services/demo/demo_seed.hpp"
 #include "services/hardware/device_hardware_service.hpp"
 #include "services/identity/auth_service.hpp"
-#include "services/identity/secret_hash.hpp"
 #include "services/identity/setup_service.hpp"
 #include "services/loyalty/loyalty_service.hpp"
 #include "services/promotions/promotion_service.hpp"
@@ -61,9 +64,12 @@ struct BridgeServices {
   SalesService sales;
   DeviceHardwareService hardware;
   ReceiptService receipts;
+  ProductImportService productImport;
   // Concurrent boots and demo loads run one after the other.
   std::mutex bootSerial;
   std::mutex demoSerial;
+  // Last: its destructor waits for the imports still running, which use the services above.
+  ImportJobs importJobs;
 };
 
 }  // namespace quorvel

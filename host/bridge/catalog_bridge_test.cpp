@@ -5,6 +5,7 @@
 #include "core/domain_error.hpp"
 #include "host/bridge/operation.hpp"
 #include "host/channel/json_body.hpp"
+#include "host/testing/bridge_call.hpp"
 #include "services/catalog/testing/catalog_fixture.hpp"
 #include "services/identity/testing/identity_fixture.hpp"
 
@@ -23,11 +24,7 @@ struct CatalogBridgeTest : ::testing::Test, testing::CatalogFixture {
   CatalogBridgeTest() { registerOperations(rpc, services); }
 
   json call(const std::string& name, const json& args, std::optional<std::string> token) {
-    const auto* handler = rpc.find(name);
-    if (!handler) throw std::logic_error("no operation " + name);
-    RpcContext ctx;
-    ctx.sessionToken = std::move(token);
-    return (*handler)(args, ctx);
+    return testing::callOperation(rpc, name, args, std::move(token));
   }
   json call(const std::string& name, const json& args = json::object()) {
     return call(name, args, ownerToken);

@@ -4,6 +4,7 @@
 
 #include "core/domain_error.hpp"
 #include "host/bridge/operation.hpp"
+#include "host/testing/bridge_call.hpp"
 #include "services/identity/testing/identity_fixture.hpp"
 #include "store/query.hpp"
 #include "store/rows/sync.hpp"
@@ -35,11 +36,7 @@ struct IdentityBridgeTest : ::testing::Test, testing::IdentityFixture {
 
   json call(const std::string& name, const json& args = json::object(),
             std::optional<std::string> token = std::nullopt) {
-    const auto* handler = rpc.find(name);
-    if (!handler) throw std::logic_error("no operation " + name);
-    RpcContext ctx;
-    ctx.sessionToken = std::move(token);
-    return (*handler)(args, ctx);
+    return testing::callOperation(rpc, name, args, std::move(token));
   }
 
   std::string domainCodeOf(const std::string& name, const json& args,

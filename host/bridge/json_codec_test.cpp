@@ -182,12 +182,12 @@ TEST(BridgeCodec, PatchesLenientAndRuledFields) {
 
 TEST(BridgeCodec, WritesRecordsWithInlineMembersMapsAndNulls) {
   WithStock w{{"X1"}, 12000, {{"store-1", 12000}}};
-  EXPECT_EQ(bridge::writeJson(w),
+  EXPECT_EQ(writeJson(w),
             (json{{"code", "X1"}, {"stock", 12000}, {"byStore", {{"store-1", 12000}}}}));
-  EXPECT_EQ(bridge::writeJson(std::optional<WithStock>{}), nullptr);
-  EXPECT_EQ(bridge::writeJson(std::vector<Colour>{Colour::DarkBlue}), json::array({"DARK_BLUE"}));
+  EXPECT_EQ(writeJson(std::optional<WithStock>{}), nullptr);
+  EXPECT_EQ(writeJson(std::vector<Colour>{Colour::DarkBlue}), json::array({"DARK_BLUE"}));
   Sample s = read(kGood);
-  json out = bridge::writeJson(s);
+  json out = writeJson(s);
   EXPECT_EQ(out.at("note"), nullptr);
   EXPECT_EQ(out.at("inner"), nullptr);
   EXPECT_EQ(out.at("colour"), "RED");
@@ -254,7 +254,7 @@ TEST(BridgeJson, AListRequestTakesWhatIsGivenAndDefaultsTheRest) {
   EXPECT_EQ(given.sort, (SortOrder<Colour>{.by = Colour::DarkBlue, .descending = true}));
   EXPECT_EQ(given.after, "abc");
   EXPECT_EQ(given.limit, 20);
-  const json page = bridge::writeJson(CountedPage{{{{"a"}}, "n1"}, 7});
+  const json page = writeJson(CountedPage{{{{"a"}}, "n1"}, 7});
   EXPECT_EQ(page, (json{{"rows", {{{"code", "a"}}}}, {"next", "n1"}, {"total", 7}}));
 }
 

@@ -5,8 +5,8 @@ namespace quorvel {
 OperationTable allOperations() {
   OperationTable all;
   for (OperationTable (*area)() :
-       {appOperations, identityOperations, catalogOperations, partnersOperations, sellingOperations,
-        printingOperations, textOperations}) {
+       {appOperations, identityOperations, catalogOperations, importOperations, partnersOperations,
+        sellingOperations, printingOperations, textOperations}) {
     for (Operation& op : area()) all.push_back(std::move(op));
   }
   return all;

@@ -58,7 +58,7 @@ nlohmann::json resultJson(F& fn, In&&... in) {
     fn(std::forward<In>(in)...);
     return nullptr;
   } else {
-    return bridge::writeJson(fn(std::forward<In>(in)...));
+    return writeJson(fn(std::forward<In>(in)...));
   }
 }
 
@@ -133,6 +133,7 @@ inline Operation tillOperation(Operation op) {
 OperationTable appOperations();
 OperationTable identityOperations();
 OperationTable catalogOperations();
+OperationTable importOperations();
 OperationTable partnersOperations();
 OperationTable sellingOperations();
 OperationTable printingOperations();

@@ -5,6 +5,7 @@
 #include "core/domain_error.hpp"
 #include "host/bridge/operation.hpp"
 #include "host/channel/json_body.hpp"
+#include "host/testing/bridge_call.hpp"
 #include "services/customers/testing/partners_fixture.hpp"
 
 namespace quorvel {
@@ -21,11 +22,7 @@ struct PartnersBridgeTest : ::testing::Test, testing::PartnersFixture {
   PartnersBridgeTest() { registerOperations(rpc, services); }
 
   json call(const std::string& name, const json& args = json::object()) {
-    const auto* handler = rpc.find(name);
-    if (!handler) throw std::logic_error("no operation " + name);
-    RpcContext ctx;
-    ctx.sessionToken = cashierToken;
-    return (*handler)(args, ctx);
+    return testing::callOperation(rpc, name, args, cashierToken);
   }
 };
 

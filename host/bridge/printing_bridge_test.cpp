@@ -5,6 +5,7 @@
 #include "core/domain_error.hpp"
 #include "hardware/testing/fake_print_host.hpp"
 #include "host/bridge/operation.hpp"
+#include "host/testing/bridge_call.hpp"
 #include "services/catalog/testing/catalog_fixture.hpp"
 
 namespace quorvel {
@@ -24,11 +25,7 @@ struct PrintingBridgeTest : ::testing::Test, testing::CatalogFixture {
   PrintingBridgeTest() { registerOperations(rpc, services); }
 
   json call(const std::string& name, const json& args, const std::string& token) {
-    const auto* handler = rpc.find(name);
-    if (!handler) throw std::logic_error("no operation " + name);
-    RpcContext ctx;
-    ctx.sessionToken = token;
-    return (*handler)(args, ctx);
+    return testing::callOperation(rpc, name, args, token);
   }
   ErrorCode errorOf(const std::string& name, const json& args, const std::string& token) {
     try {

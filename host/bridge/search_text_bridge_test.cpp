@@ -5,6 +5,7 @@
 
 #include "core/domain_error.hpp"
 #include "host/bridge/operation.hpp"
+#include "host/testing/bridge_call.hpp"
 #include "services/checkout/testing/selling_fixture.hpp"
 
 namespace quorvel {
@@ -21,11 +22,7 @@ struct SearchTextBridgeTest : ::testing::Test, testing::SellingFixture {
   SearchTextBridgeTest() { registerOperations(rpc, services); }
 
   json call(const std::string& name, const json& args) {
-    const auto* handler = rpc.find(name);
-    if (!handler) throw std::logic_error("no operation " + name);
-    RpcContext ctx;
-    ctx.sessionToken = token;
-    return (*handler)(args, ctx);
+    return testing::callOperation(rpc, name, args, token);
   }
 
   // The refusal's message and named field, or "answered".

@@ -5,6 +5,7 @@
 #include "core/domain_error.hpp"
 #include "host/bridge/json_codec.hpp"
 #include "host/bridge/operation.hpp"
+#include "host/testing/bridge_call.hpp"
 #include "services/checkout/testing/selling_fixture.hpp"
 
 namespace quorvel {
@@ -25,11 +26,7 @@ struct SellingBridgeTest : ::testing::Test, testing::SellingFixture {
   }
 
   json call(const std::string& name, const json& args) {
-    const auto* handler = rpc.find(name);
-    if (!handler) throw std::logic_error("no operation " + name);
-    RpcContext ctx;
-    ctx.sessionToken = token;
-    return (*handler)(args, ctx);
+    return testing::callOperation(rpc, name, args, token);
   }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/bridge/operation.hpp"
+#include "host/testing/bridge_call.hpp"
 #include "services/identity/testing/identity_fixture.hpp"
 
 namespace quorvel {
@@ -18,7 +19,7 @@ struct TextBridgeTest : ::testing::Test, testing::IdentityFixture {
   TextBridgeTest() { registerOperations(rpc, services); }
 
   json call(const std::string& name, const json& args) {
-    return (*rpc.find(name))(args, RpcContext{});
+    return testing::callOperation(rpc, name, args);
   }
 };
 

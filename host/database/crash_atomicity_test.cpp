@@ -116,7 +116,7 @@ TEST(CrashAtomicity, SigkillDuringABackupLosesNoAcknowledgedBatchForAnOutsideRea
   std::string key(64, '\0');
   ASSERT_EQ(read(acks[0], key.data(), key.size()), 64);
   std::int64_t acknowledged = -1;
-  // Kill a little after the third backup starts: while its copy is written or checked.
+  // Kill once the third backup's copy is on the disk, while it is written or checked.
   for (int backups = 0; backups < 3;) {
     std::int64_t b;
     ASSERT_EQ(read(acks[0], &b, sizeof b), static_cast<ssize_t>(sizeof b));
@@ -125,7 +125,13 @@ TEST(CrashAtomicity, SigkillDuringABackupLosesNoAcknowledgedBatchForAnOutsideRea
     else
       acknowledged = b;
   }
-  usleep(2000);
+  auto partialThere = [&] {
+    for (const auto& e : fs::directory_iterator(dir.path() / "backups")) {
+      if (e.path().filename().string().starts_with("partial-")) return true;
+    }
+    return false;
+  };
+  for (int wait = 0; wait < 20000 && !partialThere(); ++wait) usleep(250);
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);

@@ -10,6 +10,7 @@
 #include "host/database/backups.hpp"
 #include "host/testing/outside_client.hpp"
 #include "host/testing/temp_database.hpp"
+#include "store/read_records.hpp"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +24,8 @@ using testing::lockHolder;
 using testing::runSqlcipherClient;
 
 std::int64_t countRows(HostDatabase& db) {
-  return std::get<std::int64_t>(db.execute({"SELECT count(*) FROM sale", {}, Method::Get})[0][0]);
+  return readScalar<std::int64_t>(db.execute({"SELECT count(*) FROM sale", {}, Method::Get}))
+      .value();
 }
 
 void recordSale(HostDatabase& db, std::int64_t n) {

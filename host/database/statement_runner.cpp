@@ -51,6 +51,22 @@ Value column(sqlite3_stmt* st, int i) {
   }
 }
 
+std::shared_ptr<const ColumnNames> readColumnNames(sqlite3_stmt* st) {
+  auto names = std::make_shared<ColumnNames>();
+  const int count = sqlite3_column_count(st);
+  names->reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const char* name = sqlite3_column_name(st, i);
+    if (!name) throw DbError("out of memory");
+    names->emplace_back(name);
+  }
+  return names;
+}
+
+int compilations(sqlite3_stmt* st) {
+  return sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+}
+
 // Clears bindings and resets on every exit so a cached statement never holds a read open; an
 // uncached one is finalized instead.
 struct ResetGuard {
@@ -75,7 +91,7 @@ StatementRunner::~StatementRunner() {
 StatementRunner::Prepared StatementRunner::prepared(const std::string& sql) {
   if (auto it = cache_.find(sql); it != cache_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
-    return {it->second.stmt, false};
+    return {it->second.stmt, &it->second};
   }
   // The engine reads the text up to a NUL: whatever followed would silently not run.
   if (sql.find('\0') != std::string::npos) throw DbError("SQL text holds a NUL byte");
@@ -100,12 +116,22 @@ StatementRunner::Prepared StatementRunner::prepared(const std::string& sql) {
   if (!st) throw DbError("Empty statement");
   std::size_t bytes =
       sql.size() + static_cast<std::size_t>(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0));
-  if (bytes > maxStatementBytes_ || bytes > maxCachedBytes_) return {st, true};
+  if (bytes > maxStatementBytes_ || bytes > maxCachedBytes_) return {st, nullptr};
+  std::shared_ptr<const ColumnNames> columns;
+  try {
+    columns = readColumnNames(st);
+  } catch (...) {
+    sqlite3_finalize(st);
+    throw;
+  }
+  for (const std::string& name : *columns) bytes += name.size();
   evictUntilFits(bytes);
   lru_.push_front(sql);
-  cache_.emplace(sql, Entry{st, bytes, lru_.begin()});
+  auto it =
+      cache_.emplace(sql, Entry{st, bytes, lru_.begin(), std::move(columns), compilations(st)})
+          .first;
   cachedBytes_ += bytes;
-  return {st, false};
+  return {st, &it->second};
 }
 
 void StatementRunner::evictUntilFits(std::size_t incoming) {
@@ -118,17 +144,27 @@ void StatementRunner::evictUntilFits(std::size_t incoming) {
   }
 }
 
+std::shared_ptr<const ColumnNames> StatementRunner::columnNames(const Prepared& compiled) {
+  if (!compiled.entry) return readColumnNames(compiled.stmt);
+  Entry& entry = *compiled.entry;
+  if (const int now = compilations(entry.stmt); now != entry.compilation) {
+    entry.columns = readColumnNames(entry.stmt);
+    entry.compilation = now;
+  }
+  return entry.columns;
+}
+
 bool StatementRunner::readOnly(const std::string& sql) {
   Prepared compiled = prepared(sql);
   const bool answer = sqlite3_stmt_readonly(compiled.stmt) != 0;
-  if (compiled.owned) sqlite3_finalize(compiled.stmt);
+  if (!compiled.entry) sqlite3_finalize(compiled.stmt);
   return answer;
 }
 
 Rows StatementRunner::run(const Stmt& stmt) {
   Prepared compiled = prepared(stmt.sql);
   sqlite3_stmt* st = compiled.stmt;
-  ResetGuard guard{st, compiled.owned};
+  ResetGuard guard{st, compiled.entry == nullptr};
   int expected = sqlite3_bind_parameter_count(st);
   if (static_cast<int>(stmt.params.size()) != expected) {
     throw DbError("Wrong number of parameters passed to query. Got " +
@@ -147,6 +183,8 @@ Rows StatementRunner::run(const Stmt& stmt) {
     rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(db_));
+  // After the steps: a schema change recompiles the statement on its first step.
+  rows.columns = columnNames(compiled);
   return rows;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -24,7 +25,8 @@ class StatementRunner {
   StatementRunner(const StatementRunner&) = delete;
   StatementRunner& operator=(const StatementRunner&) = delete;
 
-  // Runs the statement and answers its rows; throws DbError with the engine's text.
+  // Runs the statement and answers its rows with their column names; throws DbError with the
+  // engine's text.
   Rows run(const Stmt& stmt);
   // True when the statement only reads (compiling and caching it; throws DbError when it does
   // not compile).
@@ -37,19 +39,26 @@ class StatementRunner {
   std::size_t cachedBytes() const { return cachedBytes_; }
 
  private:
-  // A compiled statement; owned ones are not in the cache and are finalized after the run.
-  struct Prepared {
-    sqlite3_stmt* stmt;
-    bool owned;
-  };
-  Prepared prepared(const std::string& sql);
-  void evictUntilFits(std::size_t incoming);
-
   struct Entry {
     sqlite3_stmt* stmt;
     std::size_t bytes;
     std::list<std::string>::iterator lru;
+    // Read once per compilation: the engine compiles a statement again after a schema
+    // change, which may rename the columns of a SELECT *.
+    std::shared_ptr<const ColumnNames> columns;
+    int compilation;  // the engine's recompile count when columns were read
   };
+  // A compiled statement: a cache entry, or (entry null) one that is not cached and is
+  // finalized after the run.
+  struct Prepared {
+    sqlite3_stmt* stmt;
+    Entry* entry;
+  };
+  Prepared prepared(const std::string& sql);
+  void evictUntilFits(std::size_t incoming);
+  // The column names of a compiled statement, kept with its cache entry.
+  std::shared_ptr<const ColumnNames> columnNames(const Prepared& compiled);
+
   sqlite3* db_;
   std::size_t maxCachedBytes_;
   std::size_t maxStatementBytes_;

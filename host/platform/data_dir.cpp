@@ -3,13 +3,12 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "host/platform/child_process.hpp"
 
 namespace fs = std::filesystem;
 
@@ -41,32 +40,21 @@ void prepareDataDir(const fs::path& dir) {
 }
 
 fs::path documentsDir() {
-  // Run without a shell: the program's fixed name and argument only.
-  std::array<int, 2> fds{};
-  if (pipe(fds.data()) == 0) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      dup2(fds[1], STDOUT_FILENO);
-      close(fds[0]);
-      close(fds[1]);
-      execlp("xdg-user-dir", "xdg-user-dir", "DOCUMENTS", static_cast<char*>(nullptr));
-      _exit(127);
+  const fs::path home = homeDir();
+  std::error_code ec;
+  // xdg-user-dir answers the home folder itself when no Documents folder is configured.
+  if (auto answer = programOutput({"xdg-user-dir", "DOCUMENTS"})) {
+    while (!answer->empty() && (answer->back() == '\n' || answer->back() == '\r')) {
+      answer->pop_back();
     }
-    close(fds[1]);
-    std::string out;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !out.empty() &&
-        fs::path(out).is_absolute()) {
-      return out;
+    const fs::path configured(*answer);
+    if (configured.is_absolute() && fs::is_directory(configured, ec) &&
+        !fs::equivalent(configured, home, ec)) {
+      return configured;
     }
   }
-  return homeDir() / "Documents";
+  if (fs::is_directory(home / "Documents", ec)) return home / "Documents";
+  return home;
 }
 
 }  // namespace quorvel

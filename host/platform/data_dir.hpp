@@ -13,7 +13,8 @@ std::filesystem::path defaultDataDir(const std::string& appId);
 // Creates dir and its backups folder (with missing parents), owner-only; throws with the cause.
 void prepareDataDir(const std::filesystem::path& dir);
 
-// The user's Documents folder as xdg-user-dir reports it, or ~/Documents.
+// The user's Documents folder: the one xdg-user-dir DOCUMENTS names when it exists, else
+// ~/Documents when it exists, else the home folder.
 std::filesystem::path documentsDir();
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 
 #include "host/printing/printing_slots.hpp"
 #include "host/printing/tcp_printing.hpp"
+#include "store/record_codec.hpp"
 
 namespace quorvel {
 
@@ -31,20 +32,6 @@ Bytes dataBytes(const CommandArgs& args) {
     out.push_back(static_cast<std::uint8_t>(v.get<std::int64_t>()));
   }
   return out;
-}
-
-json printerJson(const PrinterInfo& p) {
-  return {{"name", p.name},
-          {"isDefault", p.isDefault},
-          {"port", p.port ? json(*p.port) : json(nullptr)},
-          {"driver", p.driver ? json(*p.driver) : json(nullptr)},
-          {"status", p.status}};
-}
-
-json probeJson(const ProbeResult& r) {
-  return {{"ok", r.ok},
-          {"latencyMs", r.latencyMs ? json(*r.latencyMs) : json(nullptr)},
-          {"error", r.error ? json(*r.error) : json(nullptr)}};
 }
 
 std::string missingHeader(const std::string& name) {
@@ -78,7 +65,7 @@ void registerPrintingCommands(CommandTable& table, SessionStore& sessions, CupsS
         json out = json::array();
         try {
           for (const PrinterInfo& p : inPrintingSlot([&] { return spooler.listPrinters(); })) {
-            out.push_back(printerJson(p));
+            out.push_back(writeJson(p));
           }
         } catch (const std::runtime_error& e) {
           throw CommandError(e.what());
@@ -152,9 +139,9 @@ void registerPrintingCommands(CommandTable& table, SessionStore& sessions, CupsS
     const std::int64_t timeout =
         args.optionalInteger("timeoutMs", 0, kMaxTimeoutMs).value_or(kProbeTimeoutMs);
     try {
-      return probeJson(inPrintingSlot([&] { return tcpProbe(host, port, timeout); }));
+      return writeJson(inPrintingSlot([&] { return tcpProbe(host, port, timeout); }));
     } catch (const std::runtime_error& e) {
-      return probeJson({false, std::nullopt, e.what()});
+      return writeJson(ProbeResult{false, std::nullopt, e.what()});
     }
   });
 }

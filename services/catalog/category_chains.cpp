@@ -3,18 +3,29 @@
 #include <algorithm>
 #include <optional>
 
-#include "store/value_codec.hpp"
-
 namespace quorvel {
+namespace {
+
+struct CategoryParent {
+  static constexpr std::string_view kName = "CategoryParent";
+  std::string id;
+  std::optional<std::string> parentId;
+  static constexpr auto fields() {
+    return std::tuple{field("id", &CategoryParent::id),
+                      field("parentId", &CategoryParent::parentId)};
+  }
+};
+
+}  // namespace
 
 std::map<std::string, std::vector<std::string>> categoryChains(Database& db,
                                                                std::string_view organizationId) {
   std::map<std::string, std::optional<std::string>> parents;
-  for (const Row& row : db.execute(Stmt{"SELECT \"id\", \"parent_id\" FROM \"categories\" WHERE "
-                                        "\"organization_id\" = ?",
-                                        {std::string(organizationId)},
-                                        Method::All})) {
-    parents[valueAt<std::string>(row, 0)] = valueAt<std::optional<std::string>>(row, 1);
+  for (CategoryParent& c : db.records<CategoryParent>(
+           Stmt{"SELECT \"id\", \"parent_id\" FROM \"categories\" WHERE \"organization_id\" = ?",
+                {std::string(organizationId)},
+                Method::All})) {
+    parents[std::move(c.id)] = std::move(c.parentId);
   }
   std::map<std::string, std::vector<std::string>> chains;
   for (const auto& [id, parent] : parents) {

@@ -27,6 +27,35 @@ std::string containsPattern(const std::string& piece) {
   return "%" + piece + "%";
 }
 
+// A row of selectProductsWithStock.
+struct ProductStockRow {
+  static constexpr std::string_view kName = "ProductStockRow";
+  rows::Product product;
+  Qty stock = 0;
+  static constexpr auto fields() {
+    return std::tuple{spread(&ProductStockRow::product), field("stock", &ProductStockRow::stock)};
+  }
+};
+
+// A row of the products by row id.
+struct RowidProductStockRow {
+  static constexpr std::string_view kName = "RowidProductStockRow";
+  std::int64_t rowid = 0;
+  ProductStockRow product;
+  static constexpr auto fields() {
+    return std::tuple{field("rowid", &RowidProductStockRow::rowid),
+                      spread(&RowidProductStockRow::product)};
+  }
+};
+
+ProductWithStock withStatus(ProductStockRow row) {
+  ProductWithStock out;
+  out.product = std::move(row.product);
+  out.stock = row.stock;
+  out.stockStatus = stockStatus(out.stock, out.product.minimumStock);
+  return out;
+}
+
 }  // namespace
 
 Sql selectProductsWithStock(std::string_view storeId, std::string_view from) {
@@ -36,9 +65,10 @@ Sql selectProductsWithStock(std::string_view storeId, std::string_view from) {
     out.append(first ? "p." : ", p.").append(quoteIdentifier(name));
     first = false;
   }
-  out.append(", coalesce(l.\"quantity\", 0) FROM ").append(from);
+  out.append(", coalesce(l.\"quantity\", 0) AS stock FROM ").append(from);
   out.append(" LEFT JOIN \"stock_levels\" l ON l.\"store_id\" = ? AND l.\"product_id\" = p.\"id\"");
-  out.params.push_back(std::string(storeId));
+  // Built in place: gcc 12 at -O3 takes a variant moved out of a temporary for uninitialised.
+  out.params.emplace_back(std::in_place_type<std::string>, storeId);
   return out;
 }
 
@@ -46,25 +76,24 @@ std::optional<ProductWithStock> findProductByCode(Database& db, const Session& s
                                                   std::string_view code) {
   const std::string normalized = normalizeScan(code);
   if (normalized.empty()) return std::nullopt;
-  auto row = db.first(productByCodeStmt(session, barcodeLookupKeys(normalized), normalized));
+  auto row = db.firstRecord<ProductStockRow>(
+      productByCodeStmt(session, barcodeLookupKeys(normalized), normalized));
   if (!row) return std::nullopt;
-  return productWithStockFromRow(*row);
+  return withStatus(std::move(*row));
 }
 
 std::optional<ProductWithStock> findProductById(Database& db, const Session& session,
                                                 std::string_view productId) {
-  auto row = db.first(productByIdStmt(session, productId));
+  auto row = db.firstRecord<ProductStockRow>(productByIdStmt(session, productId));
   if (!row) return std::nullopt;
-  return productWithStockFromRow(*row);
+  return withStatus(std::move(*row));
 }
 
-ProductWithStock productWithStockFromRow(const Row& row) {
-  constexpr std::size_t n = columnCount<rows::Product>();
-  if (row.size() != n + 1) throw std::invalid_argument("product row has the wrong width");
-  ProductWithStock out;
-  out.product = recordFromRow<rows::Product>(Row(row.begin(), row.begin() + n));
-  out.stock = valueAt<std::int64_t>(row, n);
-  out.stockStatus = stockStatus(out.stock, out.product.minimumStock);
+std::vector<ProductWithStock> productsWithStock(const Rows& rows) {
+  const RecordReader<ProductStockRow> reader(rows);
+  std::vector<ProductWithStock> out;
+  out.reserve(rows.size());
+  for (const Row& row : rows) out.push_back(withStatus(reader.read(row)));
   return out;
 }
 
@@ -144,9 +173,10 @@ Stmt productByCodeStmt(const Session& session, const std::vector<std::string>& b
   return sql.stmt(Method::Get);
 }
 
-Stmt productsByRowidStmt(const Session& session, const std::vector<std::int64_t>& rowids) {
+std::vector<std::pair<std::int64_t, ProductWithStock>> productsByRowid(
+    Database& db, const Session& session, const std::vector<std::int64_t>& rowids) {
   Sql sql = selectProductsWithStock(session.storeId);
-  sql.text.replace(0, 7, "SELECT p.rowid, ");
+  sql.text.replace(0, 7, "SELECT p.rowid AS \"rowid\", ");
   // The row ids lead; the unary + keeps the planner off the organization's indexes, which
   // would read every product of the business to find these few.
   sql.append(" WHERE p.rowid IN (");
@@ -156,7 +186,11 @@ Stmt productsByRowidStmt(const Session& session, const std::vector<std::int64_t>
   }
   sql.append(") AND +p.\"organization_id\" = ?");
   sql.params.push_back(session.organizationId);
-  return sql.stmt(Method::All);
+  std::vector<std::pair<std::int64_t, ProductWithStock>> out;
+  for (RowidProductStockRow& row : db.records<RowidProductStockRow>(sql.stmt(Method::All))) {
+    out.emplace_back(row.rowid, withStatus(std::move(row.product)));
+  }
+  return out;
 }
 
 void checkSearchLimit(std::int64_t limit) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/session.hpp"
@@ -15,11 +16,12 @@
 
 namespace quorvel {
 
-// "SELECT p.<every product column>, coalesce(l.quantity, 0) FROM <from> LEFT JOIN
+// "SELECT p.<every product column>, coalesce(l.quantity, 0) AS stock FROM <from> LEFT JOIN
 // stock_levels l ON ..." for the store; <from> names the products table p (and may join
-// others before it). Rows read back with productWithStockFromRow.
+// others before it). Its rows read back with productsWithStock.
 Sql selectProductsWithStock(std::string_view storeId, std::string_view from = "products p");
-ProductWithStock productWithStockFromRow(const Row& row);
+// The products of a result of selectProductsWithStock, in row order.
+std::vector<ProductWithStock> productsWithStock(const Rows& rows);
 
 // The pieces of a search term: normalizeSearch of the term split on spaces, without '%' and
 // '_' (they would be LIKE wildcards), empty and repeated pieces dropped.
@@ -53,9 +55,9 @@ std::optional<ProductWithStock> findProductByCode(Database& db, const Session& s
 std::optional<ProductWithStock> findProductById(Database& db, const Session& session,
                                                 std::string_view productId);
 
-// Products of the organization with those row ids, in no particular order (method all); each
-// row is the row id followed by what productWithStockFromRow reads.
-Stmt productsByRowidStmt(const Session& session, const std::vector<std::int64_t>& rowids);
+// Products of the organization with those row ids, in no particular order, each with its row id.
+std::vector<std::pair<std::int64_t, ProductWithStock>> productsByRowid(
+    Database& db, const Session& session, const std::vector<std::int64_t>& rowids);
 
 // Rejects a page size outside 1 to kMaxListLimit (a programming error).
 void checkSearchLimit(std::int64_t limit);

@@ -125,8 +125,8 @@ TEST_F(ProductSearchTest, TheIndexAnswersWhatAScanOfTheSearchTextsWould) {
     for (const auto& piece : searchPieces(term)) {
       scan.append(Sql(" AND search_text LIKE ?", {"%" + piece + "%"}));
     }
-    for (const Row& row : db.execute(scan.stmt(Method::All))) {
-      expected.insert(valueAt<std::string>(row, 0));
+    for (std::string& id : db.scalars<std::string>(scan.stmt(Method::All))) {
+      expected.insert(std::move(id));
     }
     std::set<std::string> found;
     for (const auto& p : products.search(owner, term, {.limit = kMaxListLimit})) {
@@ -181,8 +181,8 @@ TEST_F(ProductSearchTest, TheMemoryIndexAnswersExactlyWhatTheQueryDoes) {
       for (const auto& o : options) {
         SCOPED_TRACE(term);
         std::vector<std::string> expected;
-        for (const Row& row : db.execute(productSearchStmt(owner, term, o))) {
-          expected.push_back(productWithStockFromRow(row).product.id);
+        for (const auto& p : productsWithStock(db.execute(productSearchStmt(owner, term, o)))) {
+          expected.push_back(p.product.id);
         }
         std::vector<std::string> found;
         for (const auto& p : products.search(owner, term, o)) found.push_back(p.product.id);

@@ -126,8 +126,7 @@ std::vector<ProductWithStock> ProductService::search(const Session& session, std
       throw;
     }
     if (turn.superseded()) return found;
-    for (const Row& row : rows) found.push_back(productWithStockFromRow(row));
-    return found;
+    return productsWithStock(rows);
   }
   if (turn.superseded()) return found;
   if (rowids->empty()) return found;
@@ -135,10 +134,8 @@ std::vector<ProductWithStock> ProductService::search(const Session& session, std
   std::map<std::int64_t, std::size_t> rank;
   for (std::size_t i = 0; i < rowids->size(); ++i) rank.emplace((*rowids)[i], i);
   std::vector<std::optional<ProductWithStock>> ordered(rowids->size());
-  for (Row& row : db_.execute(productsByRowidStmt(session, *rowids))) {
-    const auto at = rank.at(valueAt<std::int64_t>(row, 0));
-    row.erase(row.begin());
-    ordered[at] = productWithStockFromRow(row);
+  for (auto& [rowid, product] : productsByRowid(db_, session, *rowids)) {
+    ordered[rank.at(rowid)] = std::move(product);
   }
   for (auto& p : ordered) {
     if (p) found.push_back(std::move(*p));
@@ -155,19 +152,27 @@ std::optional<ProductWithStock> ProductService::get(const Session& session,
 
 rows::Product ProductService::create(const Session& session, const ProductInput& input) {
   assertCan(session, kManage);
+  PreparedProduct prepared = prepareCreate(
+      session, input, [&] { return deviceNumber(session); },
+      [&] { return nextCounterValue(db_, session.deviceId, "sku"); });
+  writePrepared(session, prepared);
+  return prepared.row;
+}
+
+ProductService::PreparedProduct ProductService::prepareCreate(
+    const Session& session, const ProductInput& input, const std::function<std::int64_t()>& device,
+    const std::function<std::int64_t()>& skuSequence) {
   validate(input);
   const std::string unit = input.unit.value_or(std::string(kDefaultUnit));
   if (input.initialStock) assertQuantityFitsUnit(*input.initialStock, unit, "initialStock");
-  const std::int64_t device = deviceNumber(session);
+  const std::int64_t deviceNo = device();
   const std::int64_t now = clock_();
 
   Product row;
   row.name = trimmed(input.name);
   row.barcode = storedBarcode(input.barcode);
   row.sku = trimmed(input.sku.value_or(""));
-  if (row.sku.empty()) {
-    row.sku = generateSku(row.name, device, nextCounterValue(db_, session.deviceId, "sku"));
-  }
+  if (row.sku.empty()) row.sku = generateSku(row.name, deviceNo, skuSequence());
   assertUnique(session, row.sku, row.barcode);
 
   row.id = uuidv7(now);
@@ -208,8 +213,11 @@ rows::Product ProductService::create(const Session& session, const ProductInput&
       statements.push_back(std::move(stmt));
     }
   }
-  runProductWrite(session, row, statements);
-  return row;
+  return {std::move(row), std::move(statements)};
+}
+
+void ProductService::writePrepared(const Session& session, const PreparedProduct& product) {
+  runProductWrite(session, product.row, product.statements);
 }
 
 rows::Product ProductService::update(const Session& session, std::string_view productId,
@@ -421,19 +429,14 @@ std::vector<rows::StockMovement> ProductService::movements(const Session& sessio
 
 std::vector<StockDrift> ProductService::verifyStock(const Session& session) {
   assertCan(session, "inventory.view");
-  std::vector<StockDrift> drifts;
-  for (const Row& row : db_.execute(Stmt{
-           "SELECT m.\"product_id\", coalesce(l.\"quantity\", 0), sum(m.\"quantity\") "
-           "FROM \"stock_movements\" m LEFT JOIN \"stock_levels\" l "
+  return db_.records<StockDrift>(
+      Stmt{"SELECT m.\"product_id\", coalesce(l.\"quantity\", 0) AS projected, "
+           "sum(m.\"quantity\") AS ledger FROM \"stock_movements\" m LEFT JOIN \"stock_levels\" l "
            "ON l.\"store_id\" = m.\"store_id\" AND l.\"product_id\" = m.\"product_id\" "
            "WHERE m.\"organization_id\" = ? AND m.\"store_id\" = ? GROUP BY m.\"product_id\" "
            "HAVING coalesce(l.\"quantity\", 0) <> sum(m.\"quantity\") ORDER BY m.\"product_id\"",
            {session.organizationId, session.storeId},
-           Method::All})) {
-    drifts.push_back({valueAt<std::string>(row, 0), valueAt<std::int64_t>(row, 1),
-                      valueAt<std::int64_t>(row, 2)});
-  }
-  return drifts;
+           Method::All});
 }
 
 // ---- Private -----------------------------------------------------------------------------------

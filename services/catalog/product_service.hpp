@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,19 @@ class ProductService {
 
   // Creates the product (and its opening stock in the session's store) and answers the row.
   rows::Product create(const Session& session, const ProductInput& input);
+
+  // What create writes, checked (validation, SKU, uniqueness) and not yet written, so that the
+  // import can write many products in one batch. device answers the device number and
+  // skuSequence the counter value a generated SKU takes; neither is called when not needed.
+  struct PreparedProduct {
+    rows::Product row;
+    std::vector<Stmt> statements;
+  };
+  PreparedProduct prepareCreate(const Session& session, const ProductInput& input,
+                                const std::function<std::int64_t()>& device,
+                                const std::function<std::int64_t()>& skuSequence);
+  // Writes a prepared product alone; DUPLICATE when a concurrent write took its SKU or barcode.
+  void writePrepared(const Session& session, const PreparedProduct& product);
   // Applies the patch and answers the stored row; NOT_FOUND "Product not found".
   rows::Product update(const Session& session, std::string_view productId,
                        const ProductPatch& patch);

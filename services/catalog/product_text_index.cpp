@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "store/read_records.hpp"
 #include "store/sql.hpp"
-#include "store/value_codec.hpp"
 
 namespace quorvel {
 namespace {
@@ -30,8 +30,36 @@ std::uint16_t pairAt(std::string_view text, std::size_t i) {
 }
 
 constexpr const char* kColumns =
-    "SELECT rowid, \"organization_id\", \"category_id\", \"active\", \"name\", \"search_text\" "
-    "FROM \"products\" ";
+    "SELECT rowid AS \"rowid\", \"organization_id\", \"category_id\", \"active\", \"name\", "
+    "\"search_text\" FROM \"products\" ";
+// A row of kColumns.
+struct TextRow {
+  static constexpr std::string_view kName = "ProductTextRow";
+  std::int64_t rowid = 0;
+  std::string organizationId;
+  std::optional<std::string> categoryId;
+  bool active = false;
+  std::string name;
+  std::optional<std::string> searchText;
+  static constexpr auto fields() {
+    using R = TextRow;
+    return std::tuple{field("rowid", &R::rowid),
+                      field("organizationId", &R::organizationId),
+                      field("categoryId", &R::categoryId),
+                      field("active", &R::active),
+                      field("name", &R::name),
+                      field("searchText", &R::searchText)};
+  }
+};
+
+struct RowidName {
+  static constexpr std::string_view kName = "ProductRowidName";
+  std::int64_t rowid = 0;
+  std::string name;
+  static constexpr auto fields() {
+    return std::tuple{field("rowid", &RowidName::rowid), field("name", &RowidName::name)};
+  }
+};
 
 }  // namespace
 
@@ -80,20 +108,21 @@ std::unique_ptr<ProductTextIndex::Base> ProductTextIndex::readBase() {
     Rows rows = db_.execute(Stmt{std::string(kColumns) + "WHERE rowid > ? ORDER BY rowid LIMIT ?",
                                  {after, kSlice},
                                  Method::All});
+    const RecordReader<TextRow> reader(rows);
     for (const Row& row : rows) {
+      TextRow read = reader.read(row);
       Read r;
-      r.rowid = valueAt<std::int64_t>(row, 0);
-      const auto organization = valueAt<std::string>(row, 1);
-      const auto category = valueAt<std::optional<std::string>>(row, 2);
-      r.organization = base->organizations.try_emplace(organization, base->organizations.size() + 1)
-                           .first->second;
-      r.category =
-          category
-              ? base->categories.try_emplace(*category, base->categories.size() + 1).first->second
-              : 0;
-      r.active = valueAt<std::int64_t>(row, 3) == 1;
-      r.name = valueAt<std::string>(row, 4);
-      const std::string text = foldAscii(valueAt<std::optional<std::string>>(row, 5).value_or(""));
+      r.rowid = read.rowid;
+      r.organization =
+          base->organizations.try_emplace(read.organizationId, base->organizations.size() + 1)
+              .first->second;
+      r.category = read.categoryId
+                       ? base->categories.try_emplace(*read.categoryId, base->categories.size() + 1)
+                             .first->second
+                       : 0;
+      r.active = read.active;
+      r.name = std::move(read.name);
+      const std::string text = foldAscii(read.searchText.value_or(""));
       r.textAt = base->pool.size();
       r.textSize = text.size();
       base->pool += text;
@@ -177,15 +206,15 @@ void ProductTextIndex::applyPending() {
           std::string(kColumns) + "WHERE rowid IN (" + placeholderList(n) + ")", {}, Method::All};
       for (std::size_t i = 0; i < n; ++i) stmt.params.emplace_back(rowids[from + i]);
       std::map<std::int64_t, Changed> read;
-      for (const Row& row : db_.execute(stmt)) {
+      for (TextRow& row : db_.records<TextRow>(stmt)) {
         Changed c;
         c.exists = true;
-        c.organizationId = valueAt<std::string>(row, 1);
-        c.categoryId = valueAt<std::optional<std::string>>(row, 2);
-        c.active = valueAt<std::int64_t>(row, 3) == 1;
-        c.name = valueAt<std::string>(row, 4);
-        c.text = foldAscii(valueAt<std::optional<std::string>>(row, 5).value_or(""));
-        read.emplace(valueAt<std::int64_t>(row, 0), std::move(c));
+        c.organizationId = std::move(row.organizationId);
+        c.categoryId = std::move(row.categoryId);
+        c.active = row.active;
+        c.name = std::move(row.name);
+        c.text = foldAscii(row.searchText.value_or(""));
+        read.emplace(row.rowid, std::move(c));
       }
       for (std::size_t i = 0; i < n; ++i) {
         const std::int64_t rowid = rowids[from + i];
@@ -317,14 +346,14 @@ std::optional<std::vector<std::int64_t>> ProductTextIndex::search(
     return out;
   }
   if (!hits.empty()) {
-    Stmt names{"SELECT rowid, \"name\" FROM \"products\" WHERE rowid IN (" +
+    Stmt names{"SELECT rowid AS \"rowid\", \"name\" FROM \"products\" WHERE rowid IN (" +
                    placeholderList(hits.size()) + ")",
                {},
                Method::All};
     for (const Hit& h : hits) names.params.emplace_back(h.rowid);
     std::map<std::int64_t, std::string> byRowid;
-    for (const Row& row : db_.execute(names)) {
-      byRowid.emplace(valueAt<std::int64_t>(row, 0), valueAt<std::string>(row, 1));
+    for (RowidName& row : db_.records<RowidName>(names)) {
+      byRowid.emplace(row.rowid, std::move(row.name));
     }
     for (Hit& h : hits) h.name = byRowid[h.rowid];
   }

@@ -2,7 +2,6 @@
 
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
-#include "store/value_codec.hpp"
 
 namespace quorvel {
 namespace {
@@ -23,12 +22,34 @@ constexpr const char* kDocumentNumber =
     "m.\"reference_id\") "
     "END";
 
+// A movement as the card's query reads it; the balance after it is worked out in order.
+struct MovementRow {
+  static constexpr std::string_view kName = "StockCardMovementRow";
+  std::int64_t at = 0;
+  std::string type;
+  Qty quantity = 0;
+  std::optional<Money> unitCost;
+  std::optional<std::string> document;
+  std::optional<std::string> note;
+  std::optional<std::string> user;
+  static constexpr auto fields() {
+    using R = MovementRow;
+    return std::tuple{field("at", &R::at),
+                      field("type", &R::type),
+                      field("quantity", &R::quantity),
+                      field("unitCost", &R::unitCost),
+                      field("document", &R::document),
+                      field("note", &R::note),
+                      field("user", &R::user)};
+  }
+};
+
 }  // namespace
 
 StockCard StockCardService::card(const Session& session, std::string_view productId,
                                  const StockCardRange& range) {
   assertCan(session, "inventory.view");
-  auto product = db_.first(Stmt{
+  auto product = db_.firstRecord<StockCard::Product>(Stmt{
       "SELECT \"id\", \"name\", \"sku\", \"unit\" FROM \"products\" WHERE \"organization_id\" = ? "
       "AND \"id\" = ?",
       {session.organizationId, std::string(productId)},
@@ -36,37 +57,40 @@ StockCard StockCardService::card(const Session& session, std::string_view produc
   if (!product) throw DomainError(ErrorCode::NotFound, "Product not found");
 
   StockCard card;
-  card.product = {valueAt<std::string>(*product, 0), valueAt<std::string>(*product, 1),
-                  valueAt<std::string>(*product, 2), valueAt<std::string>(*product, 3)};
+  card.product = std::move(*product);
   const std::int64_t from = range.from.value_or(0);
   const std::int64_t to = range.to.value_or(MAX_SAFE_INTEGER);
   const std::vector<Value> scope = {session.organizationId, session.storeId, card.product.id};
 
-  auto opening = db_.first(Stmt{
-      "SELECT coalesce(sum(\"quantity\"), 0) FROM \"stock_movements\" WHERE \"organization_id\" = "
-      "? AND \"store_id\" = ? AND \"product_id\" = ? AND \"created_at\" < ?",
-      {scope[0], scope[1], scope[2], from},
-      Method::Get});
-  card.opening = valueAt<std::int64_t>(*opening, 0);
+  card.opening =
+      db_.scalar<std::int64_t>(
+             Stmt{"SELECT coalesce(sum(\"quantity\"), 0) FROM \"stock_movements\" WHERE "
+                  "\"organization_id\" = ? AND \"store_id\" = ? AND \"product_id\" = ? AND "
+                  "\"created_at\" < ?",
+                  {scope[0], scope[1], scope[2], from},
+                  Method::Get})
+          .value();
 
   Qty balance = card.opening;
-  for (const Row& row : db_.execute(Stmt{
-           std::string("SELECT m.\"created_at\", m.\"type\", m.\"quantity\", m.\"unit_cost\", ") +
+  for (MovementRow& row : db_.records<MovementRow>(Stmt{
+           std::string(
+               "SELECT m.\"created_at\" AS at, m.\"type\", m.\"quantity\", m.\"unit_cost\", ") +
                kDocumentNumber +
-               ", m.\"note\", u.\"name\" FROM \"stock_movements\" m LEFT JOIN \"users\" u ON "
+               " AS document, m.\"note\", u.\"name\" AS \"user\" FROM \"stock_movements\" m LEFT "
+               "JOIN \"users\" u ON "
                "u.\"id\" = m.\"user_id\" WHERE m.\"organization_id\" = ? AND m.\"store_id\" = ? "
                "AND m.\"product_id\" = ? AND m.\"created_at\" >= ? AND m.\"created_at\" < ? "
                "ORDER BY m.\"created_at\", m.rowid",
            {scope[0], scope[1], scope[2], from, to},
            Method::All})) {
     StockCardLine line;
-    line.at = valueAt<std::int64_t>(row, 0);
-    line.type = valueAt<std::string>(row, 1);
-    line.quantity = valueAt<std::int64_t>(row, 2);
-    line.unitCost = valueAt<std::optional<std::int64_t>>(row, 3);
-    line.document = valueAt<std::optional<std::string>>(row, 4);
-    line.note = valueAt<std::optional<std::string>>(row, 5);
-    line.user = valueAt<std::optional<std::string>>(row, 6);
+    line.at = row.at;
+    line.type = std::move(row.type);
+    line.quantity = row.quantity;
+    line.unitCost = row.unitCost;
+    line.document = std::move(row.document);
+    line.note = std::move(row.note);
+    line.user = std::move(row.user);
     balance += line.quantity;
     line.balance = balance;
     if (line.quantity > 0) card.totals.in += line.quantity;

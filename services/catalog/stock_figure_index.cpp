@@ -5,8 +5,8 @@
 #include <tuple>
 
 #include "core/money.hpp"
+#include "store/read_records.hpp"
 #include "store/sql.hpp"
-#include "store/value_codec.hpp"
 
 namespace quorvel {
 namespace {
@@ -62,17 +62,137 @@ struct Sale {
   std::uint32_t store = 0;
 };
 
-constexpr const char* kProductColumns =
-    "SELECT rowid, \"organization_id\", \"category_id\", \"active\", \"track_stock\", \"name\", "
-    "\"purchase_price\", \"selling_price\", \"minimum_stock\", \"id\" FROM \"products\" ";
-constexpr const char* kLevelColumns =
-    "SELECT l.rowid, l.\"store_id\", p.rowid, l.\"quantity\", l.\"average_cost\" FROM "
-    "\"stock_levels\" l LEFT JOIN \"products\" p ON p.\"id\" = l.\"product_id\" ";
-constexpr const char* kSaleColumns = "SELECT rowid, \"store_id\", \"created_at\" FROM \"sales\" ";
-constexpr const char* kLineColumns =
-    "SELECT sl.rowid, p.rowid, sl.\"quantity\", s.rowid, s.\"store_id\", s.\"created_at\" FROM "
-    "\"sale_lines\" sl JOIN \"sales\" s ON s.\"id\" = sl.\"sale_id\" JOIN \"products\" p ON "
-    "p.\"id\" = sl.\"product_id\" ";
+// The rows the figures are read from: each record names its query's columns and FROM clause
+// (kColumns) and the key its rows are taken in order of (kKey), its row id first.
+struct ProductRow {
+  static constexpr std::string_view kName = "FigureProductRow";
+  static constexpr const char* kColumns =
+      "SELECT rowid AS \"rowid\", \"organization_id\", \"category_id\", \"active\", "
+      "\"track_stock\", \"name\", \"purchase_price\", \"selling_price\", \"minimum_stock\", \"id\" "
+      "FROM \"products\" ";
+  static constexpr const char* kKey = "rowid";
+  std::int64_t rowid = 0;
+  std::string organizationId;
+  std::optional<std::string> categoryId;
+  bool active = false;
+  bool trackStock = false;
+  std::string name;
+  Money purchasePrice = 0;
+  Money sellingPrice = 0;
+  Qty minimumStock = 0;
+  std::string id;
+  static constexpr auto fields() {
+    using R = ProductRow;
+    return std::tuple{field("rowid", &R::rowid),
+                      field("organizationId", &R::organizationId),
+                      field("categoryId", &R::categoryId),
+                      field("active", &R::active),
+                      field("trackStock", &R::trackStock),
+                      field("name", &R::name),
+                      field("purchasePrice", &R::purchasePrice),
+                      field("sellingPrice", &R::sellingPrice),
+                      field("minimumStock", &R::minimumStock),
+                      field("id", &R::id)};
+  }
+};
+
+struct LevelRow {
+  static constexpr std::string_view kName = "FigureLevelRow";
+  static constexpr const char* kColumns =
+      "SELECT l.rowid AS \"rowid\", l.\"store_id\", p.rowid AS product_rowid, l.\"quantity\", "
+      "l.\"average_cost\" FROM \"stock_levels\" l LEFT JOIN \"products\" p ON p.\"id\" = "
+      "l.\"product_id\" ";
+  static constexpr const char* kKey = "l.rowid";
+  std::int64_t rowid = 0;
+  std::string storeId;
+  std::optional<std::int64_t> productRowid;  // none for a level of no product
+  Qty quantity = 0;
+  Money averageCost = 0;
+  static constexpr auto fields() {
+    using R = LevelRow;
+    return std::tuple{field("rowid", &R::rowid), field("storeId", &R::storeId),
+                      field("productRowid", &R::productRowid), field("quantity", &R::quantity),
+                      field("averageCost", &R::averageCost)};
+  }
+};
+
+struct SaleRow {
+  static constexpr std::string_view kName = "FigureSaleRow";
+  static constexpr const char* kColumns =
+      "SELECT rowid AS \"rowid\", \"store_id\", \"created_at\" FROM \"sales\" ";
+  static constexpr const char* kKey = "rowid";
+  std::int64_t rowid = 0;
+  std::string storeId;
+  std::int64_t createdAt = 0;
+  static constexpr auto fields() {
+    return std::tuple{field("rowid", &SaleRow::rowid), field("storeId", &SaleRow::storeId),
+                      field("createdAt", &SaleRow::createdAt)};
+  }
+};
+
+struct LineRow {
+  static constexpr std::string_view kName = "FigureLineRow";
+  static constexpr const char* kColumns =
+      "SELECT sl.rowid AS \"rowid\", p.rowid AS product_rowid, sl.\"quantity\", s.rowid AS "
+      "sale_rowid, s.\"store_id\", s.\"created_at\" FROM \"sale_lines\" sl JOIN \"sales\" s ON "
+      "s.\"id\" = sl.\"sale_id\" JOIN \"products\" p ON p.\"id\" = sl.\"product_id\" ";
+  static constexpr const char* kKey = "sl.rowid";
+  std::int64_t rowid = 0;
+  std::int64_t productRowid = 0;
+  Qty quantity = 0;
+  std::int64_t saleRowid = 0;
+  std::string storeId;
+  std::int64_t createdAt = 0;
+  static constexpr auto fields() {
+    using R = LineRow;
+    return std::tuple{field("rowid", &R::rowid),       field("productRowid", &R::productRowid),
+                      field("quantity", &R::quantity), field("saleRowid", &R::saleRowid),
+                      field("storeId", &R::storeId),   field("createdAt", &R::createdAt)};
+  }
+};
+
+// Every row of R's query, in slices of kSlice in key order, each passed to each.
+template <typename R, typename Each>
+void readInSlices(Database& db, const std::atomic<bool>& stopping, Each&& each) {
+  const std::string key = R::kKey;
+  for (std::int64_t after = -1;;) {
+    if (stopping) throw std::runtime_error("the stock figure build was stopped");
+    const Rows rows =
+        db.execute(Stmt{R::kColumns + ("WHERE " + key + " > ? ORDER BY " + key + " LIMIT ?"),
+                        {after, kSlice},
+                        Method::All});
+    const RecordReader<R> reader(rows);
+    for (const Row& row : rows) {
+      const R record = reader.read(row);
+      after = record.rowid;
+      each(record);
+    }
+    if (static_cast<std::int64_t>(rows.size()) < kSlice) break;
+  }
+}
+
+// The rows of R's query with the row ids, read in slices of kReadBack, each id passed to each
+// with its row (null when there is none); false once an each answers false.
+template <typename R, typename Each>
+bool readBack(Database& db, const std::vector<std::int64_t>& rowids, Each&& each) {
+  for (std::size_t from = 0; from < rowids.size(); from += kReadBack) {
+    const std::size_t n = std::min(kReadBack, rowids.size() - from);
+    Stmt stmt{std::string(R::kColumns) + "WHERE " + R::kKey + " IN (" + placeholderList(n) + ")",
+              {},
+              Method::All};
+    for (std::size_t i = 0; i < n; ++i) stmt.params.emplace_back(rowids[from + i]);
+    std::map<std::int64_t, R> found;
+    for (R& record : db.records<R>(stmt)) {
+      const std::int64_t rowid = record.rowid;
+      found.emplace(rowid, std::move(record));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      auto it = found.find(rowids[from + i]);
+      if (!each(rowids[from + i], it == found.end() ? nullptr : &it->second)) return false;
+    }
+  }
+  return true;
+}
 
 // The sort key of a row: cover without sales sorts as the largest, a missing sale as 0.
 double keyOf(FigureOrder order, const Level& level, const StockPosition& position) {
@@ -152,15 +272,14 @@ struct StockFigureIndex::Figures {
     if (store.levels.size() <= slot) store.levels.resize(products.size());
     return store.levels[slot];
   }
-  void setProduct(Product& p, const Row& row) {
-    p.organization = intern(organizations, valueAt<std::string>(row, 1));
-    const auto category = valueAt<std::optional<std::string>>(row, 2);
-    p.category = category ? intern(categories, *category) : 0;
-    p.active = valueAt<std::int64_t>(row, 3) == 1;
-    p.trackStock = valueAt<std::int64_t>(row, 4) == 1;
-    p.purchasePrice = valueAt<std::int64_t>(row, 6);
-    p.sellingPrice = valueAt<std::int64_t>(row, 7);
-    p.minimumStock = valueAt<std::int64_t>(row, 8);
+  void setProduct(Product& p, const ProductRow& row) {
+    p.organization = intern(organizations, row.organizationId);
+    p.category = row.categoryId ? intern(categories, *row.categoryId) : 0;
+    p.active = row.active;
+    p.trackStock = row.trackStock;
+    p.purchasePrice = row.purchasePrice;
+    p.sellingPrice = row.sellingPrice;
+    p.minimumStock = row.minimumStock;
     p.exists = true;
   }
   void setName(Product& p, std::string_view name) {
@@ -186,14 +305,13 @@ struct StockFigureIndex::Figures {
       s.lines.insert(it, line);
     }
   }
-  // A row of kLevelColumns: the level of its store and product, when the product is known.
-  void setLevel(const Row& row) {
-    const auto product = valueAt<std::optional<std::int64_t>>(row, 2);
-    const auto slot = product ? slotOf(*product) : std::nullopt;
+  // The level of a store and product, when the product is known.
+  void setLevel(const LevelRow& row) {
+    const auto slot = row.productRowid ? slotOf(*row.productRowid) : std::nullopt;
     if (!slot) return;  // a level of no product shows nowhere
-    Level& l = level(store(valueAt<std::string>(row, 1)), *slot);
-    l.quantity = valueAt<std::int64_t>(row, 3);
-    l.averageCost = valueAt<std::int64_t>(row, 4);
+    Level& l = level(store(row.storeId), *slot);
+    l.quantity = row.quantity;
+    l.averageCost = row.averageCost;
   }
   // Each store's log in time order, after a build appended its lines.
   void sortLines() {
@@ -202,13 +320,12 @@ struct StockFigureIndex::Figures {
                        [](const Line& a, const Line& b) { return a.at < b.at; });
     }
   }
-  // A row of kLineColumns counted, when its product is known.
-  void countLine(const Row& row, LinePlacement placement) {
-    const auto slot = slotOf(valueAt<std::int64_t>(row, 1));
+  // A sale line counted, when its product is known.
+  void countLine(const LineRow& row, LinePlacement placement) {
+    const auto slot = slotOf(row.productRowid);
     if (!slot) return;
-    const Sale& s = sale(valueAt<std::int64_t>(row, 3), valueAt<std::string>(row, 4),
-                         valueAt<std::int64_t>(row, 5));
-    addLine(s.store, *slot, s.at, valueAt<std::int64_t>(row, 2), placement);
+    const Sale& s = sale(row.saleRowid, row.storeId, row.createdAt);
+    addLine(s.store, *slot, s.at, row.quantity, placement);
   }
   // The sale of row id, registered when first met.
   const Sale& sale(std::int64_t rowid, const std::string& storeId, std::int64_t at) {
@@ -297,34 +414,20 @@ void StockFigureIndex::build() {
     pending_->lines.clear();
   }
   auto f = std::make_unique<Figures>();
-  if (auto row =
-          db_.first(Stmt{"SELECT coalesce(max(rowid), 0) FROM \"sale_lines\"", {}, Method::Get})) {
-    f->countedFrom = valueAt<std::int64_t>(*row, 0);
+  if (auto counted = db_.scalar<std::int64_t>(
+          Stmt{"SELECT coalesce(max(rowid), 0) FROM \"sale_lines\"", {}, Method::Get})) {
+    f->countedFrom = *counted;
   }
-  const auto slices = [&](const char* columns, const char* key, auto&& each) {
-    for (std::int64_t after = -1;;) {
-      if (stopping_) throw std::runtime_error("the stock figure build was stopped");
-      const Rows rows = db_.execute(
-          Stmt{std::string(columns) + "WHERE " + key + " > ? ORDER BY " + key + " LIMIT ?",
-               {after, kSlice},
-               Method::All});
-      for (const Row& row : rows) {
-        after = valueAt<std::int64_t>(row, 0);
-        each(row);
-      }
-      if (static_cast<std::int64_t>(rows.size()) < kSlice) break;
-    }
-  };
 
   // Products by row id; their ids only for the name order's ties, dropped once sorted.
   std::string ids;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> idAt;
-  slices(kProductColumns, "rowid", [&](const Row& row) {
+  readInSlices<ProductRow>(db_, stopping_, [&](const ProductRow& row) {
     Product p;
-    p.rowid = valueAt<std::int64_t>(row, 0);
+    p.rowid = row.rowid;
     f->setProduct(p, row);
-    f->setName(p, valueAt<std::string>(row, 5));
-    const auto id = valueAt<std::string>(row, 9);
+    f->setName(p, row.name);
+    const std::string& id = row.id;
     idAt.emplace_back(static_cast<std::uint32_t>(ids.size()),
                       static_cast<std::uint32_t>(id.size()));
     ids += id;
@@ -342,16 +445,14 @@ void StockFigureIndex::build() {
   std::string().swap(ids);
   std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(idAt);
 
-  slices(kLevelColumns, "l.rowid", [&](const Row& row) { f->setLevel(row); });
-  slices(kSaleColumns, "rowid", [&](const Row& row) {
-    f->sale(valueAt<std::int64_t>(row, 0), valueAt<std::string>(row, 1),
-            valueAt<std::int64_t>(row, 2));
-  });
+  readInSlices<LevelRow>(db_, stopping_, [&](const LevelRow& row) { f->setLevel(row); });
+  readInSlices<SaleRow>(
+      db_, stopping_, [&](const SaleRow& row) { f->sale(row.rowid, row.storeId, row.createdAt); });
   if (afterProductsRead_) afterProductsRead_();
-  slices(kLineColumns, "sl.rowid", [&](const Row& row) {
+  readInSlices<LineRow>(db_, stopping_, [&](const LineRow& row) {
     // A line committed once the build began may name a product the products' pass never saw:
     // it is counted from its own notice, once that product has its slot.
-    if (valueAt<std::int64_t>(row, 0) <= f->countedFrom) f->countLine(row, LinePlacement::Append);
+    if (row.rowid <= f->countedFrom) f->countLine(row, LinePlacement::Append);
   });
   f->sortLines();
   f->lastLineRowid = f->countedFrom;
@@ -386,29 +487,9 @@ bool StockFigureIndex::applyPending() {
     v.erase(std::unique(v.begin(), v.end()), v.end());
   };
   for (auto* v : {&products, &levels, &sales, &lines}) unique(*v);
-  // Reads the rows of rowids in slices, calling each with the row ids asked and the rows found.
-  const auto readBack = [&](const std::vector<std::int64_t>& rowids, const char* columns,
-                            const char* key, auto&& each) {
-    for (std::size_t from = 0; from < rowids.size(); from += kReadBack) {
-      const std::size_t n = std::min(kReadBack, rowids.size() - from);
-      Stmt stmt{std::string(columns) + "WHERE " + key + " IN (" + placeholderList(n) + ")",
-                {},
-                Method::All};
-      for (std::size_t i = 0; i < n; ++i) stmt.params.emplace_back(rowids[from + i]);
-      std::map<std::int64_t, Row> found;
-      for (Row& row : db_.execute(stmt))
-        found.emplace(valueAt<std::int64_t>(row, 0), std::move(row));
-      for (std::size_t i = 0; i < n; ++i) {
-        auto it = found.find(rowids[from + i]);
-        if (!each(rowids[from + i], it == found.end() ? nullptr : &it->second)) return false;
-      }
-    }
-    return true;
-  };
-
   // Products first: levels and lines of new products find their slots.
   std::vector<std::uint32_t> moved;
-  bool ok = readBack(products, kProductColumns, "rowid", [&](std::int64_t rowid, const Row* row) {
+  bool ok = readBack<ProductRow>(db_, products, [&](std::int64_t rowid, const ProductRow* row) {
     auto slot = f.slotOf(rowid);
     if (!row) {
       // Gone (or an insert rolled back): kept out of every read.
@@ -421,10 +502,10 @@ bool StockFigureIndex::applyPending() {
       f.products.push_back(Product{.rowid = rowid});
       f.rank.push_back(0);
       slot = static_cast<std::uint32_t>(f.products.size() - 1);
-      f.setName(f.products[*slot], valueAt<std::string>(*row, 5));
+      f.setName(f.products[*slot], row->name);
       moved.push_back(*slot);
-    } else if (f.name(*slot) != valueAt<std::string>(*row, 5)) {
-      f.setName(f.products[*slot], valueAt<std::string>(*row, 5));
+    } else if (f.name(*slot) != row->name) {
+      f.setName(f.products[*slot], row->name);
       moved.push_back(*slot);
     } else if (!f.products[*slot].exists) {
       moved.push_back(*slot);  // back under a row id that was gone: its id may differ
@@ -440,10 +521,11 @@ bool StockFigureIndex::applyPending() {
     for (std::uint32_t slot : moved) out[slot] = true;
     std::erase_if(f.byName, [&](std::uint32_t slot) { return out[slot]; });
     const auto idOf = [&](std::uint32_t slot) {
-      auto row = db_.first(Stmt{"SELECT \"id\" FROM \"products\" WHERE rowid = ?",
-                                {f.products[slot].rowid},
-                                Method::Get});
-      return row ? valueAt<std::string>(*row, 0) : std::string();
+      return db_
+          .scalar<std::string>(Stmt{"SELECT \"id\" FROM \"products\" WHERE rowid = ?",
+                                    {f.products[slot].rowid},
+                                    Method::Get})
+          .value_or(std::string());
     };
     for (std::uint32_t slot : moved) {
       const std::string_view name = f.name(slot);
@@ -463,7 +545,7 @@ bool StockFigureIndex::applyPending() {
     f.renumberRanks();
   }
 
-  ok = readBack(levels, kLevelColumns, "l.rowid", [&](std::int64_t, const Row* row) {
+  ok = readBack<LevelRow>(db_, levels, [&](std::int64_t, const LevelRow* row) {
     // A deleted level row no longer says whose it was.
     if (!row) return false;
     f.setLevel(*row);
@@ -472,23 +554,22 @@ bool StockFigureIndex::applyPending() {
   if (!ok) return false;
 
   // A known sale that moved in time or store, or went, changes lines already counted.
-  ok = readBack(sales, kSaleColumns, "rowid", [&](std::int64_t rowid, const Row* row) {
+  ok = readBack<SaleRow>(db_, sales, [&](std::int64_t rowid, const SaleRow* row) {
     auto it = std::lower_bound(f.sales.begin(), f.sales.end(), rowid,
                                [](const Sale& s, std::int64_t id) { return s.rowid < id; });
     if (it == f.sales.end() || it->rowid != rowid) {
-      if (row) f.sale(rowid, valueAt<std::string>(*row, 1), valueAt<std::int64_t>(*row, 2));
+      if (row) f.sale(rowid, row->storeId, row->createdAt);
       return true;
     }
     if (!row) return false;
-    const auto store = f.storeIndex.find(valueAt<std::string>(*row, 1));
-    return store != f.storeIndex.end() && store->second == it->store &&
-           valueAt<std::int64_t>(*row, 2) == it->at;
+    const auto store = f.storeIndex.find(row->storeId);
+    return store != f.storeIndex.end() && store->second == it->store && row->createdAt == it->at;
   });
   if (!ok) return false;
 
   // Lines are only ever added: a change to one already counted needs a fresh count.
   if (!lines.empty() && lines.front() <= f.lastLineRowid) return false;
-  ok = readBack(lines, kLineColumns, "sl.rowid", [&](std::int64_t rowid, const Row* row) {
+  ok = readBack<LineRow>(db_, lines, [&](std::int64_t rowid, const LineRow* row) {
     if (!row) return true;  // rolled back, or a line of no product or sale
     f.lastLineRowid = std::max(f.lastLineRowid, rowid);
     f.countLine(*row, LinePlacement::InOrder);
@@ -537,14 +618,13 @@ std::pair<std::int64_t, std::int64_t> StockFigureIndex::nameRanks(const Figures&
   for (auto it = last; it != first;) {
     --it;
     if (!f.products[*it].exists) continue;
-    auto row = db_.first(Stmt{
+    const std::optional<std::string> id = db_.scalar<std::string>(Stmt{
         "SELECT \"id\" FROM \"products\" WHERE rowid = ?", {f.products[*it].rowid}, Method::Get});
-    if (!row) continue;
-    const std::string id = valueAt<std::string>(*row, 0);
-    if (id < productId) break;
+    if (!id) continue;
+    if (*id < productId) break;
     const std::int64_t rank = it - f.byName.begin();
     atOrPast = rank;
-    if (id > productId) past = rank;
+    if (*id > productId) past = rank;
   }
   return {atOrPast, past};
 }

@@ -11,10 +11,95 @@
 #include "services/catalog/product_queries.hpp"
 #include "store/keyset.hpp"
 #include "store/list_cursor.hpp"
-#include "store/value_codec.hpp"
 
 namespace quorvel {
 namespace {
+
+// What the facts query reads of each product it keeps.
+struct FactsRow {
+  static constexpr std::string_view kName = "StockFactsRow";
+  std::string productId;
+  std::string name;
+  std::optional<std::string> categoryId;
+  Qty minimumStock = 0;
+  Money purchasePrice = 0;
+  Money sellingPrice = 0;
+  Qty stock = 0;
+  Money averageCost = 0;
+  std::optional<std::int64_t> lastSaleAt;
+  Qty soldInWindow = 0;  // in the selling window before now
+  static constexpr auto fields() {
+    using R = FactsRow;
+    return std::tuple{field("productId", &R::productId),
+                      field("name", &R::name),
+                      field("categoryId", &R::categoryId),
+                      field("minimumStock", &R::minimumStock),
+                      field("purchasePrice", &R::purchasePrice),
+                      field("sellingPrice", &R::sellingPrice),
+                      field("stock", &R::stock),
+                      field("averageCost", &R::averageCost),
+                      field("lastSaleAt", &R::lastSaleAt),
+                      field("soldInWindow", &R::soldInWindow)};
+  }
+};
+
+// What the page query reads of each of its products: the facts and what the page shows more.
+struct PageRow {
+  static constexpr std::string_view kName = "StockPageRow";
+  FactsRow facts;
+  std::string sku;
+  std::optional<std::string> barcode;
+  std::optional<std::string> familyId;
+  std::string unit;
+  static constexpr auto fields() {
+    using R = PageRow;
+    return std::tuple{spread(&R::facts), field("sku", &R::sku), field("barcode", &R::barcode),
+                      field("familyId", &R::familyId), field("unit", &R::unit)};
+  }
+};
+
+StockFacts stockFactsOf(const FactsRow& row) {
+  StockFacts facts;
+  facts.stock = row.stock;
+  facts.averageCost = row.averageCost;
+  facts.purchasePrice = row.purchasePrice;
+  facts.sellingPrice = row.sellingPrice;
+  facts.minimumStock = row.minimumStock;
+  facts.lastSaleAt = row.lastSaleAt;
+  facts.soldLast30Days = row.soldInWindow;
+  return facts;
+}
+
+struct CategoryName {
+  static constexpr std::string_view kName = "CategoryName";
+  std::string id;
+  std::string name;
+  static constexpr auto fields() {
+    return std::tuple{field("id", &CategoryName::id), field("name", &CategoryName::name)};
+  }
+};
+
+// One store's level of a product.
+struct StoreLevel {
+  static constexpr std::string_view kName = "StoreLevel";
+  std::string productId;
+  std::string storeId;
+  Qty quantity = 0;
+  static constexpr auto fields() {
+    return std::tuple{field("productId", &StoreLevel::productId),
+                      field("storeId", &StoreLevel::storeId),
+                      field("quantity", &StoreLevel::quantity)};
+  }
+};
+
+struct ProductRowid {
+  static constexpr std::string_view kName = "ProductRowid";
+  std::int64_t rowid = 0;
+  std::string id;
+  static constexpr auto fields() {
+    return std::tuple{field("rowid", &ProductRowid::rowid), field("id", &ProductRowid::id)};
+  }
+};
 
 // What the position of a product is computed from, read for every product a query keeps.
 struct ProductFacts {
@@ -31,11 +116,11 @@ using CategoryNames = std::map<std::string, std::string>;
 // every product.
 CategoryNames readCategoryNames(Database& db, const Session& session) {
   CategoryNames names;
-  for (const Row& row :
-       db.execute(Stmt{"SELECT \"id\", \"name\" FROM \"categories\" WHERE \"organization_id\" = ?",
-                       {session.organizationId},
-                       Method::All})) {
-    names.emplace(valueAt<std::string>(row, 0), valueAt<std::string>(row, 1));
+  for (CategoryName& c : db.records<CategoryName>(
+           Stmt{"SELECT \"id\", \"name\" FROM \"categories\" WHERE \"organization_id\" = ?",
+                {session.organizationId},
+                Method::All})) {
+    names.emplace(std::move(c.id), std::move(c.name));
   }
   return names;
 }
@@ -101,23 +186,22 @@ std::vector<ProductFacts> readFacts(Database& db, const Session& session,
                                     const StockViewFilter& filter, const CategoryNames& names,
                                     std::int64_t now) {
   Sql sql(
-      "SELECT p.\"id\", p.\"name\", p.\"category_id\", p.\"minimum_stock\", "
-      "p.\"purchase_price\", p.\"selling_price\", coalesce(l.\"quantity\", 0), "
-      "coalesce(l.\"average_cost\", 0), st.last_sale_at, coalesce(st.sold, 0)");
+      "SELECT p.\"id\" AS product_id, p.\"name\", p.\"category_id\", p.\"minimum_stock\", "
+      "p.\"purchase_price\", p.\"selling_price\", coalesce(l.\"quantity\", 0) AS stock, "
+      "coalesce(l.\"average_cost\", 0) AS average_cost, st.last_sale_at, "
+      "coalesce(st.sold, 0) AS sold_in_window");
   sql.append(keptProducts(session, filter, names, true, now - kSalesWindowMs));
+  const Rows rows = db.execute(sql.stmt(Method::All));
+  const RecordReader<FactsRow> reader(rows);
   std::vector<ProductFacts> out;
-  for (const Row& row : db.execute(sql.stmt(Method::All))) {
+  out.reserve(rows.size());
+  for (const Row& row : rows) {
+    FactsRow read = reader.read(row);
     ProductFacts f;
-    f.productId = valueAt<std::string>(row, 0);
-    f.name = valueAt<std::string>(row, 1);
-    f.categoryId = valueAt<std::optional<std::string>>(row, 2);
-    f.facts.minimumStock = valueAt<std::int64_t>(row, 3);
-    f.facts.purchasePrice = valueAt<std::int64_t>(row, 4);
-    f.facts.sellingPrice = valueAt<std::int64_t>(row, 5);
-    f.facts.stock = valueAt<std::int64_t>(row, 6);
-    f.facts.averageCost = valueAt<std::int64_t>(row, 7);
-    f.facts.lastSaleAt = valueAt<std::optional<std::int64_t>>(row, 8);
-    f.facts.soldLast30Days = valueAt<std::int64_t>(row, 9);
+    f.facts = stockFactsOf(read);
+    f.productId = std::move(read.productId);
+    f.name = std::move(read.name);
+    f.categoryId = std::move(read.categoryId);
     f.position = stockPosition(f.facts, now);
     out.push_back(std::move(f));
   }
@@ -156,12 +240,13 @@ std::vector<StockViewRow> readRows(Database& db, const Session& session, const C
       "FROM \"sale_lines\" sl CROSS JOIN \"sales\" s ON s.\"id\" = sl.\"sale_id\" WHERE "
       "sl.\"product_id\" = p.\"id\" AND s.\"organization_id\" = ? AND s.\"store_id\" = ?";
   Sql sql(
-      "SELECT p.\"id\", p.\"name\", p.\"sku\", p.\"barcode\", p.\"category_id\", "
-      "p.\"family_id\", p.\"unit\", p.\"minimum_stock\", p.\"purchase_price\", "
-      "p.\"selling_price\", coalesce(l.\"quantity\", 0), coalesce(l.\"average_cost\", 0), "
-      "(SELECT max(s.\"created_at\") " +
-          sold + "), (SELECT coalesce(sum(sl.\"quantity\"), 0) " + sold +
-          " AND s.\"created_at\" >= ?) FROM \"products\" p LEFT JOIN \"stock_levels\" l ON "
+      "SELECT p.\"id\" AS product_id, p.\"name\", p.\"sku\", p.\"barcode\", "
+      "p.\"category_id\", p.\"family_id\", p.\"unit\", p.\"minimum_stock\", "
+      "p.\"purchase_price\", p.\"selling_price\", coalesce(l.\"quantity\", 0) AS stock, "
+      "coalesce(l.\"average_cost\", 0) AS average_cost, (SELECT max(s.\"created_at\") " +
+          sold + ") AS last_sale_at, (SELECT coalesce(sum(sl.\"quantity\"), 0) " + sold +
+          " AND s.\"created_at\" >= ?) AS sold_in_window FROM \"products\" p LEFT JOIN "
+          "\"stock_levels\" l ON "
           "l.\"store_id\" = ? AND l.\"product_id\" = p.\"id\" WHERE +p.\"organization_id\" = ? AND "
           "p.\"id\" IN (" +
           placeholderList(ids.size()) + ")",
@@ -170,29 +255,21 @@ std::vector<StockViewRow> readRows(Database& db, const Session& session, const C
   for (const auto& id : ids) sql.params.push_back(id);
 
   std::map<std::string, StockViewRow> byId;
-  for (const Row& row : db.execute(sql.stmt(Method::All))) {
+  for (PageRow& read : db.records<PageRow>(sql.stmt(Method::All))) {
     StockViewRow r;
-    r.productId = valueAt<std::string>(row, 0);
-    r.name = valueAt<std::string>(row, 1);
-    r.sku = valueAt<std::string>(row, 2);
-    r.barcode = valueAt<std::optional<std::string>>(row, 3);
-    r.categoryId = valueAt<std::optional<std::string>>(row, 4);
+    r.position = stockPosition(stockFactsOf(read.facts), now);
+    r.productId = std::move(read.facts.productId);
+    r.name = std::move(read.facts.name);
+    r.sku = std::move(read.sku);
+    r.barcode = std::move(read.barcode);
+    r.categoryId = std::move(read.facts.categoryId);
     r.categoryName = categoryNameOf(names, r.categoryId);
-    r.familyId = valueAt<std::optional<std::string>>(row, 5);
-    r.unit = valueAt<std::string>(row, 6);
-    r.minimumStock = valueAt<std::int64_t>(row, 7);
-    r.sellingPrice = valueAt<std::int64_t>(row, 9);
-    r.stock = valueAt<std::int64_t>(row, 10);
-    r.lastSaleAt = valueAt<std::optional<std::int64_t>>(row, 12);
-    StockFacts facts;
-    facts.stock = r.stock;
-    facts.averageCost = valueAt<std::int64_t>(row, 11);
-    facts.purchasePrice = valueAt<std::int64_t>(row, 8);
-    facts.sellingPrice = r.sellingPrice;
-    facts.minimumStock = r.minimumStock;
-    facts.lastSaleAt = r.lastSaleAt;
-    facts.soldLast30Days = valueAt<std::int64_t>(row, 13);
-    r.position = stockPosition(facts, now);
+    r.familyId = std::move(read.familyId);
+    r.unit = std::move(read.unit);
+    r.minimumStock = read.facts.minimumStock;
+    r.sellingPrice = read.facts.sellingPrice;
+    r.stock = read.facts.stock;
+    r.lastSaleAt = read.facts.lastSaleAt;
     byId.emplace(r.productId, std::move(r));
   }
 
@@ -204,10 +281,9 @@ std::vector<StockViewRow> readRows(Database& db, const Session& session, const C
           placeholderList(ids.size()) + ")",
       {session.organizationId, session.organizationId});
   for (const auto& id : ids) levels.params.push_back(id);
-  for (const Row& row : db.execute(levels.stmt(Method::All))) {
-    auto it = byId.find(valueAt<std::string>(row, 0));
-    if (it != byId.end())
-      it->second.byStore[valueAt<std::string>(row, 1)] = valueAt<std::int64_t>(row, 2);
+  for (StoreLevel& level : db.records<StoreLevel>(levels.stmt(Method::All))) {
+    auto it = byId.find(level.productId);
+    if (it != byId.end()) it->second.byStore[std::move(level.storeId)] = level.quantity;
   }
 
   std::vector<StockViewRow> rows;
@@ -219,18 +295,11 @@ std::vector<StockViewRow> readRows(Database& db, const Session& session, const C
 }
 
 std::vector<StockViewStore> readStores(Database& db, const Session& session) {
-  std::vector<StockViewStore> stores;
-  for (const Row& row : db.execute(Stmt{
-           "SELECT \"id\", \"code\", \"name\" FROM \"stores\" WHERE \"organization_id\" = ? AND "
-           "\"active\" = 1 ORDER BY \"code\"",
-           {session.organizationId},
-           Method::All})) {
-    StockViewStore store{valueAt<std::string>(row, 0), valueAt<std::string>(row, 1),
-                         valueAt<std::string>(row, 2)};
-    store.current = store.id == session.storeId;
-    stores.push_back(std::move(store));
-  }
-  return stores;
+  return db.records<StockViewStore>(
+      Stmt{"SELECT \"id\", \"code\", \"name\", \"id\" = ? AS \"current\" FROM \"stores\" WHERE "
+           "\"organization_id\" = ? AND \"active\" = 1 ORDER BY \"code\"",
+           {session.storeId, session.organizationId},
+           Method::All});
 }
 
 // The category filter as the figures apply it: the same products categoryCondition keeps.
@@ -269,9 +338,7 @@ std::vector<std::string> idsOfRowids(Database& db, const std::vector<std::int64_
             Method::All};
   for (std::int64_t rowid : rowids) stmt.params.emplace_back(rowid);
   std::map<std::int64_t, std::string> byRowid;
-  for (const Row& row : db.execute(stmt)) {
-    byRowid.emplace(valueAt<std::int64_t>(row, 0), valueAt<std::string>(row, 1));
-  }
+  for (ProductRowid& p : db.records<ProductRowid>(stmt)) byRowid.emplace(p.rowid, std::move(p.id));
   std::vector<std::string> ids;
   for (std::int64_t rowid : rowids) {
     if (auto it = byRowid.find(rowid); it != byRowid.end()) ids.push_back(it->second);
@@ -416,7 +483,7 @@ StockViewPage StockViewService::overview(const Session& session, const StockView
     // last page costs what the first does.
     Sql count("SELECT count(*)");
     count.append(keptProducts(session, filter, names, false, 0));
-    page.total = valueAt<std::int64_t>(db_.execute(count.stmt(Method::Get)).at(0), 0);
+    page.total = db_.scalar<std::int64_t>(count.stmt(Method::Get)).value();
     const Order direction = sort.descending ? Order::Desc : Order::Asc;
     const std::vector<SqlKey> keys = {{Sql("p.\"name\""), direction}, {Sql("p.\"id\""), direction}};
     Sql sql("SELECT p.\"id\"");
@@ -424,9 +491,7 @@ StockViewPage StockViewService::overview(const Session& session, const StockView
     if (after) sql.append(" AND ").append(keysetAfter(keys, {after->name, after->productId}));
     sql.append(" ORDER BY ").append(keysetOrderBy(keys));
     sql.append(Sql(" LIMIT ?", {limit + 1}));
-    for (const Row& row : db_.execute(sql.stmt(Method::All))) {
-      ids.push_back(valueAt<std::string>(row, 0));
-    }
+    ids = db_.scalars<std::string>(sql.stmt(Method::All));
   } else {
     std::vector<ProductFacts> facts = readFacts(db_, session, filter, names, now);
     if (filter.status) {

@@ -16,13 +16,17 @@
 
 namespace quorvel {
 
-// A scanned or typed code for the cart as the till holds it.
+// A scanned or typed code, as the scanner or the keyboard sent it, for the cart as the till
+// holds it; the prefix the device's scanner sends before each code comes off when present.
 struct CartScanRequest {
   static constexpr std::string_view kName = "CartScanRequest";
   std::string code{};
+  std::optional<std::string> prefix{};
   CheckoutRequest cart{};
   static constexpr auto fields() {
-    return std::tuple{field("code", &CartScanRequest::code), field("cart", &CartScanRequest::cart)};
+    return std::tuple{field("code", &CartScanRequest::code),
+                      field("prefix", &CartScanRequest::prefix),
+                      field("cart", &CartScanRequest::cart)};
   }
 };
 
@@ -44,6 +48,9 @@ struct CartAddRequest {
 // of that cart answers why).
 struct CartAddition {
   static constexpr std::string_view kName = "CartAddition";
+  // A scan's code once normalised, as it was looked up: empty when the scan held nothing but
+  // the prefix. Absent for a product chosen by id.
+  std::optional<std::string> code{};
   std::optional<ProductWithStock> product{};
   // The index of the product's line among the cart's lines once added: an existing line it
   // grew, or the new last one.
@@ -52,8 +59,9 @@ struct CartAddition {
   std::optional<CartQuote> quote{};
   static constexpr auto fields() {
     using R = CartAddition;
-    return std::tuple{field("product", &R::product), field("line", &R::line),
-                      amountField("quantity", &R::quantity), field("quote", &R::quote)};
+    return std::tuple{field("code", &R::code), field("product", &R::product),
+                      field("line", &R::line), amountField("quantity", &R::quantity),
+                      field("quote", &R::quote)};
   }
 };
 

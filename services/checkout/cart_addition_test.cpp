@@ -78,6 +78,25 @@ TEST_F(CartAdditionTest, UnknownCodesAnswerNothingAndUnpricedCartsAnswerNoQuote)
   EXPECT_FALSE(added.quote);
 }
 
+TEST_F(CartAdditionTest, AScanLosesTheScannersPrefixAndAnswersTheCodeItLookedUp) {
+  const CheckoutRequest cart{.lines = {line(olives, 500)}};
+  const CartAddition found =
+      checkout.scan(cashier, {.code = "PFX-" + tea.sku + "\r", .prefix = "PFX-", .cart = cart});
+  ASSERT_TRUE(found.product);
+  EXPECT_EQ(found.product->product.id, tea.id);
+  EXPECT_EQ(found.code, tea.sku);
+
+  // A burst of nothing but the prefix holds no code; an unknown one comes back as read.
+  const CartAddition empty = checkout.scan(cashier, {.code = "PFX-", .prefix = "PFX-"});
+  EXPECT_EQ(empty.code, "");
+  EXPECT_FALSE(empty.product);
+  const CartAddition unknown = checkout.scan(cashier, {.code = "\t&\xC3\xA9\"'(\n"});
+  EXPECT_EQ(unknown.code, "12345");
+  EXPECT_FALSE(unknown.product);
+  // Chosen by id, there is no code to answer.
+  EXPECT_FALSE(checkout.add(cashier, {.productId = tea.id}).code);
+}
+
 TEST_F(CartAdditionTest, RefusesWhatCannotGoIntoACart) {
   const auto archived = product("Ancien");
   products.setActive(owner, archived.id, false);

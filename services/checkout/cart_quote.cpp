@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/credit_check.hpp"
 #include "core/permissions.hpp"
 #include "core/product_unit.hpp"
+#include "services/customers/customer_balance.hpp"
 #include "services/loyalty/loyalty_service.hpp"
 #include "services/promotions/promotion_service.hpp"
 #include "store/query.hpp"
@@ -188,6 +190,60 @@ CartQuote quoteOf(const PricedSale& sale, const CartProducts& products) {
         withinMoneyRange([&] { return redeemValue(quote.maxRedeemable, sale.loyalty->settings); });
   }
   return quote;
+}
+
+Settlement settleTenders(Money totalDue, const std::vector<TenderRequest>& tenders) {
+  std::vector<Tender> given;
+  for (const TenderRequest& t : tenders) given.push_back({t.method, t.amount});
+  return withinMoneyRange([&] { return settlePayments(totalDue, given); });
+}
+
+void assertCreditPart(Database& db, const Session& session,
+                      const std::optional<rows::Customer>& customer, const Settlement& settlement) {
+  Money credit = 0;
+  for (const Payment& p : settlement.payments) {
+    if (p.method == PaymentMethod::Credit) credit += p.amount;
+  }
+  if (credit <= 0) return;
+  assertCan(session, "pos.sell_on_credit");
+  if (!customer) {
+    throw DomainError(ErrorCode::Validation, "Choose the customer for a sale on credit");
+  }
+  if (!customer->active) {
+    throw DomainError(ErrorCode::CreditNotAllowed, customer->name + " is inactive");
+  }
+  assertCreditAllowed(customer->name, customerBalance(db, session.organizationId, customer->id),
+                      customer->creditLimit, credit);
+}
+
+TenderSettlement settlementQuote(Database& db, const Session& session,
+                                 const std::optional<rows::Customer>& customer, Money totalDue,
+                                 const std::vector<TenderRequest>& tenders) {
+  TenderSettlement quote;
+  try {
+    const Settlement settlement = settleTenders(totalDue, tenders);
+    quote.change = settlement.change;
+    for (const Payment& p : settlement.payments) {
+      if (p.method == PaymentMethod::Credit) quote.onAccount += p.amount;
+    }
+    assertCreditPart(db, session, customer, settlement);
+  } catch (const DomainError& refused) {
+    quote.refusal = PaymentRefusal{refused.errorCode(), refused.message()};
+    if (refused.errorCode() == ErrorCode::InsufficientPayment) {
+      // Falling short names what is missing; without any tender all of it is.
+      quote.missing =
+          refused.details().is_object() ? refused.details().value("missing", totalDue) : totalDue;
+    }
+  }
+  return quote;
+}
+
+CustomerCredit customerCredit(Database& db, const Session& session,
+                              const rows::Customer& customer) {
+  const Money balance = customerBalance(db, session.organizationId, customer.id);
+  return {.balance = balance,
+          .limit = customer.creditLimit,
+          .available = creditAvailable(balance, customer.creditLimit)};
 }
 
 }  // namespace quorvel

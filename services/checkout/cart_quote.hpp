@@ -75,6 +75,26 @@ PricedSale priceSale(Database& db, const Session& session, const StoreContext& c
 // The figures of a priced sale as the till shows them.
 CartQuote quoteOf(const PricedSale& sale, const CartProducts& products);
 
+// The tenders settled against the amount due (settlePayments), a figure beyond the money range
+// read as VALIDATION.
+Settlement settleTenders(Money totalDue, const std::vector<TenderRequest>& tenders);
+
+// Checkout's checks of the part a settlement puts on credit, when there is one:
+// pos.sell_on_credit (FORBIDDEN); VALIDATION "Choose the customer for a sale on credit";
+// CREDIT_NOT_ALLOWED "<name> is inactive"; then assertCreditAllowed with the balance read now.
+void assertCreditPart(Database& db, const Session& session,
+                      const std::optional<rows::Customer>& customer, const Settlement& settlement);
+
+// The tenders against the total as checkout would take them: the change, what is missing, the
+// part on account, and the refusal of the first payment check that fails (settlement, then
+// credit) instead of its DomainError.
+TenderSettlement settlementQuote(Database& db, const Session& session,
+                                 const std::optional<rows::Customer>& customer, Money totalDue,
+                                 const std::vector<TenderRequest>& tenders);
+
+// The customer's account now: balance, limit and the credit still available under it.
+CustomerCredit customerCredit(Database& db, const Session& session, const rows::Customer& customer);
+
 // Runs a pricing step, turning a figure beyond the money range into VALIDATION "Amount is out
 // of range" (the rules treat it as a programming error; here it comes from the till).
 template <typename F>

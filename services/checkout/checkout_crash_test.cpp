@@ -15,6 +15,7 @@
 #include "core/uuid.hpp"
 #include "host/testing/temp_database.hpp"
 #include "services/checkout/testing/selling_fixture.hpp"
+#include "store/read_records.hpp"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,7 @@ namespace quorvel {
 namespace {
 
 std::int64_t scalar(HostDatabase& db, const std::string& sql) {
-  return valueAt<std::int64_t>(db.execute({sql, {}, Method::Get}).at(0), 0);
+  return readScalar<std::int64_t>(db.execute({sql, {}, Method::Get})).value();
 }
 
 // A shop with a few products (one untracked, one sold by weight), a customer and an open
@@ -81,7 +82,7 @@ CheckoutRequest randomCart(std::mt19937_64& rng, const Shop& shop) {
 
 // Every sale whole: its lines, payments, movements, cash, outbox and audit records all there.
 void expectWholeSales(HostDatabase& db) {
-  EXPECT_EQ(db.execute({"PRAGMA integrity_check", {}, Method::Get})[0][0], Value("ok"));
+  EXPECT_EQ(readScalar<std::string>(db.execute({"PRAGMA integrity_check", {}, Method::Get})), "ok");
   const std::int64_t sales = scalar(db, "SELECT count(*) FROM sales");
   EXPECT_EQ(scalar(db, "SELECT COALESCE(MAX(receipt_seq), 0) FROM sales"), sales);
   EXPECT_EQ(scalar(db, "SELECT count(DISTINCT receipt_number) FROM sales"), sales);

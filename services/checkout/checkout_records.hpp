@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/error_code.hpp"
 #include "core/money.hpp"
 #include "core/payment_settlement.hpp"
 #include "core/record_fields.hpp"
@@ -121,6 +122,49 @@ struct QuotedLine {
   }
 };
 
+// Why checkout would refuse the tenders as given: the code and message of its first failing
+// payment check (a short or excessive payment, credit refused or beyond the limit).
+struct PaymentRefusal {
+  static constexpr std::string_view kName = "PaymentRefusal";
+  ErrorCode code = ErrorCode::InsufficientPayment;
+  std::string message{};
+  bool operator==(const PaymentRefusal&) const = default;
+  static constexpr auto fields() {
+    return std::tuple{field("code", &PaymentRefusal::code),
+                      field("message", &PaymentRefusal::message)};
+  }
+};
+
+// The tenders sent with the cart, settled against its total as checkout settles them.
+struct TenderSettlement {
+  static constexpr std::string_view kName = "TenderSettlement";
+  Money change = 0;                         // handed back, in cash
+  Money missing = 0;                        // still to pay when the tenders fall short
+  Money onAccount = 0;                      // put on the customer's account
+  std::optional<PaymentRefusal> refusal{};  // none: checkout takes these tenders
+  bool operator==(const TenderSettlement&) const = default;
+  static constexpr auto fields() {
+    using R = TenderSettlement;
+    return std::tuple{field("change", &R::change), field("missing", &R::missing),
+                      field("onAccount", &R::onAccount), field("refusal", &R::refusal)};
+  }
+};
+
+// The account of the sale's customer as it stands: what is owed, the limit, and what may still
+// go on account (none: no limit).
+struct CustomerCredit {
+  static constexpr std::string_view kName = "CustomerCredit";
+  Money balance = 0;
+  std::optional<Money> limit{};
+  std::optional<Money> available{};
+  bool operator==(const CustomerCredit&) const = default;
+  static constexpr auto fields() {
+    return std::tuple{field("balance", &CustomerCredit::balance),
+                      field("limit", &CustomerCredit::limit),
+                      field("available", &CustomerCredit::available)};
+  }
+};
+
 // The figures that will be recorded if the cart is paid now.
 struct CartQuote {
   static constexpr std::string_view kName = "CartQuote";
@@ -137,6 +181,9 @@ struct CartQuote {
   // they are worth: what the till offers to redeem (0 without customer or programme).
   std::int64_t maxRedeemable = 0;
   Money maxRedeemableValue = 0;
+  // The cart's tenders against the total (no tender: the whole total is missing).
+  TenderSettlement payment{};
+  std::optional<CustomerCredit> credit{};  // with a customer
   bool operator==(const CartQuote&) const = default;
   static constexpr auto fields() {
     using R = CartQuote;
@@ -150,7 +197,9 @@ struct CartQuote {
                       field("redeemedValue", &R::redeemedValue),
                       field("pointsEarned", &R::pointsEarned),
                       field("maxRedeemable", &R::maxRedeemable),
-                      field("maxRedeemableValue", &R::maxRedeemableValue)};
+                      field("maxRedeemableValue", &R::maxRedeemableValue),
+                      field("payment", &R::payment),
+                      field("credit", &R::credit)};
   }
 };
 

@@ -2,15 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/credit_check.hpp"
 #include "core/permissions.hpp"
 #include "core/product_unit.hpp"
+#include "core/scan_normalization.hpp"
 #include "core/stock_rules.hpp"
 #include "core/uuid.hpp"
 #include "services/catalog/product_queries.hpp"
 #include "services/checkout/cart_quote.hpp"
 #include "services/checkout/sale_document.hpp"
-#include "services/customers/customer_balance.hpp"
 #include "services/identity/setup_service.hpp"
 #include "services/register/register_service.hpp"
 #include "store/atomic_write.hpp"
@@ -22,19 +21,32 @@
 namespace quorvel {
 namespace {
 
+// What a retry reads back of the sale recorded before.
+struct RecordedSale {
+  static constexpr std::string_view kName = "RecordedSale";
+  std::string receiptNumber;
+  Money total = 0;
+  Money changeGiven = 0;
+  static constexpr auto fields() {
+    return std::tuple{field("receiptNumber", &RecordedSale::receiptNumber),
+                      field("total", &RecordedSale::total),
+                      field("changeGiven", &RecordedSale::changeGiven)};
+  }
+};
+
 // The sale already recorded under the id, as a retry gets it back.
 std::optional<CheckoutResult> recordedSale(Database& db, const Session& session,
                                            const std::string& saleId) {
-  const auto row =
-      db.first(Stmt{"SELECT \"receipt_number\", \"total\", \"change_given\" FROM "
-                    "\"sales\" WHERE \"id\" = ? AND \"organization_id\" = ?",
-                    {saleId, session.organizationId},
-                    Method::Get});
-  if (!row) return std::nullopt;
+  const auto sale = db.firstRecord<RecordedSale>(
+      Stmt{"SELECT \"receipt_number\", \"total\", \"change_given\" FROM "
+           "\"sales\" WHERE \"id\" = ? AND \"organization_id\" = ?",
+           {saleId, session.organizationId},
+           Method::Get});
+  if (!sale) return std::nullopt;
   return CheckoutResult{.saleId = saleId,
-                        .receiptNumber = valueAt<std::string>(*row, 0),
-                        .total = valueAt<std::int64_t>(*row, 1),
-                        .change = valueAt<std::int64_t>(*row, 2),
+                        .receiptNumber = sale->receiptNumber,
+                        .total = sale->total,
+                        .change = sale->changeGiven,
                         .duplicate = true};
 }
 
@@ -58,30 +70,6 @@ void assertStockForCart(const StoreContext& context, const CheckoutRequest& requ
     assertStockAvailable(product.name, level == stock.end() ? 0 : level->second.quantity,
                          requested[id], context.store.allowNegativeStock);
   }
-}
-
-std::vector<Tender> tendersOf(const CheckoutRequest& request) {
-  std::vector<Tender> tenders;
-  for (const auto& t : request.tenders) tenders.push_back({t.method, t.amount});
-  return tenders;
-}
-
-void assertCreditPart(const Session& session, Database& db,
-                      const std::optional<rows::Customer>& customer, const Settlement& settlement) {
-  Money credit = 0;
-  for (const Payment& p : settlement.payments) {
-    if (p.method == PaymentMethod::Credit) credit += p.amount;
-  }
-  if (credit <= 0) return;
-  assertCan(session, "pos.sell_on_credit");
-  if (!customer) {
-    throw DomainError(ErrorCode::Validation, "Choose the customer for a sale on credit");
-  }
-  if (!customer->active) {
-    throw DomainError(ErrorCode::CreditNotAllowed, customer->name + " is inactive");
-  }
-  assertCreditAllowed(customer->name, customerBalance(db, session.organizationId, customer->id),
-                      customer->creditLimit, credit);
 }
 
 }  // namespace
@@ -120,16 +108,16 @@ CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutR
 
   const PricedSale priced = priceSale(writer_, session, context, request, products, customer,
                                       promotions_.running(session, now));
-  const Settlement settlement =
-      withinMoneyRange([&] { return settlePayments(priced.cart.total, tendersOf(request)); });
-  assertCreditPart(session, writer_, customer, settlement);
+  const Settlement settlement = settleTenders(priced.cart.total, request.tenders);
+  assertCreditPart(writer_, session, customer, settlement);
 
   const std::string saleId = request.saleId.value_or(uuidv7(now));
   const SaleDocument document = saleDocument(
       session, saleId, {context, products, stock, priced, settlement, openRegister, customer}, now);
+  const SaleBatch batch = saleBatch(session, context, document, settlement, now);
   std::vector<Rows> results;
   try {
-    results = writer_.executeBatch(saleBatch(session, context, document, settlement, now));
+    results = writer_.executeBatch(batch.statements());
   } catch (const std::exception& e) {
     // The register closed meanwhile: what the store requires now decides, as for a late sale.
     if (registerClosedMeanwhile(e) && !retried) return checkout(session, request, true);
@@ -141,7 +129,7 @@ CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutR
   }
 
   CheckoutResult result{.saleId = saleId,
-                        .receiptNumber = valueAt<std::string>(results.at(1).at(0), 0),
+                        .receiptNumber = batch.receiptNumber(results),
                         .total = priced.cart.total,
                         .change = settlement.change};
   if (priced.loyalty) {
@@ -162,16 +150,23 @@ CartQuote CheckoutService::quote(const Session& session, const CheckoutRequest& 
   assertPricingPermissions(session, request, products);
   std::optional<rows::Customer> customer;
   if (request.customerId) customer = loadCartCustomer(db_, session, *request.customerId);
-  return quoteOf(priceSale(db_, session, context, request, products, customer,
-                           promotions_.running(session, now)),
-                 products);
+  const PricedSale priced = priceSale(db_, session, context, request, products, customer,
+                                      promotions_.running(session, now));
+  CartQuote quote = quoteOf(priced, products);
+  quote.payment = settlementQuote(db_, session, customer, priced.cart.total, request.tenders);
+  if (customer) quote.credit = customerCredit(db_, session, *customer);
+  return quote;
 }
 
 CartAddition CheckoutService::scan(const Session& session, const CartScanRequest& request) {
   assertCan(session, "pos.sell");
-  auto product = findProductByCode(db_, session, request.code);
-  if (!product) return {};
-  return place(session, *product, std::nullopt, request.cart);
+  const std::string code =
+      normalizeScan(request.code, {.prefix = request.prefix ? *request.prefix : "", .suffix = ""});
+  auto product = findProductByCode(db_, session, code);
+  CartAddition addition =
+      product ? place(session, *product, std::nullopt, request.cart) : CartAddition{};
+  addition.code = code;
+  return addition;
 }
 
 CartAddition CheckoutService::add(const Session& session, const CartAddRequest& request) {

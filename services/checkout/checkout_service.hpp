@@ -27,12 +27,14 @@ class CheckoutService {
   CheckoutResult checkout(const Session& session, const CheckoutRequest& request);
 
   // pos.sell (and the discount permissions, as checkout): the figures checkout would record
-  // for the cart now, without stock, register, tender or credit checks. An empty cart prices
-  // at zero.
+  // for the cart now, without stock or register checks. The tenders are settled as checkout
+  // settles them and a refusal of theirs (short, excessive, credit) is answered, not thrown;
+  // with a customer the account's credit comes too. An empty cart prices at zero.
   CartQuote quote(const Session& session, const CheckoutRequest& request);
 
-  // pos.sell: the active product the code names, put into the cart (placeInCart) and the cart
-  // quoted with it; a measured product is answered alone, for the till to ask its weight.
+  // pos.sell: the active product the code names once normalised (normalizeScan, the prefix
+  // given removed), put into the cart (placeInCart) and the cart quoted with it; a measured
+  // product is answered alone, for the till to ask its weight. The normalised code comes back.
   // Nothing but pos.sell is refused here: a cart that no longer prices answers without quote.
   CartAddition scan(const Session& session, const CartScanRequest& request);
 

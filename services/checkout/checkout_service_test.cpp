@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/testing/domain_error_of.hpp"
+#include "services/checkout/cart_quote.hpp"
 #include "services/checkout/testing/selling_fixture.hpp"
 #include "store/testing/interposing_driver.hpp"
 
@@ -224,6 +225,142 @@ TEST_F(Checkout, QuoteAnswersTheFiguresCheckoutRecords) {
     EXPECT_EQ(quote.lines[i].discount, lines[i].discount);
   }
   EXPECT_EQ(checkout.quote(cashier, {}), CartQuote{});
+}
+
+TEST_F(Checkout, QuoteSettlesTheTendersAsCheckoutTakesThem) {
+  registers.open(owner, {});
+  const std::string capped = customer("Plafond", 10000);
+  const std::string cashOnly = customer("Comptant", 0);
+  const struct {
+    const char* name;
+    std::optional<std::string> customerId;
+    std::vector<TenderRequest> tenders;
+    TenderSettlement expected;
+  } cases[] = {
+      {"cash with change", {}, {cash(20000)}, {.change = 8000}},
+      {"card and cash", {}, {card(6000), cash(10000)}, {.change = 4000}},
+      {"card short",
+       {},
+       {card(7000)},
+       {.missing = 5000,
+        .refusal =
+            PaymentRefusal{ErrorCode::InsufficientPayment, "Payment does not cover the total"}}},
+      {"no tender",
+       {},
+       {},
+       {.missing = 12000,
+        .refusal = PaymentRefusal{ErrorCode::InsufficientPayment, "No payment provided"}}},
+      {"card above the total",
+       {},
+       {card(13000)},
+       {.refusal = PaymentRefusal{ErrorCode::OverpaymentNonCash,
+                                  "Card or credit payments cannot exceed the amount due"}}},
+      {"credit without customer",
+       {},
+       {credit(12000)},
+       {.onAccount = 12000,
+        .refusal =
+            PaymentRefusal{ErrorCode::Validation, "Choose the customer for a sale on credit"}}},
+      {"credit for a cash-only customer",
+       cashOnly,
+       {credit(12000)},
+       {.onAccount = 12000,
+        .refusal = PaymentRefusal{ErrorCode::CreditNotAllowed, "Comptant cannot buy on credit"}}},
+      {"credit within the limit", capped, {cash(3000), credit(9000)}, {.onAccount = 9000}},
+      {"credit beyond the limit",
+       capped,
+       {cash(1000), credit(11000)},
+       {.onAccount = 11000,
+        .refusal =
+            PaymentRefusal{ErrorCode::CreditLimitExceeded, "Credit limit exceeded for Plafond"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CheckoutRequest cart{
+        .customerId = c.customerId, .lines = {line(dates)}, .tenders = c.tenders};
+    const TenderSettlement quoted = checkout.quote(owner, cart).payment;
+    EXPECT_EQ(quoted, c.expected);
+    // Checkout takes exactly the tenders the quote takes, and refuses the others alike.
+    if (!quoted.refusal) {
+      EXPECT_EQ(checkout.checkout(owner, cart).change, quoted.change);
+    } else {
+      const DomainError refused = domainError([&] { checkout.checkout(owner, cart); });
+      EXPECT_EQ(refused.errorCode(), quoted.refusal->code);
+      EXPECT_EQ(refused.message(), quoted.refusal->message);
+    }
+  }
+  // The account as it stands after the sale within the limit; no customer, no account.
+  const CheckoutRequest cart{.customerId = capped, .lines = {line(dates)}};
+  EXPECT_EQ(checkout.quote(owner, cart).credit,
+            (CustomerCredit{.balance = 9000, .limit = 10000, .available = 1000}));
+  EXPECT_EQ(checkout.quote(owner, {.lines = {line(dates)}}).credit, std::nullopt);
+  EXPECT_EQ(checkout.quote(owner, {.customerId = customer("Libre"), .lines = {line(dates)}}).credit,
+            (CustomerCredit{.balance = 0, .limit = std::nullopt, .available = std::nullopt}));
+}
+
+TEST_F(Checkout, ThePaymentDialogsFiguresAreTheSettlementOfTheirTenders) {
+  registers.open(owner, {});
+  const std::string owing = customer("Doit 8000", 10000);
+  checkout.checkout(owner, {.customerId = owing,
+                            .lines = {{.productId = tea.id, .quantity = 1000, .unitPrice = 8000}},
+                            .tenders = {credit(8000)}});
+  const rows::Customer withDebt = loadCartCustomer(db, owner, owing);
+  const rows::Customer unlimited = loadCartCustomer(db, owner, customer("Sans plafond"));
+  const rows::Customer cashOnly = loadCartCustomer(db, owner, customer("Comptant", 0));
+  const struct {
+    const char* name;
+    Money total;
+    std::optional<rows::Customer> customer;
+    std::vector<TenderRequest> tenders;
+    Money change, missing, onAccount;
+    const char* refusal;
+  } cases[] = {
+      {"mixed card 600 cash 500", 1000, {}, {card(600), cash(500)}, 100, 0, 0, nullptr},
+      {"card short of the total", 1000, {}, {card(999)}, 0, 1, 0, "INSUFFICIENT_PAYMENT"},
+      {"card of the total", 1000, {}, {card(1000)}, 0, 0, 0, nullptr},
+      {"cash short", 1000, {}, {cash(999)}, 0, 1, 0, "INSUFFICIENT_PAYMENT"},
+      {"cash of the total", 1000, {}, {cash(1000)}, 0, 0, 0, nullptr},
+      {"card above the total", 1000, {}, {card(1200)}, 0, 0, 0, "OVERPAYMENT_NON_CASH"},
+      {"cash short of 4099", 4099, {}, {cash(2000)}, 0, 2099, 0, "INSUFFICIENT_PAYMENT"},
+      {"cash above 4099", 4099, {}, {cash(5000)}, 901, 0, 0, nullptr},
+      {"card short of 4099", 4099, {}, {card(1000)}, 0, 3099, 0, "INSUFFICIENT_PAYMENT"},
+      {"nothing typed", 4099, {}, {}, 0, 4099, 0, "INSUFFICIENT_PAYMENT"},
+      {"a total of 0 without tender", 0, {}, {}, 0, 0, 0, nullptr},
+      {"2001 on 8000 owed of 10000",
+       5000,
+       withDebt,
+       {cash(2999), credit(2001)},
+       0,
+       0,
+       2001,
+       "CREDIT_LIMIT_EXCEEDED"},
+      {"2000 on 8000 owed of 10000",
+       5000,
+       withDebt,
+       {cash(3000), credit(2000)},
+       0,
+       0,
+       2000,
+       nullptr},
+      {"no limit", 5000, unlimited, {credit(5000)}, 0, 0, 5000, nullptr},
+      {"limit 0, part on account",
+       5000,
+       cashOnly,
+       {cash(4000), credit(1000)},
+       0,
+       0,
+       1000,
+       "CREDIT_NOT_ALLOWED"},
+      {"limit 0, all in cash", 5000, cashOnly, {cash(5000)}, 0, 0, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TenderSettlement s = settlementQuote(db, owner, c.customer, c.total, c.tenders);
+    EXPECT_EQ(s.change, c.change);
+    EXPECT_EQ(s.missing, c.missing);
+    EXPECT_EQ(s.onAccount, c.onAccount);
+    EXPECT_EQ(s.refusal ? enumName(s.refusal->code) : "", c.refusal ? c.refusal : "");
+  }
 }
 
 TEST_F(Checkout, QuoteOffersThePointsTheTotalBeforeLoyaltyAllows) {

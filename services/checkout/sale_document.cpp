@@ -11,6 +11,7 @@
 #include "store/device_counters.hpp"
 #include "store/outbox_event.hpp"
 #include "store/query.hpp"
+#include "store/read_records.hpp"
 #include "store/record_json.hpp"
 
 namespace quorvel {
@@ -29,7 +30,22 @@ nlohmann::json paymentsJson(const Settlement& settlement) {
   return out;
 }
 
+// What the sale's insert answers.
+struct AssignedReceipt {
+  static constexpr std::string_view kName = "AssignedReceipt";
+  std::string receiptNumber;
+  static constexpr auto fields() {
+    return std::tuple{field("receiptNumber", &AssignedReceipt::receiptNumber)};
+  }
+};
+
 }  // namespace
+
+std::string SaleBatch::receiptNumber(const std::vector<Rows>& results) const {
+  const auto assigned = readFirstRecord<AssignedReceipt>(results.at(numberedSale_));
+  if (!assigned) throw std::logic_error("the sale's insert answered no receipt number");
+  return assigned->receiptNumber;
+}
 
 SaleDocument saleDocument(const Session& session, const std::string& saleId, const SaleFacts& facts,
                           std::int64_t now) {
@@ -123,9 +139,8 @@ SaleDocument saleDocument(const Session& session, const std::string& saleId, con
   return doc;
 }
 
-std::vector<Stmt> saleBatch(const Session& session, const StoreContext& context,
-                            const SaleDocument& doc, const Settlement& settlement,
-                            std::int64_t now) {
+SaleBatch saleBatch(const Session& session, const StoreContext& context, const SaleDocument& doc,
+                    const Settlement& settlement, std::int64_t now) {
   const Sql receiptSeq = counterValue(session.deviceId, kReceiptCounter);
   const Sql receiptNumber = documentNumberSql("", context.store.code, context.device.code,
                                               session.deviceId, kReceiptCounter);
@@ -133,6 +148,7 @@ std::vector<Stmt> saleBatch(const Session& session, const StoreContext& context,
   std::vector<Stmt> batch;
   batch.reserve(doc.movements.size() * 2 + 10);
   batch.push_back(incrementCounter(session.deviceId, kReceiptCounter));
+  const std::size_t numberedSale = batch.size();
   batch.push_back(insert(doc.sale)
                       .computed(&rows::Sale::receiptSeq, receiptSeq)
                       .computed(&rows::Sale::receiptNumber, receiptNumber)
@@ -167,7 +183,7 @@ std::vector<Stmt> saleBatch(const Session& session, const StoreContext& context,
                             .now = now}));
   if (doc.redeemed) batch.push_back(insert(*doc.redeemed));
   if (doc.earned) batch.push_back(insert(*doc.earned));
-  return batch;
+  return SaleBatch(std::move(batch), numberedSale);
 }
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/payment_settlement.hpp"
@@ -43,10 +44,23 @@ struct SaleFacts {
 SaleDocument saleDocument(const Session& session, const std::string& saleId, const SaleFacts& facts,
                           std::int64_t now);
 
+// The statements of a sale's batch, and which of them answers the receipt number it assigns.
+class SaleBatch {
+ public:
+  SaleBatch(std::vector<Stmt> statements, std::size_t numberedSale)
+      : statements_(std::move(statements)), numberedSale_(numberedSale) {}
+  const std::vector<Stmt>& statements() const { return statements_; }
+  // The receipt number the batch assigned, from the results of running statements().
+  std::string receiptNumber(const std::vector<Rows>& results) const;
+
+ private:
+  std::vector<Stmt> statements_;
+  std::size_t numberedSale_;
+};
+
 // Counter, sale (answering its receipt number), lines, payments, movements with their levels,
 // cash, audit, outbox, points: the sale's batch in the order it must run.
-std::vector<Stmt> saleBatch(const Session& session, const StoreContext& context,
-                            const SaleDocument& document, const Settlement& settlement,
-                            std::int64_t now);
+SaleBatch saleBatch(const Session& session, const StoreContext& context,
+                    const SaleDocument& document, const Settlement& settlement, std::int64_t now);
 
 }  // namespace quorvel

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "store/value_codec.hpp"
-
 namespace quorvel {
 
 Sql customerBalanceSql(const Sql& organizationId, const Sql& customerId) {
@@ -27,8 +25,7 @@ Money customerBalance(Database& db, std::string_view organizationId, std::string
   Sql query("SELECT ");
   query.append(customerBalanceSql(Sql("?", {std::string(organizationId)}),
                                   Sql("?", {std::string(customerId)})));
-  const Rows rows = db.execute(query.stmt(Method::Get));
-  return rows.empty() ? 0 : valueAt<std::int64_t>(rows.front(), 0);
+  return db.scalar<std::int64_t>(query.stmt(Method::Get)).value_or(0);
 }
 
 }  // namespace quorvel

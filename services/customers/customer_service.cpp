@@ -37,14 +37,19 @@ Sql customersWithBalanceSelect() {
     out.append(quoteIdentifier(Customer::kTable) + "." + quoteIdentifier(name) + ", ");
   }
   out.append(customerBalanceSql(col(&Customer::organizationId), col(&Customer::id)));
-  return out.append(" FROM \"customers\"");
+  return out.append(" AS balance FROM \"customers\"");
 }
 
-CustomerWithBalance customerWithBalanceFromRow(Row row) {
-  const Money balance = valueAt<std::int64_t>(row, columnCount<Customer>());
-  row.pop_back();
-  return withBalance(recordFromRow<Customer>(row), balance);
-}
+// A row of customersWithBalanceSelect.
+struct CustomerBalanceRow {
+  static constexpr std::string_view kName = "CustomerBalanceRow";
+  Customer customer;
+  Money balance = 0;
+  static constexpr auto fields() {
+    return std::tuple{spread(&CustomerBalanceRow::customer),
+                      field("balance", &CustomerBalanceRow::balance)};
+  }
+};
 
 // UPDATE of every column but the id, the organization and the creation time.
 Stmt updateCustomerRow(const Customer& row) {
@@ -212,8 +217,8 @@ ListPage<CustomerWithBalance> CustomerService::search(const Session& session,
       .append(walked.orderBy());
 
   std::vector<CustomerWithBalance> found;
-  for (Row& row : db_.execute(query.stmt(Method::All))) {
-    found.push_back(customerWithBalanceFromRow(std::move(row)));
+  for (const CustomerBalanceRow& row : db_.records<CustomerBalanceRow>(query.stmt(Method::All))) {
+    found.push_back(withBalance(row.customer, row.balance));
   }
   return order.finish(std::move(found), limit);
 }
@@ -224,29 +229,25 @@ CustomerWithBalance CustomerService::get(const Session& session, const CustomerI
   query.append(" WHERE ")
       .append(inOrg<Customer>(session) && eq(&Customer::id, request.customerId))
       .append(" LIMIT 1");
-  auto row = db_.first(query.stmt(Method::Get));
+  auto row = db_.firstRecord<CustomerBalanceRow>(query.stmt(Method::Get));
   if (!row) throw customerNotFound();
-  return customerWithBalanceFromRow(std::move(*row));
+  return withBalance(row->customer, row->balance);
 }
 
 CustomerStatement CustomerService::history(const Session& session,
                                            const CustomerIdRequest& request) {
   CustomerStatement statement{get(session, request), {}, {}};
-  const Rows sales = db_.execute(Stmt{
+  statement.sales = db_.records<StatementSale>(Stmt{
       "SELECT \"s\".\"id\", \"s\".\"receipt_number\", \"s\".\"created_at\", \"s\".\"total\", "
       "COALESCE((SELECT SUM(\"p\".\"amount\") FROM \"payments\" AS \"p\" WHERE \"p\".\"sale_id\" "
-      "= \"s\".\"id\" AND \"p\".\"method\" = 'CREDIT'), 0), COALESCE((SELECT "
+      "= \"s\".\"id\" AND \"p\".\"method\" = 'CREDIT'), 0) AS on_credit, COALESCE((SELECT "
       "SUM(\"r\".\"total_refund\") FROM \"returns\" AS \"r\" WHERE \"r\".\"sale_id\" = "
-      "\"s\".\"id\" AND \"r\".\"refund_method\" = 'CREDIT'), 0) FROM \"sales\" AS \"s\" WHERE "
+      "\"s\".\"id\" AND \"r\".\"refund_method\" = 'CREDIT'), 0) AS refunded_to_account FROM "
+      "\"sales\" AS \"s\" WHERE "
       "\"s\".\"organization_id\" = ? AND \"s\".\"customer_id\" = ? ORDER BY \"s\".\"created_at\" "
       "DESC, \"s\".rowid DESC LIMIT ?",
       {session.organizationId, request.customerId, kStatementSales},
       Method::All});
-  for (const Row& row : sales) {
-    statement.sales.push_back({valueAt<std::string>(row, 0), valueAt<std::string>(row, 1),
-                               valueAt<std::int64_t>(row, 2), valueAt<std::int64_t>(row, 3),
-                               valueAt<std::int64_t>(row, 4), valueAt<std::int64_t>(row, 5)});
-  }
   statement.payments = db_.all(select<CustomerPayment>()
                                    .where(inOrg<CustomerPayment>(session) &&
                                           eq(&CustomerPayment::customerId, request.customerId))

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "core/secret_hash.hpp"
 #include "services/clock.hpp"
-#include "services/identity/secret_hash.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {

@@ -15,11 +15,7 @@ namespace {
 class DemoSeedTest : public ::testing::Test, protected testing::IdentityFixture {
  protected:
   std::vector<std::string> texts(const std::string& sql) {
-    std::vector<std::string> out;
-    for (const Row& row : db.execute({sql, {}, Method::All})) {
-      out.push_back(valueAt<std::string>(row, 0));
-    }
-    return out;
+    return db.scalars<std::string>({sql, {}, Method::All});
   }
 };
 

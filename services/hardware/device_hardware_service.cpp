@@ -2,17 +2,18 @@
 
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
-#include "hardware/drivers/hardware_profile_json.hpp"
 #include "hardware/labels/label_geometry.hpp"
 #include "services/catalog/product_queries.hpp"
 #include "services/hardware/cash_drawer.hpp"
 #include "services/hardware/label_batch.hpp"
 #include "services/identity/setup_service.hpp"
+#include "services/settings/setting_store.hpp"
 #include "services/settings/settings_service.hpp"
 #include "store/atomic_write.hpp"
 #include "store/query.hpp"
 #include "store/rows/selling.hpp"
 #include "store/tenant_filter.hpp"
+#include "store/record_codec.hpp"
 
 namespace quorvel {
 
@@ -51,9 +52,7 @@ void validateProfile(const HardwareProfile& p) {
 }  // namespace
 
 HardwareProfile loadHardwareProfile(Database& db, const Session& session) {
-  SettingsService settings(db);
-  return hardwareProfileFromJson(settings.get(session, SettingScope::Device, kHardwareSettingKey,
-                                              hardwareProfileJson(HardwareProfile{})));
+  return storedRecord<HardwareProfile>(db, session, SettingScope::Device, kHardwareSettingKey);
 }
 
 DeviceHardwareService::DeviceHardwareService(Database& db, PrintHost host, Clock clock)
@@ -68,8 +67,7 @@ HardwareProfile DeviceHardwareService::setProfile(const Session& session,
   assertCan(session, "hardware.manage");
   validateProfile(request.profile);
   SettingsService(db_, clock_)
-      .set(session, SettingScope::Device, kHardwareSettingKey,
-           hardwareProfileJson(request.profile));
+      .set(session, SettingScope::Device, kHardwareSettingKey, writeJson(request.profile));
   return request.profile;
 }
 
@@ -138,11 +136,11 @@ PrintResult DeviceHardwareService::printLabels(const Session& session,
 
   std::vector<ProductLabel> labels;
   for (const LabelItem& item : request.items) {
-    auto row = db_.first(productByIdStmt(session, item.productId));
-    if (!row) {
+    auto found = findProductById(db_, session, item.productId);
+    if (!found) {
       throw DomainError(ErrorCode::NotFound, "Product not found", {{"productId", item.productId}});
     }
-    rows::Product product = productWithStockFromRow(*row).product;
+    rows::Product product = std::move(found->product);
     if ((!product.barcode || product.barcode->empty()) && product.sku.empty()) {
       throw DomainError(ErrorCode::Validation, "Product has no barcode or SKU to print",
                         {{"productId", item.productId}});

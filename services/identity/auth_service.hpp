@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/secret_hash.hpp"
 #include "core/session.hpp"
 #include "services/clock.hpp"
 #include "services/identity/identity_records.hpp"
-#include "services/identity/secret_hash.hpp"
 #include "services/identity/sign_in_lockout.hpp"
 #include "store/database.hpp"
 

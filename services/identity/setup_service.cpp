@@ -15,6 +15,7 @@
 #include "store/audit_entry.hpp"
 #include "store/outbox_event.hpp"
 #include "store/query.hpp"
+#include "store/record_codec.hpp"
 #include "store/record_json.hpp"
 #include "store/rows/sync.hpp"
 #include "store/text_normalization.hpp"
@@ -27,14 +28,6 @@ const std::vector<std::string> kInitialCounters = {"receipt", "return", "sku", "
 
 DomainError alreadySetUp() {
   return DomainError(ErrorCode::Duplicate, "This device is already set up");
-}
-
-std::string memberText(const nlohmann::json& object, const char* name) {
-  auto it = object.find(name);
-  if (it == object.end() || !it->is_string()) {
-    throw std::runtime_error(std::string("damaged device identity: no text member ") + name);
-  }
-  return it->get<std::string>();
 }
 
 }  // namespace
@@ -146,9 +139,7 @@ DeviceIdentity SetupService::createBusiness(const SetupRequest& request) {
 }
 
 nlohmann::json deviceIdentityJson(const DeviceIdentity& identity) {
-  return {{"organizationId", identity.organizationId},
-          {"storeId", identity.storeId},
-          {"deviceId", identity.deviceId}};
+  return writeJson(identity);
 }
 
 std::optional<DeviceIdentity> getDeviceIdentity(Database& db) {
@@ -157,8 +148,13 @@ std::optional<DeviceIdentity> getDeviceIdentity(Database& db) {
   if (!entry) return std::nullopt;
   nlohmann::json value = nlohmann::json::parse(entry->value, nullptr, false);
   if (!value.is_object()) throw std::runtime_error("damaged device identity: not a JSON object");
-  return DeviceIdentity{memberText(value, "organizationId"), memberText(value, "storeId"),
-                        memberText(value, "deviceId")};
+  // Read strictly: an identity with a member missing would name no business at all. Every
+  // member is text, so a member that fails is one that is not text.
+  try {
+    return readRecord<DeviceIdentity>(value);
+  } catch (const RecordReadError& e) {
+    throw std::runtime_error("damaged device identity: no text member " + e.path());
+  }
 }
 
 StoreContext loadStoreContext(Database& db, const DeviceIdentity& tenant) {

@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/secret_hash.hpp"
 #include "core/session.hpp"
 #include "services/clock.hpp"
 #include "services/identity/identity_records.hpp"
-#include "services/identity/secret_hash.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {

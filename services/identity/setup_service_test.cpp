@@ -9,6 +9,7 @@
 #include "core/domain_error.hpp"
 #include "services/identity/testing/identity_fixture.hpp"
 #include "store/query.hpp"
+#include "store/record_codec.hpp"
 #include "store/rows/sync.hpp"
 
 namespace quorvel {
@@ -234,6 +235,37 @@ TEST_F(SetupTest, ASecondSetupIsRefusedAndWritesNothing) {
   EXPECT_EQ(e.message(), "This device is already set up");
   EXPECT_EQ(count("SELECT count(*) FROM organizations"), 1);
   EXPECT_EQ(count("SELECT count(*) FROM audit_logs"), 1);
+}
+
+TEST_F(SetupTest, ADamagedDeviceIdentityIsNeverReadAsSomeOtherBusiness) {
+  const DeviceIdentity identity = setup.createBusiness(request());
+  struct Case {
+    const char* stored;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"[]", "damaged device identity: not a JSON object"},
+      {R"({"organizationId":"o","storeId":"s"})",
+       "damaged device identity: no text member deviceId"},
+      {R"({"organizationId":7,"storeId":"s","deviceId":"d"})",
+       "damaged device identity: no text member organizationId"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    db.execute({"UPDATE sync_state SET value = ? WHERE key = ?",
+                {std::string(c.stored), std::string(kDeviceIdentityKey)},
+                Method::Run});
+    try {
+      getDeviceIdentity(db);
+      ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  db.execute({"UPDATE sync_state SET value = ? WHERE key = ?",
+              {writeJson(identity).dump(), std::string(kDeviceIdentityKey)},
+              Method::Run});
+  EXPECT_EQ(getDeviceIdentity(db), identity);
 }
 
 TEST_F(SetupTest, StoreContextRefusesRowsOfAnotherTenant) {

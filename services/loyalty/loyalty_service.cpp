@@ -8,6 +8,7 @@
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"
 #include "store/outbox_event.hpp"
+#include "store/record_codec.hpp"
 #include "store/record_json.hpp"
 #include "store/tenant_filter.hpp"
 
@@ -17,18 +18,17 @@ using rows::Customer;
 using rows::LoyaltyEntry;
 
 LoyaltySettings loyaltyConfig(Database& db, const Session& session) {
-  const auto stored = storedSetting(db, session, SettingScope::Organization, kLoyaltySettingKey);
-  return loyaltySettingsFromJson(stored ? stored->dump() : std::string());
+  return storedRecord(db, session, SettingScope::Organization, kLoyaltySettingKey, DEFAULT_LOYALTY);
 }
 
 std::int64_t loyaltyBalance(Database& db, std::string_view organizationId,
                             std::string_view customerId) {
-  const Rows rows = db.execute(Stmt{
-      "SELECT COALESCE(SUM(\"points\"), 0) FROM \"loyalty_entries\" WHERE \"organization_id\" = ? "
-      "AND \"customer_id\" = ?",
-      {std::string(organizationId), std::string(customerId)},
-      Method::Get});
-  return rows.empty() ? 0 : valueAt<std::int64_t>(rows.front(), 0);
+  return db
+      .scalar<std::int64_t>(Stmt{"SELECT COALESCE(SUM(\"points\"), 0) FROM \"loyalty_entries\" "
+                                 "WHERE \"organization_id\" = ? AND \"customer_id\" = ?",
+                                 {std::string(organizationId), std::string(customerId)},
+                                 Method::Get})
+      .value_or(0);
 }
 
 LoyaltyEntry loyaltyEntryRow(const Session& session, std::string_view customerId,
@@ -59,8 +59,8 @@ LoyaltySettings LoyaltyService::getSettings(const Session& session) {
 void LoyaltyService::saveSettings(const Session& session, const LoyaltySettings& settings) {
   assertCan(session, "settings.manage");
   assertValidLoyaltySettings(settings);
-  writeSetting(db_, session, SettingScope::Organization, kLoyaltySettingKey,
-               loyaltySettingsToJson(settings), clock_());
+  writeSetting(db_, session, SettingScope::Organization, kLoyaltySettingKey, writeJson(settings),
+               clock_());
 }
 
 LoyaltyBalance LoyaltyService::balance(const Session& session, const CustomerIdRequest& request) {

@@ -63,6 +63,32 @@ TEST_F(Loyalty, SettingsAreTheDefaultsUntilSavedThenTheStoredRecord) {
   EXPECT_EQ(loyalty.getSettings(owner), DEFAULT_LOYALTY);
 }
 
+TEST_F(Loyalty, StoredSettingsOverlayTheDefaults) {
+  loyalty.saveSettings(owner, DEFAULT_LOYALTY);
+  auto stored = [&](const std::string& text) {
+    db.execute({"UPDATE settings SET value = ? WHERE key = 'loyalty'", {text}, Method::Run});
+    return loyalty.getSettings(cashier);
+  };
+  EXPECT_EQ(stored(""), DEFAULT_LOYALTY);
+  EXPECT_EQ(stored("{not json"), DEFAULT_LOYALTY);
+  EXPECT_EQ(stored("[1,2]"), DEFAULT_LOYALTY);
+
+  LoyaltySettings expected = DEFAULT_LOYALTY;
+  expected.enabled = true;
+  expected.pointValue = 50;
+  EXPECT_EQ(stored(R"({"enabled":true,"pointValue":50})"), expected);
+  // Fields of the wrong type keep their default, and so do numbers no screen can hold
+  // exactly; members this version does not know are ignored.
+  EXPECT_EQ(stored(R"({"enabled":true,"pointValue":50,"minRedeem":"x","amountPerPoint":2.5,)"
+                   R"("tiers":[1,2]})"),
+            expected);
+  EXPECT_EQ(stored(R"({"enabled":true,"pointValue":50,"minRedeem":9007199254740993})"), expected);
+
+  const LoyaltySettings custom{true, 5000, 25, 10};
+  loyalty.saveSettings(owner, custom);
+  EXPECT_EQ(loyalty.getSettings(cashier), custom);
+}
+
 TEST_F(Loyalty, RefusedSettingsWriteNothing) {
   const auto before = writes();
   for (const LoyaltySettings& bad :

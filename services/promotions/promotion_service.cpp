@@ -23,6 +23,35 @@ namespace {
 
 using rows::Product;
 
+// Where a product of the cart sits, as promotions by category and family see it.
+struct ProductPlacement {
+  static constexpr std::string_view kName = "ProductPlacement";
+  std::string id;
+  std::string organizationId;
+  std::optional<std::string> categoryId;
+  std::optional<std::string> familyId;
+  static constexpr auto fields() {
+    return std::tuple{field("id", &ProductPlacement::id),
+                      field("organizationId", &ProductPlacement::organizationId),
+                      field("categoryId", &ProductPlacement::categoryId),
+                      field("familyId", &ProductPlacement::familyId)};
+  }
+};
+
+// Figures of the active promotions that any write to them changes.
+struct ActivePromotionFigures {
+  static constexpr std::string_view kName = "ActivePromotionFigures";
+  std::int64_t count = 0;
+  std::int64_t updatedSum = 0;
+  std::int64_t rowidSum = 0;
+  std::int64_t lastUpdated = 0;
+  static constexpr auto fields() {
+    using R = ActivePromotionFigures;
+    return std::tuple{field("count", &R::count), field("updatedSum", &R::updatedSum),
+                      field("rowidSum", &R::rowidSum), field("lastUpdated", &R::lastUpdated)};
+  }
+};
+
 constexpr std::int64_t kLastMinuteOfDay = 24 * 60 - 1;
 
 DomainError invalid(const char* message) {
@@ -183,12 +212,11 @@ std::vector<PromotionDiscount> cartDiscounts(Database& db, const Session& sessio
   };
   std::map<std::string, Placement, std::less<>> placements;
   bool anyCategory = false;
-  for (const Row& row : db.execute(query.stmt(Method::All))) {
-    if (valueAt<std::string>(row, 1) != session.organizationId) continue;
-    Placement placement{valueAt<std::optional<std::string>>(row, 2),
-                        valueAt<std::optional<std::string>>(row, 3)};
+  for (ProductPlacement& row : db.records<ProductPlacement>(query.stmt(Method::All))) {
+    if (row.organizationId != session.organizationId) continue;
+    Placement placement{std::move(row.categoryId), std::move(row.familyId)};
     anyCategory = anyCategory || placement.categoryId.has_value();
-    placements.emplace(valueAt<std::string>(row, 0), std::move(placement));
+    placements.emplace(std::move(row.id), std::move(placement));
   }
   const auto chains = anyCategory ? categoryChains(db, session.organizationId)
                                   : std::map<std::string, std::vector<std::string>>{};
@@ -317,16 +345,17 @@ std::shared_ptr<const std::vector<Promotion>> PromotionService::activePromotions
     const Session& session) {
   // Any write to an active promotion changes its updated_at, and pausing or adding one the
   // count, so these figures tell whether the decoded list still holds.
-  const Rows figures = db_.execute(
-      Stmt{"SELECT count(*), COALESCE(sum(\"updated_at\"), 0), COALESCE(sum(rowid), 0), "
-           "COALESCE(max(\"updated_at\"), 0) FROM \"promotions\" WHERE \"organization_id\" = ? "
-           "AND \"active\" = 1",
-           {session.organizationId},
-           Method::Get});
-  ActiveSignature signature{};
-  for (std::size_t i = 0; i < signature.size(); ++i) {
-    signature[i] = valueAt<std::int64_t>(figures.at(0), i);
-  }
+  const ActivePromotionFigures figures =
+      db_
+          .firstRecord<ActivePromotionFigures>(Stmt{
+              "SELECT count(*) AS count, COALESCE(sum(\"updated_at\"), 0) AS updated_sum, "
+              "COALESCE(sum(rowid), 0) AS rowid_sum, COALESCE(max(\"updated_at\"), 0) AS "
+              "last_updated FROM \"promotions\" WHERE \"organization_id\" = ? AND \"active\" = 1",
+              {session.organizationId},
+              Method::Get})
+          .value();
+  const ActiveSignature signature{figures.count, figures.updatedSum, figures.rowidSum,
+                                  figures.lastUpdated};
   {
     std::lock_guard lock(cacheMutex_);
     if (cache_ && cache_->organizationId == session.organizationId &&

@@ -80,12 +80,12 @@ SaleReceiptInput readSaleReceipt(Database& db, const Session& session, const std
         if (e.kind != "RETURN") loyalty.netPoints += e.points;
       }
       // The balance is the sum of every entry of the customer, read as it is now.
-      const Row balance = db.first({"SELECT COALESCE(SUM(points), 0) FROM loyalty_entries "
-                                    "WHERE organization_id = ? AND customer_id = ?",
-                                    {session.organizationId, *sale.customerId},
-                                    Method::Get})
-                              .value();
-      loyalty.balance = std::get<std::int64_t>(balance.at(0));
+      loyalty.balance = db.scalar<std::int64_t>({"SELECT COALESCE(SUM(points), 0) FROM "
+                                                 "loyalty_entries WHERE organization_id = ? AND "
+                                                 "customer_id = ?",
+                                                 {session.organizationId, *sale.customerId},
+                                                 Method::Get})
+                            .value();
       in.loyalty = loyalty;
     }
   }

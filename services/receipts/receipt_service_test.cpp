@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/testing/domain_error_of.hpp"
-#include "hardware/drivers/hardware_profile_json.hpp"
 #include "hardware/escpos/receipt_streams.hpp"
 #include "services/hardware/device_hardware_service.hpp"
 #include "services/receipts/testing/receipt_fixture.hpp"

@@ -88,18 +88,32 @@ bool registerClosedMeanwhile(const std::exception& error) {
          std::string_view(error.what()).find("cash_movements.session_id") != std::string_view::npos;
 }
 
+namespace {
+
+// The sum of one type of the session's movements.
+struct MovementSum {
+  static constexpr std::string_view kName = "MovementSum";
+  std::string type;
+  Money sum = 0;
+  static constexpr auto fields() {
+    return std::tuple{field("type", &MovementSum::type), field("sum", &MovementSum::sum)};
+  }
+};
+
+}  // namespace
+
 RegisterSummary registerSummary(Database& db, const Session& session,
                                 std::string_view registerSessionId) {
   // One grouped pass over the session's movements (a covering index keeps it off the table).
-  const Rows rows = db.execute(
-      Stmt{"SELECT \"type\", SUM(\"amount\") FROM \"cash_movements\" WHERE \"session_id\" = ? AND "
-           "\"organization_id\" = ? AND \"store_id\" = ? GROUP BY \"type\"",
+  const auto sums = db.records<MovementSum>(
+      Stmt{"SELECT \"type\", SUM(\"amount\") AS sum FROM \"cash_movements\" WHERE \"session_id\" "
+           "= ? AND \"organization_id\" = ? AND \"store_id\" = ? GROUP BY \"type\"",
            {std::string(registerSessionId), session.organizationId, session.storeId},
            Method::All});
   RegisterSummary summary;
-  for (const Row& row : rows) {
-    const auto type = enumFromName<CashMovementType>(valueAt<std::string>(row, 0));
-    const Money sum = valueAt<std::int64_t>(row, 1);
+  for (const MovementSum& row : sums) {
+    const auto type = enumFromName<CashMovementType>(row.type);
+    const Money sum = row.sum;
     if (!type) continue;  // a type this version does not know moves no cash it can account for
     switch (*type) {
       case CashMovementType::Opening:

@@ -13,6 +13,20 @@ namespace quorvel {
 
 namespace {
 
+// What the sale's returns took back of one of its lines.
+struct ReturnedLine {
+  static constexpr std::string_view kName = "ReturnedLine";
+  std::string saleLineId;
+  Qty quantity = 0;
+  Money refund = 0;
+  Money tax = 0;
+  static constexpr auto fields() {
+    return std::tuple{field("saleLineId", &ReturnedLine::saleLineId),
+                      field("quantity", &ReturnedLine::quantity),
+                      field("refund", &ReturnedLine::refund), field("tax", &ReturnedLine::tax)};
+  }
+};
+
 SaleReach singleSaleReach(const Session& session) {
   return can(session, "return.override") ? SaleReach::Everyone : saleReach(session);
 }
@@ -74,31 +88,29 @@ SaleDetail saleDetailOf(Database& db, const Session& session, rows::Sale sale) {
                  .orderBy(&rows::Return::createdAt)
                  .orderBy(Sql("rowid")));
   if (!detail.returns.empty()) {
-    const Rows sums =
-        db.execute(Stmt{"SELECT rl.\"sale_line_id\", SUM(rl.\"quantity\"), SUM(rl.\"refund\"), "
-                        "SUM(rl.\"tax\") FROM \"return_lines\" rl JOIN \"returns\" r ON r.\"id\" = "
-                        "rl.\"return_id\" WHERE r.\"sale_id\" = ? AND r.\"organization_id\" = ? "
-                        "GROUP BY rl.\"sale_line_id\"",
-                        {sale.id, session.organizationId},
-                        Method::All});
-    for (const Row& row : sums) {
-      const auto lineId = valueAt<std::string>(row, 0);
+    const auto sums = db.records<ReturnedLine>(
+        Stmt{"SELECT rl.\"sale_line_id\", SUM(rl.\"quantity\") AS quantity, SUM(rl.\"refund\") "
+             "AS refund, SUM(rl.\"tax\") AS tax FROM \"return_lines\" rl JOIN \"returns\" r ON "
+             "r.\"id\" = rl.\"return_id\" WHERE r.\"sale_id\" = ? AND r.\"organization_id\" = ? "
+             "GROUP BY rl.\"sale_line_id\"",
+             {sale.id, session.organizationId},
+             Method::All});
+    for (const ReturnedLine& returned : sums) {
       for (SaleDetailLine& line : detail.lines) {
-        if (line.line.id != lineId) continue;
-        line.returnedQuantity = valueAt<std::int64_t>(row, 1);
-        line.refunded = valueAt<std::int64_t>(row, 2);
-        line.refundedTax = valueAt<std::int64_t>(row, 3);
+        if (line.line.id != returned.saleLineId) continue;
+        line.returnedQuantity = returned.quantity;
+        line.refunded = returned.refund;
+        line.refundedTax = returned.tax;
       }
     }
   }
-  detail.printCount = valueAt<std::int64_t>(
-      db.execute(Stmt{"SELECT count(*) FROM \"receipt_prints\" WHERE \"organization_id\" = ? AND "
-                      "\"document_type\" = 'SALE' AND \"document_id\" = ? AND \"status\" = "
-                      "'PRINTED'",
-                      {session.organizationId, sale.id},
-                      Method::Get})
-          .at(0),
-      0);
+  detail.printCount =
+      db.scalar<std::int64_t>(
+            Stmt{"SELECT count(*) FROM \"receipt_prints\" WHERE \"organization_id\" = ? AND "
+                 "\"document_type\" = 'SALE' AND \"document_id\" = ? AND \"status\" = 'PRINTED'",
+                 {session.organizationId, sale.id},
+                 Method::Get})
+          .value();
   detail.sale = std::move(sale);
   return detail;
 }

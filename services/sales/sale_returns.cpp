@@ -27,6 +27,26 @@
 namespace quorvel {
 namespace {
 
+// What the return's insert answers.
+struct AssignedReturn {
+  static constexpr std::string_view kName = "AssignedReturn";
+  std::string returnNumber;
+  static constexpr auto fields() {
+    return std::tuple{field("returnNumber", &AssignedReturn::returnNumber)};
+  }
+};
+
+// Points the sale earned, and what its returns took back of them.
+struct SalePoints {
+  static constexpr std::string_view kName = "SalePoints";
+  std::int64_t earned = 0;
+  std::int64_t takenBack = 0;
+  static constexpr auto fields() {
+    return std::tuple{field("earned", &SalePoints::earned),
+                      field("takenBack", &SalePoints::takenBack)};
+  }
+};
+
 constexpr const char* kReturnCounter = "return";
 // A cashier takes back his own sales of the last day without a manager.
 constexpr std::int64_t kReturnWindowMs = 86'400'000;
@@ -90,15 +110,17 @@ Sql stillReturnable(const std::vector<ReturnedLine>& lines) {
 // at today's rate, never more than the sale earned less what earlier returns took.
 std::int64_t pointsToTakeBack(Database& db, const Session& session, const rows::Sale& sale,
                               Money totalRefund) {
-  const Row sums = db.execute(Stmt{"SELECT COALESCE(SUM(CASE WHEN \"kind\" = 'EARN' THEN "
-                                   "\"points\" END), 0), COALESCE(-SUM(CASE WHEN \"kind\" = "
-                                   "'RETURN' THEN \"points\" END), 0) FROM \"loyalty_entries\" "
-                                   "WHERE \"organization_id\" = ? AND \"sale_id\" = ?",
-                                   {session.organizationId, sale.id},
-                                   Method::Get})
-                       .at(0);
-  const std::int64_t earned = valueAt<std::int64_t>(sums, 0);
-  const std::int64_t takenBack = valueAt<std::int64_t>(sums, 1);
+  const SalePoints points =
+      db.firstRecord<SalePoints>(
+            Stmt{"SELECT COALESCE(SUM(CASE WHEN \"kind\" = 'EARN' THEN \"points\" END), 0) AS "
+                 "earned, COALESCE(-SUM(CASE WHEN \"kind\" = 'RETURN' THEN \"points\" END), 0) AS "
+                 "taken_back FROM \"loyalty_entries\" WHERE \"organization_id\" = ? AND "
+                 "\"sale_id\" = ?",
+                 {session.organizationId, sale.id},
+                 Method::Get})
+          .value();
+  const std::int64_t earned = points.earned;
+  const std::int64_t takenBack = points.takenBack;
   LoyaltySettings settings = loyaltyConfig(db, session);
   settings.enabled = true;  // points earned while the programme ran are taken back all the same
   return std::max<std::int64_t>(0,
@@ -249,9 +271,10 @@ ReturnResult SalesService::createReturn(const Session& session, const ReturnRequ
     returnedLines(saleDetailOf(writer_, session, sale), request);
     throw;
   }
-  return {.returnId = ret.id,
-          .returnNumber = valueAt<std::string>(results.at(returnIndex).at(0), 0),
-          .totalRefund = totalRefund};
+  return {
+      .returnId = ret.id,
+      .returnNumber = readFirstRecord<AssignedReturn>(results.at(returnIndex)).value().returnNumber,
+      .totalRefund = totalRefund};
 }
 
 }  // namespace quorvel

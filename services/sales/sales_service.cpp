@@ -47,9 +47,9 @@ ListPage<SaleListEntry> SalesService::list(const Session& session, const SaleLis
 
   Sql query(
       "SELECT s.\"id\", s.\"receipt_number\", s.\"created_at\", s.\"total\", "
-      "COALESCE(u.\"name\", ''), "
-      "(SELECT COALESCE(SUM(quantity), 0) FROM sale_lines WHERE sale_id = s.id), "
-      "(SELECT COALESCE(SUM(total_refund), 0) FROM returns WHERE sale_id = s.id) "
+      "COALESCE(u.\"name\", '') AS cashier_name, "
+      "(SELECT COALESCE(SUM(quantity), 0) FROM sale_lines WHERE sale_id = s.id) AS item_count, "
+      "(SELECT COALESCE(SUM(total_refund), 0) FROM returns WHERE sale_id = s.id) AS refunded "
       "FROM \"sales\" s LEFT JOIN \"users\" u ON u.\"id\" = s.\"cashier_id\" "
       "WHERE s.\"organization_id\" = ? AND s.\"store_id\" = ?",
       {session.organizationId, session.storeId});
@@ -64,17 +64,7 @@ ListPage<SaleListEntry> SalesService::list(const Session& session, const SaleLis
   }
   query.append(" AND ").append(page.condition()).append(page.orderByAndLimit());
 
-  std::vector<SaleListEntry> entries;
-  for (const Row& row : db_.execute(query.stmt(Method::All))) {
-    entries.push_back({.id = valueAt<std::string>(row, 0),
-                       .receiptNumber = valueAt<std::string>(row, 1),
-                       .createdAt = valueAt<std::int64_t>(row, 2),
-                       .total = valueAt<std::int64_t>(row, 3),
-                       .cashierName = valueAt<std::string>(row, 4),
-                       .itemCount = valueAt<std::int64_t>(row, 5),
-                       .refunded = valueAt<std::int64_t>(row, 6)});
-  }
-  return newest.finish(std::move(entries), limit);
+  return newest.finish(db_.records<SaleListEntry>(query.stmt(Method::All)), limit);
 }
 
 std::optional<rows::Sale> SalesService::findByReceiptNumber(const Session& session,

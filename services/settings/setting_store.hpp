@@ -1,5 +1,6 @@
 // Named settings of a business, a store or a device: reading the stored JSON value of a key
-// and writing one as a batch that carries its audit and outbox records.
+// (as it is, or as a record over its defaults) and writing one as a batch that carries its
+// audit and outbox records.
 #pragma once
 
 #include <array>
@@ -12,8 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/enum_names.hpp"
+#include "core/record_fields.hpp"
 #include "core/session.hpp"
 #include "store/database.hpp"
+#include "store/record_codec.hpp"
 
 namespace quorvel {
 
@@ -36,6 +39,17 @@ std::string settingScopeId(const Session& session, SettingScope scope);
 // stored text is not JSON.
 std::optional<nlohmann::json> storedSetting(Database& db, const Session& session,
                                             SettingScope scope, std::string_view key);
+
+// The record stored under the key, over its defaults. A setting may have been written by an
+// older or newer version, or damaged, and must never stop the program: no row, text that is
+// not JSON or not an object give the defaults, and each member that is absent or of another
+// type keeps its default (the record codec's stored reading).
+template <FieldRecord R>
+R storedRecord(Database& db, const Session& session, SettingScope scope, std::string_view key,
+               const R& defaults = R{}) {
+  const std::optional<nlohmann::json> stored = storedSetting(db, session, scope, key);
+  return stored ? readStoredRecord<R>(*stored, defaults) : defaults;
+}
 
 // Stores the value under the key (insert, or replace the value of the existing row) in one
 // batch with the audit record SETTINGS_CHANGED (old and new values) and the outbox record

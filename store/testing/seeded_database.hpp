@@ -37,7 +37,7 @@ struct SeededDatabase {
   }
 
   std::int64_t count(const std::string& sql) {
-    return valueAt<std::int64_t>(db.execute({sql, {}, Method::Get}).at(0), 0);
+    return db.scalar<std::int64_t>({sql, {}, Method::Get}).value();
   }
 };
 

@@ -261,6 +261,15 @@ test('in Arabic the till mirrors, amounts keep their digits and the same sale co
   const box = await payButton.boundingBox();
   assert.ok(box && box.y + box.height <= 640, 'the cash button is on screen at 1024×640');
   assert.ok(box.height >= 44, 'the cash button is a touch target');
+  // Every till action is in view without scrolling the side panel, and is a touch target.
+  const panelOverflow = await page
+    .locator('.pos__side')
+    .evaluate((e) => e.scrollHeight - e.clientHeight);
+  assert.ok(panelOverflow <= 0, 'the side panel does not scroll at 1024×640');
+  for (const button of await page.locator('.pos__side button, .pos__cart-foot button').all()) {
+    const b = await button.boundingBox();
+    assert.ok(b.y + b.height <= 640 && b.height >= 44, `${await button.textContent()} in view`);
+  }
 
   await page.keyboard.press('F4');
   const pay = page.getByRole('dialog');
@@ -446,4 +455,26 @@ test('a discount on the whole cart lowers the total that is paid and recorded', 
   assert.equal(sale.total, 10000);
   assert.equal(sale.discount, 2000);
   await page.context().close();
+});
+
+test('a scanner that sends a prefix before each code finds the product, in the search box or not', async () => {
+  const profile = await host.rpc('hardware/getProfile', {}, ownerToken);
+  const withPrefix = { ...profile, scanner: { ...profile.scanner, prefix: ']E0' } };
+  await host.rpc('hardware/setProfile', { profile: withPrefix }, ownerToken);
+  try {
+    const page = await openTill();
+    await page.locator('.pos__shortcuts').first().click();
+    await scan(page, `]E0${COLA}`);
+    await lines(page).first().waitFor();
+    await page.getByTestId('pos-search').focus();
+    await scan(page, `]E0${WATER}`);
+    await page.waitForFunction(
+      () => document.querySelectorAll('[data-testid="cart-line"]').length === 2,
+    );
+    await waitForTotal(page, /^120,00 DA$/);
+    assert.equal(await page.getByTestId('pos-not-found').count(), 0);
+    await page.context().close();
+  } finally {
+    await host.rpc('hardware/setProfile', { profile }, ownerToken);
+  }
 });

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/secret_hash.hpp"
 #include "host/testing/temp_database.hpp"
 #include "services/clock.hpp"
 #include "services/identity/identity_records.hpp"
-#include "services/identity/secret_hash.hpp"
 #include "store/database.hpp"
 #include "store/migration_runner.hpp"
 #include "store/value_codec.hpp"
@@ -49,7 +49,7 @@ struct IdentityFixture {
   }
 
   std::int64_t count(const std::string& sql) {
-    return valueAt<std::int64_t>(db.execute({sql, {}, Method::Get}).at(0), 0);
+    return db.scalar<std::int64_t>({sql, {}, Method::Get}).value();
   }
 };
 

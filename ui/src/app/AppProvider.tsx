@@ -3,7 +3,12 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { ReactNode } from 'react';
 import { call, onSessionExpired, setSessionToken } from '../bridge/client';
-import type { Session, SignInResult, StoreContext } from '../bridge/operations.generated';
+import type {
+  Permission,
+  Session,
+  SignInResult,
+  StoreContext,
+} from '../bridge/operations.generated';
 import { errorText as errorTextIn } from '../i18n/errors';
 import { formatMoney } from '../i18n/format';
 import { DEFAULT_LANGUAGE, directionOf, INTL_LOCALE, type Language } from '../i18n/languages';
@@ -154,6 +159,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
       version,
       // Nobody signed in: nothing to show, whatever the last reading was.
       registerOpen: session !== null && registerOpen,
+      can: (permission: Permission) => session?.permissions.includes(permission) ?? false,
       setLocale,
       t: (key: MessageKey) => translate(locale, key),
       money: (amount: number) => formatMoney(amount, currency, INTL_LOCALE[locale]),

@@ -1,6 +1,11 @@
 // What every screen reads from the application state root, and the accessors screens use.
 import { createContext, useContext } from 'react';
-import type { Session, SignInResult, StoreContext } from '../bridge/operations.generated';
+import type {
+  Permission,
+  Session,
+  SignInResult,
+  StoreContext,
+} from '../bridge/operations.generated';
 import type { Language } from '../i18n/languages';
 import type { MessageKey } from '../i18n/messages';
 
@@ -24,6 +29,9 @@ export interface AppState {
   // Whether this till has an open register session (refreshed with the status).
   registerOpen: boolean;
 
+  // Whether the signed-in user holds the permission (nobody signed in holds none). The one
+  // test of a permission on the screens; the host checks every operation again.
+  can(permission: Permission): boolean;
   setLocale(language: Language): void;
   t(key: MessageKey): string;
   // An amount in minor units of the organization's currency ("DZD" before a sign-in).

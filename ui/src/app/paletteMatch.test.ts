@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { matchPalette, moveSelection } from './paletteMatch';
+import { matchPalette } from './paletteMatch';
 
 const items = [
   { value: 'pos', normalizedLabel: 'vente' },
@@ -17,12 +17,5 @@ describe('palette matching', () => {
     ['xyz', []],
   ])('"%s" keeps %j in navigation order', (text, expected) => {
     expect(matchPalette(items, text)).toEqual(expected);
-  });
-
-  it('moves the selection within the list, clamped at both ends', () => {
-    expect(moveSelection(0, -1, 3)).toBe(0);
-    expect(moveSelection(1, 1, 3)).toBe(2);
-    expect(moveSelection(2, 1, 3)).toBe(2);
-    expect(moveSelection(0, 1, 0)).toBe(0);
   });
 });

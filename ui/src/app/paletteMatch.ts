@@ -10,9 +10,3 @@ export function matchPalette<T>(items: readonly PaletteItem<T>[], normalizedText
     .filter((item) => normalizedText === '' || item.normalizedLabel.includes(normalizedText))
     .map((item) => item.value);
 }
-
-// The selection after an arrow key, clamped at both ends of a list of `count` items.
-export function moveSelection(index: number, step: 1 | -1, count: number): number {
-  if (count === 0) return 0;
-  return Math.min(Math.max(index + step, 0), count - 1);
-}

@@ -489,6 +489,59 @@ export interface CategoryStock {
   items: number;
 }
 
+export interface ImportFileArgs {
+  data: string;
+  currency: string;
+}
+
+export interface ImportPreview {
+  valid: ImportRow[];
+  invalid: ImportIssue[];
+  duplicates: ImportIssue[];
+  missingColumns: string[];
+}
+
+export interface ImportRow {
+  line: number;
+  name: string;
+  sku?: string | null;
+  barcode?: string | null;
+  category?: string | null;
+  purchasePrice: number;
+  sellingPrice: number;
+  vatRateBp: number;
+  stock: number;
+  unit: string;
+  minimumStock: number;
+}
+
+export interface ImportIssue {
+  line: number;
+  name: string;
+  errors: string[];
+}
+
+export interface ImportCommitArgs {
+  rows: ImportRow[];
+}
+
+export interface ImportProgress {
+  jobId: string;
+  done: number;
+  total: number;
+  finished: boolean;
+  result: ImportCommitResult | null;
+}
+
+export interface ImportCommitResult {
+  imported: number;
+  failed: ImportIssue[];
+}
+
+export interface ImportProgressArgs {
+  jobId: string;
+}
+
 export interface RegisterSession {
   id: string;
   organizationId: string;
@@ -830,6 +883,8 @@ export interface CartQuote {
   pointsEarned: number;
   maxRedeemable: number;
   maxRedeemableValue: number;
+  payment: TenderSettlement;
+  credit: CustomerCredit | null;
 }
 
 export interface QuotedLine {
@@ -846,12 +901,34 @@ export interface QuotedLine {
   promotionName: string | null;
 }
 
+export interface TenderSettlement {
+  change: number;
+  missing: number;
+  onAccount: number;
+  refusal: PaymentRefusal | null;
+}
+
+export interface PaymentRefusal {
+  code: ErrorCode;
+  message: string;
+}
+
+export type ErrorCode = 'FORBIDDEN' | 'NOT_FOUND' | 'VALIDATION' | 'EMPTY_CART' | 'INSUFFICIENT_PAYMENT' | 'OVERPAYMENT_NON_CASH' | 'INSUFFICIENT_STOCK' | 'REGISTER_NOT_OPEN' | 'REGISTER_ALREADY_OPEN' | 'RETURN_EXCEEDS_SOLD' | 'INVALID_CREDENTIALS' | 'DUPLICATE' | 'TENANT_MISMATCH' | 'INVALID_STATE' | 'CREDIT_NOT_ALLOWED' | 'CREDIT_LIMIT_EXCEEDED' | 'UNAUTHENTICATED';
+
+export interface CustomerCredit {
+  balance: number;
+  limit: number | null;
+  available: number | null;
+}
+
 export interface CartScanRequest {
   code: string;
+  prefix?: string | null;
   cart: CheckoutRequest;
 }
 
 export interface CartAddition {
+  code: string | null;
   product: ProductWithStock | null;
   line: number | null;
   quantity: number | null;
@@ -1176,8 +1253,6 @@ export interface NormalizeSearchArgs {
   texts: string[];
 }
 
-export type ErrorCode = 'FORBIDDEN' | 'NOT_FOUND' | 'VALIDATION' | 'EMPTY_CART' | 'INSUFFICIENT_PAYMENT' | 'OVERPAYMENT_NON_CASH' | 'INSUFFICIENT_STOCK' | 'REGISTER_NOT_OPEN' | 'REGISTER_ALREADY_OPEN' | 'RETURN_EXCEEDS_SOLD' | 'INVALID_CREDENTIALS' | 'DUPLICATE' | 'TENANT_MISMATCH' | 'INVALID_STATE' | 'CREDIT_NOT_ALLOWED' | 'CREDIT_LIMIT_EXCEEDED' | 'UNAUTHENTICATED';
-
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
@@ -1212,6 +1287,11 @@ export interface Operations {
   'stockCard/card': { args: StockCardArgs; result: StockCard; session: true };
   'stockView/overview': { args: ListRequest<StockViewFilter, SortOrder<StockViewSort>>; result: StockViewPage; session: true };
   'stockView/summary': { args: NoArgs; result: StockSummary; session: true };
+  'productImport/preview': { args: ImportFileArgs; result: ImportPreview; session: true };
+  'productImport/previewXlsx': { args: ImportFileArgs; result: ImportPreview; session: true };
+  'productImport/commit': { args: ImportCommitArgs; result: ImportProgress; session: true };
+  'productImport/progress': { args: ImportProgressArgs; result: ImportProgress; session: true };
+  'productImport/exportCsv': { args: NoArgs; result: string; session: true };
   'register/getOpenSession': { args: NoArgs; result: RegisterSession | null; session: true };
   'register/open': { args: OpenRegisterRequest; result: RegisterSession; session: true };
   'register/cashMovement': { args: CashMovementRequest; result: null; session: true };

@@ -4,10 +4,11 @@ import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useSignedIn } from '../app/appState';
 import { navGroups } from '../app/navigation';
 import type { PageEntry } from '../app/pages';
-import { matchPalette, moveSelection, type PaletteItem } from '../app/paletteMatch';
+import { matchPalette, type PaletteItem } from '../app/paletteMatch';
 import { navigate } from '../app/router';
 import { call } from '../bridge/client';
 import { SEARCH_TEXT_MAX_LENGTH } from '../bridge/operations.generated';
+import { Listbox, useListbox } from './Listbox';
 import { Modal } from './Modal';
 import './CommandPalette.css';
 
@@ -30,7 +31,8 @@ export function CommandPalette({ onClose }: { onClose(): void }) {
   const normalize = useNormalizer();
   const [text, setText] = useState('');
   const [matches, setMatches] = useState<PageEntry[]>(pages);
-  const [selected, setSelected] = useState(0);
+  // Each new list of matches (typing) puts the selection back on the first.
+  const list = useListbox(matches.length, { resetKey: matches, wrap: false });
   const latest = useRef<Promise<PageEntry[]>>(Promise.resolve(pages));
 
   const labels = pages.map((page) => t(page.label));
@@ -49,11 +51,7 @@ export function CommandPalette({ onClose }: { onClose(): void }) {
     const run = matchesFor(text);
     latest.current = run;
     run.then(
-      (list) => {
-        if (!live) return;
-        setMatches(list);
-        setSelected(0);
-      },
+      (found) => live && setMatches(found),
       () => undefined, // the host's failure shows on the next action
     );
     return () => {
@@ -69,14 +67,12 @@ export function CommandPalette({ onClose }: { onClose(): void }) {
   };
 
   const onKeyDown = async (event: KeyboardEvent) => {
-    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
-      event.preventDefault();
-      setSelected((i) => moveSelection(i, event.key === 'ArrowDown' ? 1 : -1, matches.length));
-    } else if (event.key === 'Enter') {
+    if (list.onArrowKey(event)) return;
+    if (event.key === 'Enter') {
       event.preventDefault();
       // The list for the text as typed, even when its answer is still on its way.
-      const list = await latest.current;
-      open(list[list === matches ? selected : 0]);
+      const found = await latest.current;
+      open(found[found === matches ? list.active : 0]);
     }
   };
 
@@ -92,29 +88,23 @@ export function CommandPalette({ onClose }: { onClose(): void }) {
         value={text}
         onChange={(e) => setText(e.target.value)}
         onKeyDown={(e) => void onKeyDown(e)}
-        role="combobox"
-        aria-expanded="true"
-        aria-controls="palette-list"
-        aria-activedescendant={matches[selected] ? `palette-${selected}` : undefined}
+        {...list.comboboxProps}
       />
       {matches.length === 0 ? (
         <p className="palette__empty">{t('paletteEmpty')}</p>
       ) : (
-        <ul className="palette__list" id="palette-list" role="listbox" aria-label={t('goTo')}>
-          {matches.map((page, i) => (
-            <li
-              key={page.route}
-              id={`palette-${i}`}
-              role="option"
-              aria-selected={i === selected}
-              className="palette__item"
-              onMouseEnter={() => setSelected(i)}
-              onClick={() => open(page)}
-            >
-              {t(page.label)}
-            </li>
-          ))}
-        </ul>
+        <Listbox
+          state={list}
+          items={matches}
+          itemKey={(page) => page.route}
+          onPick={(page: PageEntry) => open(page)}
+          label={t('goTo')}
+          className="palette__list"
+          optionClassName="palette__item"
+          highlightOnHover
+        >
+          {(page) => t(page.label)}
+        </Listbox>
       )}
       <p className="palette__hint">{t('paletteHint')}</p>
     </Modal>

@@ -3,7 +3,7 @@
 // text as it is typed; parseMoneyText reads one text once (on submit).
 import { useApp } from '../app/appState';
 import { call } from '../bridge/client';
-import { useTypedValue } from './typedValue';
+import { useTypedReading } from './typedValue';
 
 // The amount in minor units, or null when the text is not an amount of the currency.
 export async function parseMoneyText(text: string, currency: string): Promise<number | null> {
@@ -15,6 +15,8 @@ export interface ParsedMoney {
   // The amount of the text as typed; null when it is no amount; undefined while the host has
   // not answered for this text yet.
   amount: number | null | undefined;
+  // The last amount the host answered, for this text or one typed before.
+  latest: number | null | undefined;
 }
 
 function useCurrency(): string {
@@ -23,7 +25,8 @@ function useCurrency(): string {
 
 export function useParsedMoney(text: string): ParsedMoney {
   const currency = useCurrency();
-  return { amount: useTypedValue(text, (t) => parseMoneyText(t, currency), currency) };
+  const reading = useTypedReading(text, (t) => parseMoneyText(t, currency), currency);
+  return { amount: reading.value, latest: reading.latest };
 }
 
 // The field itself: an amount typed as decimal text.

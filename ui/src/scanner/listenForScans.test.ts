@@ -43,7 +43,7 @@ describe('listening for scans on the window', () => {
     const { suppressed, pageSaw } = press(['3', '0', '1', '7', 'Enter'], 8);
     expect(suppressed).toEqual([false, true, true, true, true]);
     expect(pageSaw).toEqual(['3']);
-    expect(scans).toEqual([{ code: '3017', symbology: 'CODE39', durationMs: 32 }]);
+    expect(scans).toEqual([{ text: '3017', durationMs: 32 }]);
   });
 
   it('leaves slow typing alone', () => {

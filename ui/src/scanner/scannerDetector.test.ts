@@ -36,7 +36,7 @@ describe('scanner detector with an ending key', () => {
       name: 'a fast burst ending in Enter is a scan',
       presses: [...burst('1234', 10), ['Enter', 40]],
       answers: [F, T, T, T, T],
-      scans: [{ code: '1234', symbology: 'CODE39', durationMs: 40 }],
+      scans: [{ text: '1234', durationMs: 40 }],
     },
     {
       name: 'human typing restarts the buffer at every key',
@@ -48,7 +48,7 @@ describe('scanner detector with an ending key', () => {
       name: 'a gap of exactly the limit still belongs to the scan',
       presses: [...burst('4006381333931', 50), ['Enter', 650]],
       answers: [F, ...Array<boolean>(12).fill(T), T],
-      scans: [{ code: '4006381333931', symbology: 'EAN13', durationMs: 650 }],
+      scans: [{ text: '4006381333931', durationMs: 650 }],
     },
     {
       name: 'one millisecond over the limit before Enter drops the burst',
@@ -60,7 +60,7 @@ describe('scanner detector with an ending key', () => {
       name: 'a pause over the limit starts a new burst at the late key',
       presses: [['9', 0], ...burst('1234', 10, 51), ['Enter', 91]],
       answers: [F, F, T, T, T, T],
-      scans: [{ code: '1234', symbology: 'CODE39', durationMs: 40 }],
+      scans: [{ text: '1234', durationMs: 40 }],
     },
     {
       name: 'three characters are too few for the default minimum',
@@ -76,24 +76,27 @@ describe('scanner detector with an ending key', () => {
       scans: [],
     },
     {
-      name: 'the configured prefix is stripped from the code but counts toward the length',
-      settings: { prefix: ']E0' },
+      // The host removes the prefix (checkout/scan): here it only counts toward the length.
+      name: 'the configured prefix is handed on with the code and counts toward the length',
+      settings: { prefix: ']E0', minLength: 11 },
       presses: [...burst(']E096385074', 5), ['Enter', 60]],
       answers: [F, ...Array<boolean>(10).fill(T), T],
-      scans: [{ code: '96385074', symbology: 'EAN8', durationMs: 60 }],
+      scans: [{ text: ']E096385074', durationMs: 60 }],
     },
     {
-      name: 'a burst of only the prefix ends the scan but emits nothing',
+      // The host reads it as no code, and the till then shows nothing (PosScreen test).
+      name: 'a burst of only the prefix ends the scan and is claimed',
       settings: { prefix: 'PFX-' },
       presses: [...burst('PFX-', 5), ['Enter', 20]],
       answers: [F, T, T, T, T],
-      scans: [],
+      scans: [{ text: 'PFX-', durationMs: 20 }],
     },
     {
-      name: 'an AZERTY-mangled scan is read back as digits',
+      // The host reads it back as digits (normalizeScan).
+      name: 'an AZERTY-mangled scan is handed on as typed',
       presses: [...burst('&é"\'(-è_çà', 4), ['Enter', 40]],
       answers: [F, ...Array<boolean>(9).fill(T), T],
-      scans: [{ code: '1234567890', symbology: 'CODE39', durationMs: 40 }],
+      scans: [{ text: '&é"\'(-è_çà', durationMs: 40 }],
     },
     {
       name: 'named keys inside a burst are let through and collect nothing',
@@ -107,7 +110,7 @@ describe('scanner detector with an ending key', () => {
         ['Enter', 40],
       ],
       answers: [F, F, T, F, T, T, T],
-      scans: [{ code: 'ABCD', symbology: 'CODE39', durationMs: 40 }],
+      scans: [{ text: 'ABCD', durationMs: 40 }],
     },
     {
       name: 'a named key does not stretch the burst',
@@ -131,7 +134,7 @@ describe('scanner detector with an ending key', () => {
       settings: { suffix: 'TAB' },
       presses: [...burst('1234', 10), ['Enter', 35], ['Tab', 40]],
       answers: [F, T, T, T, F, T],
-      scans: [{ code: '1234', symbology: 'CODE39', durationMs: 40 }],
+      scans: [{ text: '1234', durationMs: 40 }],
     },
     {
       name: 'with the Enter suffix Tab is an ordinary key',
@@ -150,7 +153,7 @@ describe('scanner detector with an ending key', () => {
       name: 'codes that are not digits keep their characters',
       presses: [...burst('𝟙𝟚𝟛𝟜', 10), ['Enter', 40]],
       answers: [F, T, T, T, T],
-      scans: [{ code: '𝟙𝟚𝟛𝟜', symbology: 'CODE128', durationMs: 40 }],
+      scans: [{ text: '𝟙𝟚𝟛𝟜', durationMs: 40 }],
     },
   ])('$name', ({ settings, presses, answers, scans, pending = '' }) => {
     const result = run(presses, settings);
@@ -190,11 +193,7 @@ describe('scanner detector ended by a pause', () => {
     vi.advanceTimersByTime(99);
     expect(onScan).not.toHaveBeenCalled();
     vi.advanceTimersByTime(1);
-    expect(onScan).toHaveBeenCalledExactlyOnceWith({
-      code: '1234',
-      symbology: 'CODE39',
-      durationMs: 30,
-    });
+    expect(onScan).toHaveBeenCalledExactlyOnceWith({ text: '1234', durationMs: 30 });
     expect(d.pending).toBe('');
   });
 
@@ -218,11 +217,7 @@ describe('scanner detector ended by a pause', () => {
   it('still ends at Enter, and the pause then emits nothing more', () => {
     const { d, onScan } = detector();
     expect(feedTimed(d, [...burst('1234', 10), ['Enter', 35]])).toEqual([F, T, T, T, T]);
-    expect(onScan).toHaveBeenCalledExactlyOnceWith({
-      code: '1234',
-      symbology: 'CODE39',
-      durationMs: 35,
-    });
+    expect(onScan).toHaveBeenCalledExactlyOnceWith({ text: '1234', durationMs: 35 });
     vi.advanceTimersByTime(1000);
     expect(onScan).toHaveBeenCalledOnce();
   });
@@ -249,7 +244,7 @@ describe('scanner detector settings', () => {
     burst('1234', 10).forEach(([key, time]) => d.feed(key, time));
     expect(d.feed('Enter', 40)).toBe(false);
     expect(d.feed('Tab', 45)).toBe(true);
-    expect(scans.map((s) => s.code)).toEqual(['1234']);
+    expect(scans.map((s) => s.text)).toEqual(['1234']);
   });
 
   it('keeps its own copy of the settings', () => {

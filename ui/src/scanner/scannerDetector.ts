@@ -1,12 +1,12 @@
 // Tells a barcode scanner's burst of key presses from human typing by the time between them,
-// collects the characters and hands each complete scan to its owner.
-import { detectSymbology, normalizeScan, type Symbology } from './scanCode';
+// collects the characters and hands each complete scan to its owner. Only what needs the key
+// timing is done here: what the burst means (the prefix removed, the keyboard layout undone, the
+// symbology) is read by the host from the text as the scanner typed it (checkout/scan).
 import { DEFAULT_SCANNER, type ScannerSettings } from './scannerSettings';
 
 export interface ScanEvent {
-  // The normalised code, never empty.
-  code: string;
-  symbology: Symbology;
+  // The characters of the burst as typed (the scanner's prefix included), never empty.
+  text: string;
   // From the first key press of the burst to the end of the scan.
   durationMs: number;
 }
@@ -78,11 +78,10 @@ export class ScannerDetector {
   }
 
   private emit(time: number): void {
-    const code = normalizeScan(this.pending, { prefix: this.settings.prefix });
+    const text = this.pending;
     const durationMs = time - this.firstKeyTime;
     this.reset();
-    // A burst made only of the prefix carries no code.
-    if (code) this.onScan({ code, symbology: detectSymbology(code), durationMs });
+    if (text) this.onScan({ text, durationMs });
   }
 
   private cancelTimer(): void {

@@ -176,8 +176,8 @@ export const ar: Catalogue = {
   newSale: 'عملية بيع جديدة',
   cartDiscount: 'تخفيض على السلة',
   openRegisterFirst: 'افتح الصندوق قبل البيع.',
-  shortcuts:
-    'F2 بحث · F3 تعليق · F4 نقدًا · F6 بطاقة · F8 تخفيض · F9 زبون · F10 بالدَّين · + / − الكمية · Del حذف · Esc إلغاء',
+  keyDelete: 'Del',
+  keyEscape: 'Esc',
   printErrNotConfigured: 'لا توجد طابعة وصولات مهيأة على هذا الجهاز (العتاد).',
   printErrUnavailable: 'تعذر الوصول إلى الطابعة: تحقق من أنها مشغلة ومتصلة وبها ورق.',
   printErrTimeout: 'الطابعة لا تستجيب (انتهت المهلة).',

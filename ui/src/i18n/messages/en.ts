@@ -176,8 +176,8 @@ export const en: Catalogue = {
   newSale: 'New sale',
   cartDiscount: 'Cart discount',
   openRegisterFirst: 'Open the register before selling.',
-  shortcuts:
-    'F2 search · F3 hold · F4 cash · F6 card · F8 discount · F9 customer · F10 on account · + / − quantity · Del remove · Esc cancel',
+  keyDelete: 'Del',
+  keyEscape: 'Esc',
   printErrNotConfigured: 'No receipt printer is configured on this till (Hardware).',
   printErrUnavailable: 'Printer unreachable: check it is on, connected and has paper.',
   printErrTimeout: 'The printer is not responding (timeout).',

@@ -178,8 +178,8 @@ export const fr = {
   newSale: 'Nouvelle vente',
   cartDiscount: 'Remise sur le panier',
   openRegisterFirst: 'Ouvrez la caisse avant de vendre.',
-  shortcuts:
-    'F2 recherche · F3 mettre en attente · F4 espèces · F6 carte · F8 remise · F9 client · F10 à crédit · + / − quantité · Suppr retirer · Échap annuler',
+  keyDelete: 'Suppr',
+  keyEscape: 'Échap',
   printErrNotConfigured:
     'Aucune imprimante de tickets n’est configurée sur cette caisse (Matériel).',
   printErrUnavailable:

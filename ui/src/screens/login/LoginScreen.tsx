@@ -16,6 +16,7 @@ import { Splash } from '../../components/Splash';
 import { Spinner } from '../../components/Spinner';
 import { ROLES, type Role } from '../../bridge/operations.generated';
 import type { MessageKey } from '../../i18n/messages';
+import { useAction } from '../../kit/useAction';
 import { PinKeypad } from './PinKeypad';
 import './LoginScreen.css';
 
@@ -55,9 +56,24 @@ function LoginPanel() {
   const [pin, setPin] = useState('');
   const [email, setEmail] = useState('');
   const [password, setPassword] = useState('');
-  const [failure, setFailure] = useState<unknown>(null);
-  const [busy, setBusy] = useState(false);
+  // The device users could not be read: shown until a sign-in is tried.
+  const [listFailure, setListFailure] = useState<unknown>(null);
   const keypad = useRef<HTMLDivElement>(null);
+
+  // A failed attempt clears the typed PIN (a locked identifier also reads as invalid
+  // credentials, from the host).
+  const attempt = useAction(async (signInCall: () => Promise<SignInResult>) => {
+    setListFailure(null);
+    try {
+      const result = await signInCall();
+      await signIn(result);
+      navigate(landingRoute(result.session.permissions) ?? '/');
+    } catch (error) {
+      setPin('');
+      throw error;
+    }
+  });
+  const busy = attempt.busy;
 
   useEffect(() => {
     let live = true;
@@ -71,7 +87,7 @@ function LoginPanel() {
         if (!live) return;
         setUsers([]);
         setMode('password');
-        setFailure(error);
+        setListFailure(error);
       },
     );
     return () => {
@@ -85,21 +101,7 @@ function LoginPanel() {
   }, [mode, chosen, busy]);
 
   const pinUsers = users?.filter((u) => u.hasPin) ?? [];
-
-  const attempt = async (signInCall: () => Promise<SignInResult>) => {
-    setBusy(true);
-    setFailure(null);
-    try {
-      const result = await signInCall();
-      await signIn(result);
-      navigate(landingRoute(result.session.permissions) ?? '/');
-    } catch (error) {
-      setFailure(error);
-      setPin('');
-    } finally {
-      setBusy(false);
-    }
-  };
+  const failure = attempt.failure ?? (listFailure !== null ? errorText(listFailure) : null);
 
   // Choosing the profile already chosen changes nothing: the typed digits and the keypad's
   // focus stay.
@@ -110,7 +112,8 @@ function LoginPanel() {
     }
     setChosen(user);
     setPin('');
-    setFailure(null);
+    attempt.clear();
+    setListFailure(null);
   };
 
   const roleText = (role: string) => (isRole(role) ? t(ROLE_KEY[role]) : role);
@@ -118,12 +121,13 @@ function LoginPanel() {
   const submitPassword = (event: FormEvent) => {
     event.preventDefault();
     if (busy || email.trim() === '' || password === '') return;
-    void attempt(() => call('auth/login', { email, password }));
+    void attempt.run(() => call('auth/login', { email, password }));
   };
 
   const switchMode = (next: Mode) => {
     setMode(next);
-    setFailure(null);
+    attempt.clear();
+    setListFailure(null);
     setPin('');
   };
 
@@ -143,7 +147,7 @@ function LoginPanel() {
               {t('signingIn')}
             </span>
           ) : (
-            failure !== null && <Alert>{errorText(failure)}</Alert>
+            failure !== null && <Alert>{failure}</Alert>
           )}
         </div>
         {users === null ? (
@@ -189,7 +193,7 @@ function LoginPanel() {
                 busy={busy || !chosen}
                 onSubmit={() => {
                   if (chosen) {
-                    void attempt(() => call('auth/loginWithPin', { userId: chosen.id, pin }));
+                    void attempt.run(() => call('auth/loginWithPin', { userId: chosen.id, pin }));
                   }
                 }}
               />

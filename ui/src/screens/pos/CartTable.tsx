@@ -1,74 +1,20 @@
 // The cart as a table: each line with its promotion, stock warning, quantity steps and the
 // line total the host priced; a click selects a line for the keyboard's line keys.
-import { memo } from 'react';
+import { useMemo, type ReactNode } from 'react';
 import { useSignedIn } from '../../app/appState';
 import type { QuotedLine } from '../../bridge/operations.generated';
 import { Amount } from '../../components/Amount';
 import { Badge } from '../../components/Badge';
 import { useQuantityText } from '../../components/StockBadge';
-import '../../components/Table.css';
+import { Table, type Column, type RowAttributes } from '../../components/Table';
 import type { CartLine } from './cart';
 
-export function CartTable({
-  lines,
-  priced,
-  selected,
-  onSelect,
-  onStep,
-  onRemove,
-}: {
-  lines: readonly CartLine[];
-  // The host's figures per line, in cart order; missing while the cart does not price.
-  priced: readonly QuotedLine[] | null;
-  selected: number;
-  onSelect(index: number): void;
-  onStep(index: number, direction: 1 | -1): void;
-  onRemove(index: number): void;
-}) {
-  const { t } = useSignedIn();
-  return (
-    <div className="table-wrap pos-cart">
-      <table className="table pos-cart__table">
-        <thead>
-          <tr>
-            <th scope="col">{t('product')}</th>
-            <th scope="col" className="pos-cart__qty-head">
-              {t('qty')}
-            </th>
-            <th scope="col" className="table__num pos-cart__price">
-              {t('price')}
-            </th>
-            <th scope="col" className="table__num">
-              {t('total')}
-            </th>
-            <th scope="col">
-              <span className="visually-hidden">{t('remove')}</span>
-            </th>
-          </tr>
-        </thead>
-        <tbody>
-          {lines.map((line, index) => {
-            const quote = priced?.[index];
-            return (
-              <CartRow
-                key={`${line.productId}-${index}`}
-                line={line}
-                index={index}
-                priced={quote?.productId === line.productId ? quote : undefined}
-                selected={index === selected}
-                onSelect={onSelect}
-                onStep={onStep}
-                onRemove={onRemove}
-              />
-            );
-          })}
-        </tbody>
-      </table>
-    </div>
-  );
+interface CartRow {
+  line: CartLine;
+  // The host's figures for the line; missing while the cart does not price.
+  priced: QuotedLine | undefined;
+  selected: boolean;
 }
-
-type RowProps = Parameters<typeof Row>[0];
 
 // Each quote answers new objects for every line: a line's figures count as unchanged when
 // every field is the same.
@@ -78,122 +24,183 @@ function sameFigures(a: QuotedLine | undefined, b: QuotedLine | undefined): bool
   return (Object.keys(a) as (keyof QuotedLine)[]).every((k) => a[k] === b[k]);
 }
 
-function sameRow(a: RowProps, b: RowProps): boolean {
+const sameRow = (a: CartRow, b: CartRow) =>
+  a.line === b.line && a.selected === b.selected && sameFigures(a.priced, b.priced);
+
+function ProductCell({ line, priced }: CartRow) {
+  const { t } = useSignedIn();
+  const quantityText = useQuantityText();
+  const overStock = line.trackStock && line.quantity > line.stock;
   return (
-    a.line === b.line &&
-    a.index === b.index &&
-    a.selected === b.selected &&
-    a.onSelect === b.onSelect &&
-    a.onStep === b.onStep &&
-    a.onRemove === b.onRemove &&
-    sameFigures(a.priced, b.priced)
+    <>
+      <div className="pos-cart__name" dir="auto">
+        {line.name}
+      </div>
+      {priced?.promotionName && (
+        <div className="pos-cart__promo">
+          <span dir="auto">{priced.promotionName}</span>
+          {' · '}
+          <Amount value={priced.discount} negative />
+        </div>
+      )}
+      <div className="pos-cart__meta">
+        <bdi>{line.sku}</bdi>
+        <Amount value={line.unitPrice} className="pos-cart__narrow-price" />
+        {overStock && (
+          <Badge tone="danger">
+            {t('stock')} <bdi>{quantityText(line.stock, line.unit)}</bdi>
+          </Badge>
+        )}
+      </div>
+    </>
   );
 }
 
-// One line; unchanged lines are not drawn again when another line or the total changes (a
-// long cart stays quick to scan into).
-function Row({
-  line,
-  index,
+function QuantityText({ line }: { line: CartLine }) {
+  const quantityText = useQuantityText();
+  return (
+    <bdi className="pos-cart__qty" data-testid="cart-qty">
+      {quantityText(line.quantity, line.unit)}
+    </bdi>
+  );
+}
+
+// A button inside a row: it acts on its line without selecting the row first.
+function RowButton({
+  className,
+  label,
+  onPress,
+  children,
+}: {
+  className: string;
+  label: string;
+  onPress(): void;
+  children: ReactNode;
+}) {
+  return (
+    <button
+      type="button"
+      className={className}
+      aria-label={label}
+      title={label}
+      tabIndex={-1}
+      onClick={(event) => {
+        event.stopPropagation();
+        onPress();
+      }}
+    >
+      {children}
+    </button>
+  );
+}
+
+export function CartTable({
+  lines,
   priced,
   selected,
+  empty,
   onSelect,
   onStep,
   onRemove,
 }: {
-  line: CartLine;
-  index: number;
-  priced: QuotedLine | undefined;
-  selected: boolean;
+  lines: readonly CartLine[];
+  // The host's figures per line, in cart order; missing while the cart does not price.
+  priced: readonly QuotedLine[] | null;
+  selected: number;
+  // What an empty cart shows.
+  empty: ReactNode;
   onSelect(index: number): void;
   onStep(index: number, direction: 1 | -1): void;
   onRemove(index: number): void;
 }) {
   const { t } = useSignedIn();
-  const quantityText = useQuantityText();
-  const overStock = line.trackStock && line.quantity > line.stock;
-  return (
-    <tr
-      className={selected ? 'pos-cart__row pos-cart__row--selected' : 'pos-cart__row'}
-      aria-selected={selected}
-      onClick={() => onSelect(index)}
-      data-testid="cart-line"
-    >
-      <td>
-        <div className="pos-cart__name" dir="auto">
-          {line.name}
-        </div>
-        {priced?.promotionName && (
-          <div className="pos-cart__promo">
-            <span dir="auto">{priced.promotionName}</span>
-            {' · '}
-            <Amount value={priced.discount} negative />
+  const rows = lines.map((line, index) => {
+    const quote = priced?.[index];
+    return {
+      line,
+      priced: quote?.productId === line.productId ? quote : undefined,
+      selected: index === selected,
+    };
+  });
+
+  const columns = useMemo<Column<CartRow>[]>(
+    () => [
+      { key: 'product', header: t('product'), cell: (row) => <ProductCell {...row} /> },
+      {
+        key: 'qty',
+        header: t('qty'),
+        cell: (row, index) => (
+          <div className="pos-cart__stepper">
+            <RowButton
+              className="pos-cart__step"
+              label={`${t('qty')} −`}
+              onPress={() => onStep(index, -1)}
+            >
+              −
+            </RowButton>
+            <QuantityText line={row.line} />
+            <RowButton
+              className="pos-cart__step"
+              label={`${t('qty')} +`}
+              onPress={() => onStep(index, 1)}
+            >
+              +
+            </RowButton>
           </div>
-        )}
-        <div className="pos-cart__meta">
-          <bdi>{line.sku}</bdi>
-          <Amount value={line.unitPrice} className="pos-cart__narrow-price" />
-          {overStock && (
-            <Badge tone="danger">
-              {t('stock')} <bdi>{quantityText(line.stock, line.unit)}</bdi>
-            </Badge>
-          )}
-        </div>
-      </td>
-      <td>
-        <div className="pos-cart__stepper">
-          <button
-            type="button"
-            className="pos-cart__step"
-            aria-label={`${t('qty')} −`}
-            tabIndex={-1}
-            onClick={(event) => {
-              event.stopPropagation();
-              onStep(index, -1);
-            }}
+        ),
+      },
+      {
+        key: 'price',
+        header: t('price'),
+        numeric: true,
+        className: 'pos-cart__price',
+        cell: (row) => <Amount value={row.line.unitPrice} />,
+      },
+      {
+        key: 'total',
+        header: t('total'),
+        numeric: true,
+        className: 'pos-cart__total',
+        cell: (row) => (row.priced ? <Amount value={row.priced.total} /> : '—'),
+      },
+      {
+        key: 'remove',
+        header: <span className="visually-hidden">{t('remove')}</span>,
+        className: 'pos-cart__remove-cell',
+        cell: (_, index) => (
+          <RowButton
+            className="pos-cart__remove"
+            label={t('remove')}
+            onPress={() => onRemove(index)}
           >
-            −
-          </button>
-          <bdi className="pos-cart__qty" data-testid="cart-qty">
-            {quantityText(line.quantity, line.unit)}
-          </bdi>
-          <button
-            type="button"
-            className="pos-cart__step"
-            aria-label={`${t('qty')} +`}
-            tabIndex={-1}
-            onClick={(event) => {
-              event.stopPropagation();
-              onStep(index, 1);
-            }}
-          >
-            +
-          </button>
-        </div>
-      </td>
-      <td className="table__num pos-cart__price">
-        <Amount value={line.unitPrice} />
-      </td>
-      <td className="table__num pos-cart__total">
-        {priced ? <Amount value={priced.total} /> : '—'}
-      </td>
-      <td className="pos-cart__remove-cell">
-        <button
-          type="button"
-          className="pos-cart__remove"
-          aria-label={t('remove')}
-          title={t('remove')}
-          tabIndex={-1}
-          onClick={(event) => {
-            event.stopPropagation();
-            onRemove(index);
-          }}
-        >
-          ×
-        </button>
-      </td>
-    </tr>
+            ×
+          </RowButton>
+        ),
+      },
+    ],
+    [t, onStep, onRemove],
+  );
+
+  const rowAttributes = useMemo(
+    () =>
+      (row: CartRow, index: number): RowAttributes => ({
+        className: row.selected ? 'pos-cart__row pos-cart__row--selected' : 'pos-cart__row',
+        'aria-selected': row.selected,
+        onClick: () => onSelect(index),
+        'data-testid': 'cart-line',
+      }),
+    [onSelect],
+  );
+
+  return (
+    <Table
+      className="pos-cart__table"
+      columns={columns}
+      rows={rows}
+      rowKey={(row, index) => `${row.line.productId}-${index}`}
+      rowAttributes={rowAttributes}
+      sameRow={sameRow}
+      empty={empty}
+    />
   );
 }
-
-const CartRow = memo(Row, sameRow);

@@ -3,7 +3,7 @@
 import { useSignedIn } from '../../app/appState';
 import type { CustomerWithBalance } from '../../bridge/operations.generated';
 import { Amount } from '../../components/Amount';
-import { Button } from '../../components/Button';
+import { Button, type ButtonProps } from '../../components/Button';
 
 export interface Redemption {
   // Points chosen for this sale (0: none).
@@ -20,7 +20,7 @@ export function CustomerBox({
   loyaltyEnabled,
   pointsBalance,
   redemption,
-  onChoose,
+  choose,
   onRemove,
   onRedeem,
 }: {
@@ -28,19 +28,16 @@ export function CustomerBox({
   loyaltyEnabled: boolean;
   pointsBalance: number;
   redemption: Redemption;
-  onChoose(): void;
+  // The till's action of choosing a customer (its label, key hint and state).
+  choose: ButtonProps;
   onRemove(): void;
   onRedeem(points: number): void;
 }) {
   const { t } = useSignedIn();
-  // The catalogue's label carries its key for other places; here the key hint shows it.
-  const chooseLabel = t('chooseCustomer').replace(' (F9)', '');
   if (!customer) {
     return (
       <div className="pos-customer">
-        <Button block keyHint="F9" onClick={onChoose}>
-          {chooseLabel}
-        </Button>
+        <Button block {...choose} />
       </div>
     );
   }

@@ -1,6 +1,6 @@
 // Choosing the sale's customer: a search by name or phone (also with nothing typed), arrows
 // and Enter or a click to pick, and a quick form to add a new customer who is then picked.
-import { useEffect, useState, type FormEvent, type KeyboardEvent } from 'react';
+import { useState, type FormEvent, type KeyboardEvent } from 'react';
 import { useSignedIn } from '../../app/appState';
 import { call } from '../../bridge/client';
 import {
@@ -13,33 +13,13 @@ import { Button } from '../../components/Button';
 import { DialogActions } from '../../components/DialogActions';
 import { Field } from '../../components/Field';
 import { Input } from '../../components/Input';
+import { Listbox, useListbox } from '../../components/Listbox';
 import { Modal } from '../../components/Modal';
+import { useAction } from '../../kit/useAction';
+import { useHostList } from '../../kit/useHostList';
 
 const SEARCH_DELAY_MS = 100;
 const SEARCH_LIMIT = 12;
-
-function useCustomerSearch(term: string): { results: CustomerWithBalance[]; error: unknown } {
-  const [answer, setAnswer] = useState<{
-    term: string;
-    results: CustomerWithBalance[];
-    error: unknown;
-  } | null>(null);
-  useEffect(() => {
-    let live = true;
-    const timer = window.setTimeout(() => {
-      call('customers/search', { filter: { term }, limit: SEARCH_LIMIT }).then(
-        (page) => live && setAnswer({ term, results: page.rows, error: null }),
-        (error: unknown) => live && setAnswer({ term, results: [], error }),
-      );
-    }, SEARCH_DELAY_MS);
-    return () => {
-      live = false;
-      window.clearTimeout(timer);
-    };
-  }, [term]);
-  // The last answer stays listed while the next one is on its way.
-  return { results: answer?.results ?? [], error: answer?.error ?? null };
-}
 
 export function CustomerPicker({
   onCancel,
@@ -48,22 +28,22 @@ export function CustomerPicker({
   onCancel(): void;
   onPick(customer: CustomerWithBalance): void;
 }) {
-  const { t, errorText, session } = useSignedIn();
+  const { t, errorText, can } = useSignedIn();
   const [term, setTerm] = useState('');
-  const [highlight, setHighlight] = useState({ term: '', index: 0 });
-  const { results, error } = useCustomerSearch(term);
-  const index = highlight.term === term ? Math.min(highlight.index, results.length - 1) : 0;
+  // The last answer stays listed while the next one is on its way.
+  const { rows: results, error } = useHostList(
+    'customers/search',
+    { filter: { term }, limit: SEARCH_LIMIT },
+    { delayMs: SEARCH_DELAY_MS },
+  );
+  const list = useListbox(results.length, { resetKey: term });
   const [creating, setCreating] = useState(false);
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+    if (list.onArrowKey(event)) return;
+    if (event.key === 'Enter') {
       event.preventDefault();
-      if (results.length === 0) return;
-      const step = event.key === 'ArrowDown' ? 1 : -1;
-      setHighlight({ term, index: (index + step + results.length) % results.length });
-    } else if (event.key === 'Enter') {
-      event.preventDefault();
-      const chosen = results[index];
+      const chosen = results[list.active];
       if (chosen) onPick(chosen);
     }
   };
@@ -77,7 +57,7 @@ export function CustomerPicker({
       title={t('chooseCustomer').replace(' (F9)', '')}
       onClose={onCancel}
       footer={
-        session.permissions.includes('customer.manage') && (
+        can('customer.manage') && (
           <Button onClick={() => setCreating(true)}>{t('newCustomer')}</Button>
         )
       }
@@ -89,21 +69,21 @@ export function CustomerPicker({
         onKeyDown={onKeyDown}
         placeholder={`${t('name')} / ${t('phone')}`}
         aria-label={`${t('name')} / ${t('phone')}`}
+        {...list.comboboxProps}
         data-autofocus
         autoComplete="off"
       />
       {error !== null && <Alert>{errorText(error)}</Alert>}
-      <ul className="pos-picker" role="listbox">
-        {results.map((customer, i) => (
-          <li
-            key={customer.id}
-            role="option"
-            aria-selected={i === index}
-            className={
-              i === index ? 'pos-picker__item pos-picker__item--active' : 'pos-picker__item'
-            }
-            onClick={() => onPick(customer)}
-          >
+      <Listbox
+        state={list}
+        items={results}
+        itemKey={(customer) => customer.id}
+        onPick={onPick}
+        className="pos-picker"
+        optionClassName="pos-picker__item"
+      >
+        {(customer) => (
+          <>
             <span className="pos-picker__name" dir="auto">
               {customer.name}
             </span>
@@ -114,9 +94,9 @@ export function CustomerPicker({
                 className={customer.balance > 0 ? 'pos-picker__debt' : undefined}
               />
             )}
-          </li>
-        ))}
-      </ul>
+          </>
+        )}
+      </Listbox>
     </Modal>
   );
 }
@@ -130,28 +110,21 @@ function NewCustomerForm({
   onCancel(): void;
   onSaved(customer: CustomerWithBalance): void;
 }) {
-  const { t, errorText } = useSignedIn();
+  const { t } = useSignedIn();
   const [name, setName] = useState('');
   const [phone, setPhone] = useState('');
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const save = useAction(async () => {
+    const created = await call('customers/create', {
+      name: name.trim(),
+      phone: phone.trim() || null,
+    });
+    // Read back with its balance, as the picker lists customers.
+    onSaved(await call('customers/get', { customerId: created.id }));
+  });
 
-  const save = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
-    if (!name.trim() || busy) return;
-    setBusy(true);
-    setError(null);
-    try {
-      const created = await call('customers/create', {
-        name: name.trim(),
-        phone: phone.trim() || null,
-      });
-      // Read back with its balance, as the picker lists customers.
-      onSaved(await call('customers/get', { customerId: created.id }));
-    } catch (failure) {
-      setError(errorText(failure));
-      setBusy(false);
-    }
+    if (name.trim()) void save.run();
   };
 
   return (
@@ -159,18 +132,18 @@ function NewCustomerForm({
       title={t('newCustomer')}
       size="sm"
       onClose={onCancel}
-      locked={busy}
+      locked={save.busy}
       footer={
         <DialogActions
           form="pos-new-customer"
           confirmLabel={t('save')}
           onCancel={onCancel}
-          busy={busy}
+          busy={save.busy}
           disabled={!name.trim()}
         />
       }
     >
-      <form id="pos-new-customer" className="pos-pay" onSubmit={(e) => void save(e)}>
+      <form id="pos-new-customer" className="pos-pay" onSubmit={submit}>
         <Field label={t('name')} required>
           {(props) => (
             <Input
@@ -186,7 +159,7 @@ function NewCustomerForm({
             <Input {...props} type="tel" value={phone} onChange={(e) => setPhone(e.target.value)} />
           )}
         </Field>
-        {error && <Alert>{error}</Alert>}
+        {save.failure && <Alert>{save.failure}</Alert>}
       </form>
     </Modal>
   );

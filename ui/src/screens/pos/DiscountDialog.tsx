@@ -4,11 +4,11 @@ import { useSignedIn } from '../../app/appState';
 import { Amount } from '../../components/Amount';
 import { Button } from '../../components/Button';
 import { DialogActions } from '../../components/DialogActions';
-import { Field } from '../../components/Field';
 import { Modal } from '../../components/Modal';
-import { MoneyInput, parseMoneyText, useParsedMoney } from '../../components/MoneyInput';
+import { parseMoneyText, useParsedMoney } from '../../components/MoneyInput';
 import { parseQuantityText, useParsedQuantity } from '../../components/QuantityInput';
 import { currencyDecimals } from '../../i18n/format';
+import { DecimalField } from '../../kit/DecimalField';
 import { amountText, percentDiscount } from './payment';
 
 export function DiscountDialog({
@@ -84,18 +84,14 @@ export function DiscountDialog({
             %
           </Button>
         </div>
-        <Field label={t('discount')}>
-          {(props) => (
-            <MoneyInput
-              {...props}
-              value={text}
-              onChange={setText}
-              invalid={!reading && !valid}
-              data-autofocus
-              className="pos-pay__input"
-            />
-          )}
-        </Field>
+        <DecimalField
+          label={t('discount')}
+          value={text}
+          onChange={setText}
+          error={!reading && !valid ? true : undefined}
+          data-autofocus
+          className="pos-pay__input"
+        />
         <div className="pos-pay__due">
           <span>{t('discount')}</span>
           <Amount value={value} negative />

@@ -1,22 +1,25 @@
-// Taking payment in cash, by card or both: the amounts typed, the change or what is still due,
-// quick cash amounts, and the tenders handed to the screen to complete the sale.
+// Taking payment in cash, by card or both: the amounts typed, the change or what is still due as
+// the host settles those tenders (checkout/quote), quick cash amounts, and the tenders handed to
+// the screen to complete the sale.
 import { useState, type FormEvent } from 'react';
 import { useSignedIn } from '../../app/appState';
-import type { TenderRequest } from '../../bridge/operations.generated';
+import type { CheckoutRequest, TenderRequest } from '../../bridge/operations.generated';
 import { Alert } from '../../components/Alert';
 import { Amount } from '../../components/Amount';
 import { Button } from '../../components/Button';
 import { DialogActions } from '../../components/DialogActions';
-import { Field } from '../../components/Field';
 import { Modal } from '../../components/Modal';
-import { MoneyInput, parseMoneyText, useParsedMoney } from '../../components/MoneyInput';
+import { parseMoneyText, useParsedMoney } from '../../components/MoneyInput';
 import { currencyDecimals } from '../../i18n/format';
-import { amountText, paymentFigures, quickAmounts, type PaymentMode } from './payment';
+import { DecimalField } from '../../kit/DecimalField';
+import { amountText, paymentTenders, quickAmounts, type PaymentMode } from './payment';
+import { settledNow, useSettlement } from './useSettlement';
 
 const TITLE_KEY = { CASH: 'cash', CARD: 'card', MIXED: 'mixed' } as const;
 
 export function PaymentDialog({
   mode,
+  request,
   total,
   busy,
   error,
@@ -24,6 +27,8 @@ export function PaymentDialog({
   onComplete,
 }: {
   mode: PaymentMode;
+  // The cart as checkout will get it, without tenders.
+  request: CheckoutRequest;
   total: number;
   busy: boolean;
   error: string | null;
@@ -39,13 +44,16 @@ export function PaymentDialog({
   const [cashTyped, setCashText] = useState<string | null>(null);
   const cardText = cardTyped ?? (mode === 'CARD' ? written : '');
   const cashText = cashTyped ?? (mode === 'CARD' ? '' : written);
-  const card = useParsedMoney(cardText).amount;
-  const cash = useParsedMoney(cashText).amount;
-  // Text that is no amount counts as 0; an answer still on its way leaves completion off.
+  const card = useParsedMoney(cardText);
+  const cash = useParsedMoney(cashText);
+  // Text that is no amount counts as 0; the figures of the last amounts read stay meanwhile.
   const reading =
-    (mode !== 'CASH' && card === undefined) || (mode !== 'CARD' && cash === undefined);
-  const figures = paymentFigures(mode, total, card ?? 0, cash ?? 0);
-  const canComplete = figures.valid && !reading && !busy;
+    (mode !== 'CASH' && card.amount === undefined) ||
+    (mode !== 'CARD' && cash.amount === undefined);
+  const tenders = paymentTenders(mode, total, card.latest ?? 0, cash.latest ?? 0);
+  const settlement = useSettlement(request, tenders);
+  const figures = settlement.figures;
+  const canComplete = settlement.accepted && !reading && !busy;
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -55,8 +63,8 @@ export function PaymentDialog({
       mode === 'CASH' ? 0 : parseMoneyText(cardText, currency).catch(() => null),
       mode === 'CARD' ? 0 : parseMoneyText(cashText, currency).catch(() => null),
     ]);
-    const now = paymentFigures(mode, total, k ?? 0, c ?? 0);
-    if (now.valid) onComplete(now.tenders);
+    const now = paymentTenders(mode, total, k ?? 0, c ?? 0);
+    if (await settledNow(request, now)) onComplete(now);
   };
 
   return (
@@ -81,32 +89,24 @@ export function PaymentDialog({
           <Amount value={total} className="pos-pay__figure" />
         </div>
         {mode !== 'CASH' && (
-          <Field label={t('cardAmount')}>
-            {(props) => (
-              <MoneyInput
-                {...props}
-                value={cardText}
-                onChange={setCardText}
-                invalid={card === null && cardText.trim() !== ''}
-                data-autofocus
-                className="pos-pay__input"
-              />
-            )}
-          </Field>
+          <DecimalField
+            label={t('cardAmount')}
+            value={cardText}
+            onChange={setCardText}
+            reading={card.amount}
+            data-autofocus
+            className="pos-pay__input"
+          />
         )}
         {mode !== 'CARD' && (
-          <Field label={mode === 'CASH' ? t('amountReceived') : t('cashAmount')}>
-            {(props) => (
-              <MoneyInput
-                {...props}
-                value={cashText}
-                onChange={setCashText}
-                invalid={cash === null && cashText.trim() !== ''}
-                data-autofocus={mode === 'CASH' ? true : undefined}
-                className="pos-pay__input"
-              />
-            )}
-          </Field>
+          <DecimalField
+            label={mode === 'CASH' ? t('amountReceived') : t('cashAmount')}
+            value={cashText}
+            onChange={setCashText}
+            reading={cash.amount}
+            data-autofocus={mode === 'CASH' ? true : undefined}
+            className="pos-pay__input"
+          />
         )}
         {mode === 'CASH' && (
           <div className="pos-pay__quick">
@@ -120,12 +120,13 @@ export function PaymentDialog({
             ))}
           </div>
         )}
-        {figures.missing > 0 ? (
-          <div className="pos-pay__due pos-pay__due--missing">
+        {figures && figures.missing > 0 ? (
+          <div className="pos-pay__due pos-pay__due--missing" data-testid="pos-missing">
             <span>{t('missing')}</span>
             <Amount value={figures.missing} />
           </div>
         ) : (
+          figures &&
           figures.change > 0 && (
             <div className="pos-pay__due pos-pay__due--change" data-testid="pos-change">
               <span>{t('change')}</span>

@@ -1,44 +1,24 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { cleanup } from '@testing-library/react';
 import { beforeEach, describe, expect, it } from 'vitest';
-import type {
-  CartAddition,
-  CartQuote,
-  CheckoutRequest,
-  ProductWithStock,
-} from '../../bridge/operations.generated';
+import type { CartAddition, CartQuote, CheckoutRequest } from '../../bridge/operations.generated';
 import { PAGES } from '../../app/pages';
+import { aProduct, fakeSettlement } from '../../test/builders';
 import { HostFailure, type Handlers } from '../../test/fakeHost';
 import { OWNER_SESSION, OWNER_SIGN_IN } from '../../test/fixtures';
 import { installSignedInHost } from '../../test/signedInHost';
 import { renderSignedIn } from '../../test/signIn';
 
-const MILK: ProductWithStock = {
+const MILK = aProduct({
   id: 'p-milk',
-  organizationId: 'org-1',
   sku: 'LAIT1L',
   barcode: '6130001000012',
   name: 'Lait Candia 1 L',
-  searchText: 'lait candia',
-  description: null,
-  categoryId: null,
-  brandId: null,
-  supplierId: null,
   purchasePrice: 9000,
   sellingPrice: 12000,
   vatRateBp: 900,
-  unit: 'PCS',
-  minimumStock: 0,
-  trackStock: true,
-  active: true,
-  createdAt: 0,
-  updatedAt: 0,
-  familyId: null,
-  variantSize: null,
-  variantColor: null,
   stock: 50000,
-  stockStatus: 'OK',
-};
+});
 
 // Prices each line at its catalogue price; the real rules are the host's and tested there.
 function quoteOf(request: CheckoutRequest, extra = 0): CartQuote {
@@ -71,6 +51,8 @@ function quoteOf(request: CheckoutRequest, extra = 0): CartQuote {
     pointsEarned: 0,
     maxRedeemable: 0,
     maxRedeemableValue: 0,
+    payment: fakeSettlement(subtotal, request.tenders ?? []),
+    credit: null,
   };
 }
 
@@ -81,7 +63,7 @@ function milkAdded(cart: CheckoutRequest): CartAddition {
   const quantity = (cart.lines[line]?.quantity ?? 0) + 1000;
   const lines = [...cart.lines];
   lines[line] = { productId: MILK.id, quantity };
-  return { product: MILK, line, quantity, quote: quoteOf({ ...cart, lines }) };
+  return { code: MILK.barcode, product: MILK, line, quantity, quote: quoteOf({ ...cart, lines }) };
 }
 
 function tillHost(
@@ -108,7 +90,7 @@ function tillHost(
     'checkout/scan': ({ code, cart }) =>
       code === MILK.barcode
         ? milkAdded(cart)
-        : { product: null, line: null, quantity: null, quote: null },
+        : { code, product: null, line: null, quantity: null, quote: null },
     'products/search': () => [],
     'checkout/quote': (request) => quoteOf(request),
     'checkout/checkout': (request) => checkout(request) as never,
@@ -293,5 +275,63 @@ describe('the till', () => {
     const offered = within(panel).queryByRole('button', { name: 'Créer le produit' }) !== null;
     expect(offered).toBe(PAGES.some((page) => page.route === '/products/'));
     await waitFor(() => expect(document.activeElement).toBe(search()));
+  });
+
+  it('names every till key on the shortcut line, the mixed payment F7 included', async () => {
+    tillHost();
+    await renderSignedIn('Samia Haddad');
+    const line = (await screen.findByTestId('pos-shortcuts')).textContent ?? '';
+    for (const hint of ['F2 Rechercher', 'F4 Espèces', 'F6 Carte', 'F7 Mixte', 'Échap Annuler']) {
+      expect(line).toContain(hint);
+    }
+    // A cashier gives no discount and sells on no account: those keys are not offered.
+    expect(line).not.toContain('F8');
+    expect(line).not.toContain('F10');
+  });
+
+  it('keeps the payment keys off, as their buttons, while the required register is closed', async () => {
+    tillHost(undefined, { 'register/getOpenSession': () => null });
+    await renderSignedIn('Samia Haddad');
+    scanIntoSearch(MILK.barcode ?? '');
+    await screen.findByTestId('cart-line');
+    await screen.findByText(/Ouvrez la caisse/);
+    for (const key of ['F4', 'F6', 'F7']) fireEvent.keyDown(window, { key });
+    await act(async () => undefined);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    for (const name of [/Espèces/, /Carte/, /Mixte/]) {
+      expect(screen.getByRole('button', { name })).toHaveProperty('disabled', true);
+    }
+  });
+
+  it("hands the scanner's prefix to the host, and a burst of only the prefix shows nothing", async () => {
+    const host = tillHost(undefined, {
+      'hardware/getProfile': () => ({
+        receiptPrinter: null,
+        labelPrinter: null,
+        scanner: { maxInterKeyMs: 50, minLength: 4, prefix: 'PFX-', suffix: 'ENTER' },
+        cashDrawer: { enabled: false },
+      }),
+      'checkout/scan': ({ code, prefix }) => ({
+        code: prefix && code.startsWith(prefix) ? code.slice(prefix.length) : code,
+        product: null,
+        line: null,
+        quantity: null,
+        quote: null,
+      }),
+    });
+    await renderSignedIn('Samia Haddad');
+    await waitFor(() => expect(host.callsOf('hardware/getProfile')).toHaveLength(1));
+    await act(async () => undefined);
+    scanIntoSearch('PFX-');
+    await waitFor(() => expect(host.callsOf('checkout/scan')).toHaveLength(1));
+    expect(host.callsOf('checkout/scan')[0]?.args).toMatchObject({ code: 'PFX-', prefix: 'PFX-' });
+    scanIntoSearch('PFX-0001');
+    await screen.findByTestId('pos-not-found');
+    // The first burst asked nothing more and named nothing; the second is named as the host read it.
+    expect(host.callsOf('products/search').map((c) => c.args)).toEqual([
+      { term: '0001', options: { limit: 2 } },
+    ]);
+    expect(screen.getByTestId('pos-not-found').textContent).toContain('0001');
+    expect(screen.getByTestId('pos-not-found').textContent).not.toContain('PFX');
   });
 });

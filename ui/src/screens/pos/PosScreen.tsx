@@ -1,6 +1,7 @@
 // The selling page ("/pos/"), where a signed-in user lands: scan or search products into the
 // cart, attach a customer, hold and resume sales, take payment and print the receipt. Every
-// figure shown is the host's quote of the cart, computed as checkout will record it.
+// figure shown is the host's quote of the cart, computed as checkout will record it; every key
+// and button is one of the till's actions (tillActions).
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useSignedIn } from '../../app/appState';
 import { pageFor } from '../../app/navigation';
@@ -16,8 +17,8 @@ import type {
   TenderRequest,
 } from '../../bridge/operations.generated';
 import { Alert } from '../../components/Alert';
-import { Button } from '../../components/Button';
-import { EmptyState } from '../../components/EmptyState';
+import { Button, type ButtonProps } from '../../components/Button';
+import { useAction } from '../../kit/useAction';
 import {
   EMPTY_CART,
   isMeasured,
@@ -38,11 +39,19 @@ import { HeldBar } from './HeldBar';
 import { readHeld, resumeHeld, writeHeld, type HeldSale } from './heldSales';
 import type { PaymentMode } from './payment';
 import { PaymentDialog } from './PaymentDialog';
-import { posKeyAction } from './posKeys';
 import { QuantityDialog } from './QuantityDialog';
 import { SaleCompletedDialog, type CompletedSale } from './SaleCompletedDialog';
 import { newSaleId } from './saleId';
 import { SearchBox } from './SearchBox';
+import { capText, ShortcutLine } from './ShortcutLine';
+import {
+  actionForKey,
+  isEnabled,
+  tillAction,
+  type TillActionId,
+  type TillCommands,
+  type TillState,
+} from './tillActions';
 import { TotalsPanel } from './TotalsPanel';
 import { useCartQuote } from './useCartQuote';
 import { usePosKeys } from './usePosKeys';
@@ -63,8 +72,7 @@ const SWAP_NOTICE_MS = 4000;
 const NOT_FOUND_SEARCH_LIMIT = 2;
 
 export function PosScreen() {
-  const { t, errorText, session, store, registerOpen, refreshStatus, locale } = useSignedIn();
-  const can = useCallback((p: string) => session.permissions.includes(p), [session.permissions]);
+  const { t, errorText, can, session, store, registerOpen, refreshStatus, locale } = useSignedIn();
   // Offered only where the products page exists for this user: following it elsewhere would
   // leave the till for nothing.
   const canCreateProduct =
@@ -78,12 +86,10 @@ export function PosScreen() {
   const [points, setPoints] = useState(0);
   const [pointsBalance, setPointsBalance] = useState(0);
   const [searchText, setSearchText] = useState('');
-  const [highlight, setHighlight] = useState({ term: '', index: 0 });
   const [notFound, setNotFound] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [info, setInfo] = useState<string | null>(null);
   const [dialog, setDialog] = useState<Dialog>(null);
-  const [busy, setBusy] = useState(false);
   const [lastSale, setLastSale] = useState<CompletedSale | null>(null);
   const [held, setHeld] = useState<HeldSale[]>(() => readHeld(window.localStorage, deviceId));
   const [profile, setProfile] = useState<HardwareProfile | null>(null);
@@ -142,6 +148,41 @@ export function PosScreen() {
     [loyalty?.enabled],
   );
 
+  // --- completing the sale ------------------------------------------------------------------
+  const printReceipt = async (id: string, openDrawer: boolean) => {
+    setLastSale((s) => s && { ...s, printing: true });
+    const outcome = await call('receipts/printSale', {
+      saleId: id,
+      options: { reprint: false, openDrawer, language: locale },
+    }).catch((failure: unknown) => ({ ok: false, error: errorText(failure), code: null }));
+    setLastSale((s) =>
+      s && s.result.saleId === id ? { ...s, print: outcome, printing: false } : s,
+    );
+  };
+
+  // A failure stays in the open payment dialog with the cart and the sale identifier, so that
+  // completing again retries the same sale.
+  const completion = useAction(async (tenders: TenderRequest[]) => {
+    const result = await call('checkout/checkout', { ...request, saleId, tenders });
+    const cash = tenders.some((tender) => tender.method === 'CASH');
+    setLastSale({ result, print: null, printing: false });
+    setDialog({ kind: 'done' });
+    void refreshStatus();
+    const printer = profile?.receiptPrinter;
+    if (printer?.autoPrint) {
+      await printReceipt(result.saleId, cash && printer.openDrawerOnCash);
+    } else if (cash && profile?.cashDrawer.enabled) {
+      // Named with its sale, the drawer opening is the sale's own record, not an audited one.
+      void call('hardware/openCashDrawer', { saleId: result.saleId }).catch(() => undefined);
+    }
+  });
+  const clearCompletion = completion.clear;
+  const complete = (tenders: TenderRequest[]) => {
+    if (!priced) return;
+    setError(null);
+    void completion.run(tenders);
+  };
+
   // --- clearing and holding -----------------------------------------------------------------
   const clearForNewSale = useCallback(() => {
     setCart(EMPTY_CART);
@@ -149,15 +190,11 @@ export function PosScreen() {
     attachCustomer(null);
     setLastSale(null);
     setError(null);
+    clearCompletion();
     setNotFound(null);
     setSaleId(newSaleId());
     focusSearch();
-  }, [attachCustomer, focusSearch]);
-
-  const saveHeld = (list: HeldSale[]) => {
-    setHeld(list);
-    writeHeld(window.localStorage, deviceId, list);
-  };
+  }, [attachCustomer, focusSearch, clearCompletion]);
 
   const currentAsHeld = (): HeldSale | null =>
     cartEmpty
@@ -187,7 +224,8 @@ export function PosScreen() {
     const current = currentAsHeld();
     const { list, resumed } = resumeHeld(held, id, current);
     if (!resumed) return;
-    saveHeld(list);
+    setHeld(list);
+    writeHeld(window.localStorage, deviceId, list);
     clearForNewSale();
     setCart({ lines: resumed.cart, selected: Math.max(0, resumed.cart.length - 1) });
     setCartDiscount(resumed.cartDiscount);
@@ -211,24 +249,24 @@ export function PosScreen() {
   // one answer. When the cart changed while it was asked, it is asked again for the cart as it
   // is now, so a line is never placed by an answer about another cart.
   const addToCart = useCallback(
-    async (ask: (cart: CheckoutRequest) => Promise<CartAddition>): Promise<boolean> => {
+    async (ask: (cart: CheckoutRequest) => Promise<CartAddition>): Promise<CartAddition> => {
       for (;;) {
         const sent = latest.current;
         const added = await ask(quoteRequest(sent.cart.lines, sent.choices));
         if (latest.current.cart !== sent.cart) continue;
         const { product, line, quantity } = added;
-        if (!product) return false;
+        if (!product) return added;
         setError(null);
         setNotFound(null);
         if (line === null || quantity === null) {
           setDialog({ kind: 'quantity', product });
-          return true;
+          return added;
         }
         const next = placeLine(sent.cart, product, line, quantity);
         if (added.quote) prime(quoteRequest(next.lines, sent.choices), added.quote);
         latest.current = { ...latest.current, cart: next };
         setCart(next);
-        return true;
+        return added;
       }
     },
     [prime],
@@ -250,13 +288,20 @@ export function PosScreen() {
     [addToCart, errorText],
   );
 
-  // Scans run strictly one after the other, each waiting for the previous to finish.
+  // Scans run strictly one after the other, each waiting for the previous to finish. The host
+  // reads the code (the scanner's prefix removed, the keyboard layout undone) and answers it.
+  const prefix = profile?.scanner.prefix || null;
   const scanQueue = useRef<Promise<void>>(Promise.resolve());
   const lookUpCode = useCallback(
-    (code: string) => {
+    (typed: string) => {
       scanQueue.current = scanQueue.current.then(async () => {
         try {
-          if (await addToCart((cart) => call('checkout/scan', { code, cart }))) return;
+          const added = await addToCart((cart) =>
+            call('checkout/scan', { code: typed, prefix, cart }),
+          );
+          const code = added.code ?? typed;
+          // Found, or a burst of nothing but the prefix.
+          if (added.product || code === '') return;
           const matches = await call('products/search', {
             term: code,
             options: { limit: NOT_FOUND_SEARCH_LIMIT },
@@ -271,63 +316,20 @@ export function PosScreen() {
         }
       });
     },
-    [addToCart, addProduct, errorText],
+    [addToCart, addProduct, errorText, prefix],
   );
 
   const suggestions = useSuggestions(searchText);
-  const term = searchText.trim();
-  const highlighted = highlight.term === term ? highlight.index : 0;
 
   const pickSuggestion = (product: ProductWithStock) => {
     setSearchText('');
     addProduct(product);
   };
 
-  // --- completing the sale ------------------------------------------------------------------
-  const printReceipt = async (id: string, openDrawer: boolean) => {
-    setLastSale((s) => s && { ...s, printing: true });
-    const outcome = await call('receipts/printSale', {
-      saleId: id,
-      options: { reprint: false, openDrawer, language: locale },
-    }).catch((failure: unknown) => ({ ok: false, error: errorText(failure), code: null }));
-    setLastSale((s) =>
-      s && s.result.saleId === id ? { ...s, print: outcome, printing: false } : s,
-    );
-  };
-
-  const complete = async (tenders: TenderRequest[]) => {
-    if (!priced || busy) return;
-    setBusy(true);
-    setError(null);
-    try {
-      const result = await call('checkout/checkout', { ...request, saleId, tenders });
-      const cash = tenders.some((tender) => tender.method === 'CASH');
-      setLastSale({ result, print: null, printing: false });
-      setDialog({ kind: 'done' });
-      void refreshStatus();
-      const printer = profile?.receiptPrinter;
-      if (printer?.autoPrint) {
-        await printReceipt(result.saleId, cash && printer.openDrawerOnCash);
-      } else if (cash && profile?.cashDrawer.enabled) {
-        // Named with its sale, the drawer opening is the sale's own record, not an audited one.
-        void call('hardware/openCashDrawer', { saleId: result.saleId }).catch(() => undefined);
-      }
-    } catch (failure) {
-      setError(errorText(failure));
-    } finally {
-      setBusy(false);
-    }
-  };
-
   const closeDialog = (clearError = false) => {
     setDialog(null);
-    if (clearError) setError(null);
+    if (clearError) completion.clear();
     focusSearch();
-  };
-
-  const finishSale = () => {
-    setDialog(null);
-    clearForNewSale();
   };
 
   // The cart's row actions keep their identity, so unchanged rows are not drawn again.
@@ -347,77 +349,57 @@ export function PosScreen() {
     [focusSearch],
   );
 
-  // --- keyboard ------------------------------------------------------------------------------
+  // --- actions: keys and buttons -------------------------------------------------------------
   const registerMissing = store.store.requireOpenRegister && !registerOpen;
-  const canPay = !cartEmpty && !registerMissing;
-
-  const openCredit = () => {
-    if (customer) setDialog({ kind: 'credit' });
-    else setError(t('creditNeedsCustomer'));
+  const tillState: TillState = {
+    cartEmpty,
+    registerMissing,
+    hasCustomer: customer !== null,
+    searchTyping: false,
+    suggestionsShown: suggestions.length > 0,
+    can,
+  };
+  const commands: TillCommands = {
+    focusSearch: () => searchBox.current?.focus(),
+    hold,
+    pay: (mode) => setDialog({ kind: 'pay', mode }),
+    discount: () => setDialog({ kind: 'discount' }),
+    chooseCustomer: () => setDialog({ kind: 'customer' }),
+    credit: () => setDialog({ kind: 'credit' }),
+    creditNeedsCustomer: () => setError(t('creditNeedsCustomer')),
+    escape: () => (searchText ? setSearchText('') : setNotFound(null)),
+    step: (direction) => setCart((c) => stepLine(c, c.selected, direction)),
+    removeLine: () => setCart((c) => removeLine(c, c.selected)),
+    select: (direction) => setCart((c) => selectLine(c, c.selected + direction)),
+    clearCart: clearForNewSale,
   };
 
   const onKey = (event: KeyboardEvent): boolean => {
-    const action = posKeyAction(event, {
-      cartEmpty,
+    const state = {
+      ...tillState,
       searchTyping: document.activeElement === searchBox.current && searchText !== '',
-      suggestionsShown: suggestions.length > 0,
-      can,
-    });
-    switch (action) {
-      case 'focusSearch':
-        searchBox.current?.focus();
-        break;
-      case 'hold':
-        hold();
-        break;
-      case 'payCash':
-        setDialog({ kind: 'pay', mode: 'CASH' });
-        break;
-      case 'payCard':
-        setDialog({ kind: 'pay', mode: 'CARD' });
-        break;
-      case 'payMixed':
-        setDialog({ kind: 'pay', mode: 'MIXED' });
-        break;
-      case 'discount':
-        setDialog({ kind: 'discount' });
-        break;
-      case 'customer':
-        setDialog({ kind: 'customer' });
-        break;
-      case 'credit':
-        openCredit();
-        break;
-      case 'escape':
-        if (searchText) setSearchText('');
-        else setNotFound(null);
-        break;
-      case 'stepUp':
-        setCart((c) => stepLine(c, c.selected, 1));
-        break;
-      case 'stepDown':
-        setCart((c) => stepLine(c, c.selected, -1));
-        break;
-      case 'removeLine':
-        setCart((c) => removeLine(c, c.selected));
-        break;
-      case 'selectDown':
-        setCart((c) => selectLine(c, c.selected + 1));
-        break;
-      case 'selectUp':
-        setCart((c) => selectLine(c, c.selected - 1));
-        break;
-      case null:
-        return false;
-    }
-    return true;
+    };
+    const action = actionForKey(event, state);
+    action?.perform(commands, state, 'key');
+    return action !== null;
   };
 
   usePosKeys({ searchBox, scanner: profile?.scanner ?? null, onScan: lookUpCode, onKey });
 
+  // A button of one of the till's actions: its label, key hint and state come from the table.
+  const actionButton = (id: TillActionId): ButtonProps => {
+    const action = tillAction(id);
+    return {
+      children: t(action.label),
+      keyHint: action.cap && capText(action.cap, t),
+      disabled: !isEnabled(action, tillState),
+      onClick: () => action.perform(commands, tillState, 'button'),
+    };
+  };
+
   // --- layout --------------------------------------------------------------------------------
-  const maxRedeemable = priced ? quote.maxRedeemable : 0;
   const total = priced ? quote.total : 0;
+  const payDialogOpen = dialog?.kind === 'pay' || dialog?.kind === 'credit';
 
   return (
     <main className="pos">
@@ -427,8 +409,6 @@ export function PosScreen() {
           text={searchText}
           onText={setSearchText}
           suggestions={suggestions}
-          highlighted={highlighted}
-          onHighlight={(index) => setHighlight({ term, index })}
           onPick={pickSuggestion}
           onSubmitCode={(code) => {
             setSearchText('');
@@ -467,30 +447,33 @@ export function PosScreen() {
             )}
           </div>
         )}
-        {error !== null && dialog?.kind !== 'pay' && dialog?.kind !== 'credit' && (
-          <Alert>{error}</Alert>
-        )}
+        {error !== null && <Alert>{error}</Alert>}
+        {!payDialogOpen && completion.failure !== null && <Alert>{completion.failure}</Alert>}
         {!cartEmpty && quoteError !== null && !pending && <Alert>{errorText(quoteError)}</Alert>}
         <HeldBar held={held} onResume={resume} />
         {info !== null && <Alert tone="ok">{info}</Alert>}
-        {cartEmpty ? (
-          <EmptyState>
-            {t('cartEmpty')}
-            <br />
-            <span className="pos__shortcuts">{t('shortcuts')}</span>
-          </EmptyState>
-        ) : (
-          <>
-            <CartTable
-              lines={cart.lines}
-              priced={quote?.lines ?? null}
-              selected={cart.selected}
-              onSelect={selectRow}
-              onStep={stepRow}
-              onRemove={removeRow}
-            />
-            <p className="pos__shortcuts">{t('shortcuts')}</p>
-          </>
+        <CartTable
+          lines={cart.lines}
+          priced={quote?.lines ?? null}
+          selected={cart.selected}
+          onSelect={selectRow}
+          onStep={stepRow}
+          onRemove={removeRow}
+          empty={
+            <>
+              {t('cartEmpty')}
+              <br />
+              <ShortcutLine />
+            </>
+          }
+        />
+        {!cartEmpty && (
+          // Clearing sits with the cart it empties, away from the payment buttons (and so the
+          // side panel keeps every other action in view on a short screen).
+          <div className="pos__cart-foot">
+            <ShortcutLine />
+            <Button variant="ghost" {...actionButton('clearCart')} />
+          </div>
         )}
       </section>
 
@@ -503,10 +486,10 @@ export function PosScreen() {
             redemption={{
               chosen: points,
               chosenValue: priced ? quote.redeemedValue : 0,
-              available: maxRedeemable,
+              available: priced ? quote.maxRedeemable : 0,
               availableValue: priced ? quote.maxRedeemableValue : 0,
             }}
-            onChoose={() => setDialog({ kind: 'customer' })}
+            choose={actionButton('customer')}
             onRemove={() => {
               attachCustomer(null);
               focusSearch();
@@ -519,78 +502,39 @@ export function PosScreen() {
         )}
         <TotalsPanel quote={quote} stale={pending} />
         <div className="pos__pay">
-          <Button
-            variant="pay"
-            size="xl"
-            block
-            keyHint="F4"
-            disabled={!canPay}
-            onClick={() => setDialog({ kind: 'pay', mode: 'CASH' })}
-          >
-            {t('cash')}
-          </Button>
+          <Button variant="pay" size="xl" block {...actionButton('payCash')} />
           <div className="pos__pay-row">
-            <Button
-              keyHint="F6"
-              disabled={!canPay}
-              onClick={() => setDialog({ kind: 'pay', mode: 'CARD' })}
-            >
-              {t('card')}
-            </Button>
-            <Button
-              keyHint="F7"
-              disabled={!canPay}
-              onClick={() => setDialog({ kind: 'pay', mode: 'MIXED' })}
-            >
-              {t('mixed')}
-            </Button>
+            <Button {...actionButton('payCard')} />
+            <Button {...actionButton('payMixed')} />
           </div>
-          {can('pos.sell_on_credit') && (
-            <Button
-              keyHint="F10"
-              block
-              disabled={!canPay}
-              onClick={() => (customer ? openCredit() : setDialog({ kind: 'customer' }))}
-            >
-              {t('onCredit')}
-            </Button>
-          )}
+          {can('pos.sell_on_credit') && <Button block {...actionButton('credit')} />}
           <div className="pos__pay-row">
-            <Button
-              keyHint="F8"
-              disabled={cartEmpty || !can('pos.discount')}
-              onClick={() => setDialog({ kind: 'discount' })}
-            >
-              {t('discount')}
-            </Button>
-            <Button keyHint="F3" disabled={cartEmpty} onClick={hold}>
-              {t('holdSale')}
-            </Button>
+            <Button {...actionButton('discount')} />
+            <Button {...actionButton('hold')} />
           </div>
-          <Button variant="ghost" block disabled={cartEmpty} onClick={clearForNewSale}>
-            {t('clearCart')}
-          </Button>
         </div>
       </aside>
 
       {dialog?.kind === 'pay' && (
         <PaymentDialog
           mode={dialog.mode}
+          request={request}
           total={total}
-          busy={busy || !priced}
-          error={error}
+          busy={completion.busy || !priced}
+          error={completion.failure}
           onCancel={() => closeDialog(true)}
-          onComplete={(tenders) => void complete(tenders)}
+          onComplete={complete}
         />
       )}
       {dialog?.kind === 'credit' && customer && (
         <CreditDialog
           customer={customer}
+          request={request}
           total={total}
-          busy={busy || !priced}
-          error={error}
+          busy={completion.busy || !priced}
+          error={completion.failure}
           onCancel={() => closeDialog(true)}
-          onComplete={(tenders) => void complete(tenders)}
+          onComplete={complete}
         />
       )}
       {dialog?.kind === 'customer' && (
@@ -628,7 +572,10 @@ export function PosScreen() {
         <SaleCompletedDialog
           sale={lastSale}
           onPrint={() => void printReceipt(lastSale.result.saleId, false)}
-          onNewSale={finishSale}
+          onNewSale={() => {
+            setDialog(null);
+            clearForNewSale();
+          }}
         />
       )}
     </main>

@@ -6,14 +6,10 @@ import { call } from '../../bridge/client';
 import type { ProductWithStock } from '../../bridge/operations.generated';
 import { Amount } from '../../components/Amount';
 import { DialogActions } from '../../components/DialogActions';
-import { Field } from '../../components/Field';
 import { Modal } from '../../components/Modal';
-import {
-  parseQuantityText,
-  QuantityInput,
-  useParsedQuantity,
-} from '../../components/QuantityInput';
+import { parseQuantityText, useParsedQuantity } from '../../components/QuantityInput';
 import { useTypedValue } from '../../components/typedValue';
+import { DecimalField } from '../../kit/DecimalField';
 
 export function QuantityDialog({
   product,
@@ -63,19 +59,15 @@ export function QuantityDialog({
       }
     >
       <form id="pos-quantity" className="pos-pay" onSubmit={(e) => void confirm(e)}>
-        <Field label={`${t('quantity')} (${product.unit.toLowerCase()})`}>
-          {(props) => (
-            <QuantityInput
-              {...props}
-              value={text}
-              onChange={setText}
-              invalid={parsed === null}
-              data-autofocus
-              onFocus={(event) => event.currentTarget.select()}
-              className="pos-pay__input"
-            />
-          )}
-        </Field>
+        <DecimalField
+          label={`${t('quantity')} (${product.unit.toLowerCase()})`}
+          value={text}
+          onChange={setText}
+          reading={parsed}
+          data-autofocus
+          onFocus={(event) => event.currentTarget.select()}
+          className="pos-pay__input"
+        />
         <div className="pos-pay__due">
           <span>{t('price')}</span>
           {typeof price === 'number' ? <Amount value={price} /> : <span>—</span>}

@@ -1,35 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import type { ProductWithStock } from '../../bridge/operations.generated';
+import { aProduct } from '../../test/builders';
 import { EMPTY_CART, heldItemCount, isCode, placeLine, stepLine } from './cart';
 
-function product(id: string, unit = 'PCS'): ProductWithStock {
-  return {
-    id,
-    organizationId: 'org-1',
-    sku: `SKU-${id}`,
-    barcode: null,
-    name: id,
-    searchText: id,
-    description: null,
-    categoryId: null,
-    brandId: null,
-    supplierId: null,
-    purchasePrice: 0,
-    sellingPrice: 15000,
-    vatRateBp: 1900,
-    unit,
-    minimumStock: 0,
-    trackStock: true,
-    active: true,
-    createdAt: 0,
-    updatedAt: 0,
-    familyId: null,
-    variantSize: null,
-    variantColor: null,
-    stock: 10000,
-    stockStatus: 'OK',
-  };
-}
+const product = (id: string, unit = 'PCS'): ProductWithStock => aProduct({ id, unit });
 
 describe('the cart', () => {
   it('takes the line the host placed the product on, growing it or adding the last one', () => {

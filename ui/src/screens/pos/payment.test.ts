@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import {
   amountText,
-  creditFigures,
-  paymentFigures,
+  creditTenders,
+  paymentTenders,
   percentDiscount,
   quickAmounts,
 } from './payment';
@@ -18,77 +18,45 @@ describe('quickAmounts', () => {
   });
 });
 
-describe('paymentFigures', () => {
-  it('mixed card 600 and cash 500 on 1000 sends both and gives 100 back', () => {
-    expect(paymentFigures('MIXED', 1000, 600, 500)).toEqual({
-      change: 100,
-      missing: 0,
-      valid: true,
-      tenders: [
-        { method: 'CARD', amount: 600 },
-        { method: 'CASH', amount: 500 },
-      ],
-    });
-  });
-
-  it('mixed with the whole total on card sends the card alone', () => {
-    expect(paymentFigures('MIXED', 1000, 1000, 700).tenders).toEqual([
-      { method: 'CARD', amount: 1000 },
+// Whether these tenders pay the sale, the change and what is missing are the host's settlement
+// (checkout/quote), tested in C++ with the same cases.
+describe('paymentTenders', () => {
+  it('mixed card 600 and cash 500 on 1000 sends both', () => {
+    expect(paymentTenders('MIXED', 1000, 600, 500)).toEqual([
+      { method: 'CARD', amount: 600 },
+      { method: 'CASH', amount: 500 },
     ]);
   });
 
+  it('mixed with the whole total on card sends the card alone', () => {
+    expect(paymentTenders('MIXED', 1000, 1000, 700)).toEqual([{ method: 'CARD', amount: 1000 }]);
+  });
+
   it.each([
-    ['CARD', 1000, 999, 0, false],
-    ['CARD', 1000, 1000, 0, true],
-    ['CASH', 1000, 0, 999, false],
-    ['CASH', 1000, 5000, 1000, true],
-    ['MIXED', 1000, 1200, 0, false],
-  ] as const)('%s on %i with card %i and cash %i is valid: %s', (mode, total, k, c, valid) => {
-    expect(paymentFigures(mode, total, k, c).valid).toBe(valid);
+    ['CARD', 1000, 999, 500, [{ method: 'CARD', amount: 999 }]],
+    ['CASH', 1000, 5000, 1000, [{ method: 'CASH', amount: 1000 }]],
+    ['CASH', 1000, 0, 0, []],
+    ['MIXED', 1000, 1200, 300, [{ method: 'CARD', amount: 1200 }]],
+  ] as const)('%s on %i with card %i and cash %i', (mode, total, k, c, tenders) => {
+    expect(paymentTenders(mode, total, k, c)).toEqual(tenders);
   });
 
-  it('shows what is still due and the change', () => {
-    expect(paymentFigures('CASH', 4099, 0, 2000)).toMatchObject({ missing: 2099, change: 0 });
-    expect(paymentFigures('CASH', 4099, 0, 5000)).toMatchObject({ missing: 0, change: 901 });
-    expect(paymentFigures('CARD', 4099, 1000, 0)).toMatchObject({ missing: 3099, change: 0 });
-  });
-
-  it('a total of 0 completes in cash with no tender', () => {
-    expect(paymentFigures('CASH', 0, 0, 0)).toMatchObject({ valid: true, tenders: [] });
+  it('a total of 0 sends no tender', () => {
+    expect(paymentTenders('CASH', 0, 0, 0)).toEqual([]);
   });
 });
 
-describe('creditFigures', () => {
-  it('a limit of 10000 with 8000 owed needs 3000 in cash on 5000', () => {
-    const customer = { balance: 8000, creditLimit: 10000 };
-    expect(creditFigures(5000, 2999, customer).valid).toBe(false);
-    expect(creditFigures(5000, 3000, customer)).toEqual({
-      available: 2000,
-      cash: 3000,
-      onAccount: 2000,
-      valid: true,
-      tenders: [
-        { method: 'CASH', amount: 3000 },
-        { method: 'CREDIT', amount: 2000 },
-      ],
-    });
+describe('creditTenders', () => {
+  it('puts the rest after the cash part on account', () => {
+    expect(creditTenders(5000, 3000)).toEqual([
+      { method: 'CASH', amount: 3000 },
+      { method: 'CREDIT', amount: 2000 },
+    ]);
+    expect(creditTenders(5000, 0)).toEqual([{ method: 'CREDIT', amount: 5000 }]);
   });
 
-  it('no limit takes the whole total on account', () => {
-    expect(creditFigures(5000, 0, { balance: 90000, creditLimit: null })).toMatchObject({
-      available: null,
-      valid: true,
-      tenders: [{ method: 'CREDIT', amount: 5000 }],
-    });
-  });
-
-  it('a limit of 0 takes only a full cash payment, capped at the total', () => {
-    const customer = { balance: 0, creditLimit: 0 };
-    expect(creditFigures(5000, 4000, customer).valid).toBe(false);
-    expect(creditFigures(5000, 9000, customer)).toMatchObject({
-      valid: true,
-      tenders: [{ method: 'CASH', amount: 5000 }],
-    });
+  it('takes the cash part only up to the total', () => {
+    expect(creditTenders(5000, 9000)).toEqual([{ method: 'CASH', amount: 5000 }]);
   });
 });
 

@@ -1,34 +1,34 @@
-// What the payment dialogs compute from the amounts typed: the rest, change and amount still
-// due, whether the sale can be completed, and the tenders handed to checkout (which checks
-// them again). Amounts are integers in minor units.
+// What the payment dialogs hand to checkout: the tenders built from the amounts typed, the quick
+// cash amounts and amounts written as a cashier types them. Whether the tenders pay the sale, the
+// change, what is missing and the credit left are the host's (checkout/quote settles them as
+// checkout does). Amounts are integers in minor units.
 import type { TenderRequest } from '../../bridge/operations.generated';
 
 export type PaymentMode = 'CASH' | 'CARD' | 'MIXED';
 
-export interface PaymentFigures {
-  change: number;
-  missing: number;
-  valid: boolean;
-  tenders: TenderRequest[];
-}
-
-// card: the card amount K (ignored in cash mode); cash: the cash amount C (ignored in card mode).
-export function paymentFigures(
+// card: the card amount K (ignored in cash mode); cash: the cash amount C (ignored in card
+// mode). Cash goes in only while the card leaves something to pay; nothing is tendered as 0.
+export function paymentTenders(
   mode: PaymentMode,
   total: number,
   card: number,
   cash: number,
-): PaymentFigures {
+): TenderRequest[] {
   const k = mode === 'CASH' ? 0 : card;
-  const c = mode === 'CARD' ? 0 : cash;
-  const rest = total - k;
-  const change = mode === 'CARD' ? 0 : Math.max(0, c - rest);
-  const missing = mode === 'CARD' ? Math.max(0, rest) : Math.max(0, rest - c);
-  const valid = mode === 'CARD' ? k === total : k >= 0 && k <= total && missing === 0;
   const tenders: TenderRequest[] = [];
   if (k > 0) tenders.push({ method: 'CARD', amount: k });
-  if (mode !== 'CARD' && rest > 0) tenders.push({ method: 'CASH', amount: c });
-  return { change, missing, valid, tenders };
+  if (mode !== 'CARD' && total - k > 0 && cash !== 0)
+    tenders.push({ method: 'CASH', amount: cash });
+  return tenders;
+}
+
+// On account: the cash typed (at most the total) and the rest on the customer's account.
+export function creditTenders(total: number, cashTyped: number): TenderRequest[] {
+  const cash = Math.max(0, Math.min(cashTyped, total));
+  const tenders: TenderRequest[] = [];
+  if (cash > 0) tenders.push({ method: 'CASH', amount: cash });
+  if (total - cash > 0) tenders.push({ method: 'CREDIT', amount: total - cash });
+  return tenders;
 }
 
 const ROUND_UPS = [20000, 50000, 100000, 200000];
@@ -41,31 +41,6 @@ export function quickAmounts(total: number): number[] {
     if (amount >= total && !out.includes(amount)) out.push(amount);
   }
   return out.slice(0, 4);
-}
-
-export interface CreditFigures {
-  // null: the customer has no credit limit.
-  available: number | null;
-  cash: number;
-  onAccount: number;
-  valid: boolean;
-  tenders: TenderRequest[];
-}
-
-export function creditFigures(
-  total: number,
-  cashTyped: number,
-  customer: { balance: number; creditLimit: number | null },
-): CreditFigures {
-  const available =
-    customer.creditLimit === null ? null : Math.max(0, customer.creditLimit - customer.balance);
-  const cash = Math.max(0, Math.min(cashTyped, total));
-  const onAccount = total - cash;
-  const valid = available === null || onAccount <= available;
-  const tenders: TenderRequest[] = [];
-  if (cash > 0) tenders.push({ method: 'CASH', amount: cash });
-  if (onAccount > 0) tenders.push({ method: 'CREDIT', amount: onAccount });
-  return { available, cash, onAccount, valid, tenders };
 }
 
 // An amount as a cashier types it: the currency's decimals, the given separator, no grouping.

@@ -4,7 +4,7 @@
 import { useCallback, useLayoutEffect, useRef, useState } from 'react';
 import { call } from '../../bridge/client';
 import type { CartQuote, CheckoutRequest } from '../../bridge/operations.generated';
-import { QuoteSequence } from './quoteSequence';
+import { AnswerSequence } from '../../kit/answerSequence';
 
 export interface QuoteState {
   // null when the cart does not price (or before the first answer).
@@ -29,7 +29,7 @@ const keyOf = (request: CheckoutRequest) => JSON.stringify(request);
 export function useCartQuote(request: CheckoutRequest): QuoteState {
   const key = keyOf(request);
   const empty = request.lines.length === 0;
-  const sequence = useRef(new QuoteSequence());
+  const sequence = useRef(new AnswerSequence());
   const [answer, setAnswer] = useState<Answer | null>(null);
   const primed = useRef<Answer | null>(null);
 

@@ -2,7 +2,6 @@
 // typed outside the search box to the scanner detector (a scan never lands in a field by
 // mistake, and a scanned "-" never steps a quantity).
 import { useEffect, useRef } from 'react';
-import type { ScannerSettings as ProfileScanner } from '../../bridge/operations.generated';
 import { listenForScans } from '../../scanner/listenForScans';
 import { ScannerDetector, type ScanEvent } from '../../scanner/scannerDetector';
 import { DEFAULT_SCANNER, type ScannerSettings } from '../../scanner/scannerSettings';
@@ -12,14 +11,6 @@ export function dialogOpen(): boolean {
   return document.querySelector('[aria-modal="true"]') !== null;
 }
 
-function scannerSettings(profile: ProfileScanner | null): ScannerSettings {
-  if (!profile) return DEFAULT_SCANNER;
-  const suffix = ['ENTER', 'TAB', 'NONE'].includes(profile.suffix)
-    ? (profile.suffix as ScannerSettings['suffix'])
-    : DEFAULT_SCANNER.suffix;
-  return { ...profile, suffix };
-}
-
 export function usePosKeys({
   searchBox,
   scanner,
@@ -27,8 +18,9 @@ export function usePosKeys({
   onKey,
 }: {
   searchBox: React.RefObject<HTMLInputElement | null>;
-  scanner: ProfileScanner | null;
-  onScan(code: string): void;
+  scanner: ScannerSettings | null;
+  // The burst as the scanner typed it.
+  onScan(text: string): void;
   // Answers whether the key was used (its default action is then prevented).
   onKey(event: KeyboardEvent): boolean;
 }) {
@@ -41,7 +33,7 @@ export function usePosKeys({
   useEffect(() => {
     const d = new ScannerDetector((scan: ScanEvent) => {
       // A scan that finished after the search box took the focus was typed into the box.
-      if (document.activeElement !== searchBox.current) handlers.current.onScan(scan.code);
+      if (document.activeElement !== searchBox.current) handlers.current.onScan(scan.text);
     });
     detector.current = d;
     const stopScans = listenForScans(
@@ -62,6 +54,6 @@ export function usePosKeys({
   }, [searchBox]);
 
   useEffect(() => {
-    detector.current?.configure(scannerSettings(scanner));
+    detector.current?.configure(scanner ?? DEFAULT_SCANNER);
   }, [scanner]);
 }

@@ -9,7 +9,9 @@ import { DialogActions } from '../../components/DialogActions';
 import { Field } from '../../components/Field';
 import { Input } from '../../components/Input';
 import { Modal } from '../../components/Modal';
-import { MoneyInput, useParsedMoney } from '../../components/MoneyInput';
+import { useParsedMoney } from '../../components/MoneyInput';
+import { DecimalField } from '../../kit/DecimalField';
+import { useAction } from '../../kit/useAction';
 
 export function CashMovementDialog({
   type,
@@ -20,60 +22,49 @@ export function CashMovementDialog({
   onDone(): void;
   onClose(): void;
 }) {
-  const { t, errorText } = useSignedIn();
+  const { t } = useSignedIn();
   const [amountText, setAmountText] = useState('');
   const [reason, setReason] = useState('');
-  const [failure, setFailure] = useState<unknown>(null);
-  const [busy, setBusy] = useState(false);
   const { amount } = useParsedMoney(amountText);
-  const ready = typeof amount === 'number' && amount > 0 && reason.trim() !== '' && !busy;
-  const title = type === 'CASH_IN' ? t('cashIn') : t('cashOut');
+  const record = useAction(async (value: number) => {
+    await call('register/cashMovement', { type, amount: value, reason: reason.trim() });
+    onDone();
+  });
+  const ready = typeof amount === 'number' && amount > 0 && reason.trim() !== '' && !record.busy;
 
-  const submit = async (event?: FormEvent) => {
+  const submit = (event?: FormEvent) => {
     event?.preventDefault();
-    if (!ready || typeof amount !== 'number') return;
-    setBusy(true);
-    setFailure(null);
-    try {
-      await call('register/cashMovement', { type, amount, reason: reason.trim() });
-      onDone();
-    } catch (error) {
-      setFailure(error);
-      setBusy(false);
-    }
+    if (ready) void record.run(amount);
   };
 
   return (
     <Modal
-      title={title}
+      title={type === 'CASH_IN' ? t('cashIn') : t('cashOut')}
       onClose={onClose}
-      locked={busy}
+      locked={record.busy}
       size="sm"
       footer={
         <DialogActions
           confirmLabel={t('confirm')}
           onCancel={onClose}
-          onConfirm={() => void submit()}
-          busy={busy}
+          onConfirm={submit}
+          busy={record.busy}
           disabled={!ready}
         />
       }
     >
-      <form className="register-dialog" onSubmit={(e) => void submit(e)}>
-        {failure !== null && <Alert>{errorText(failure)}</Alert>}
-        <Field label={t('amount')} required invalid={amount === null && amountText !== ''}>
-          {(control) => (
-            <MoneyInput
-              {...control}
-              name="amount"
-              placeholder="0,00"
-              data-autofocus
-              value={amountText}
-              onChange={setAmountText}
-              invalid={amount === null && amountText !== ''}
-            />
-          )}
-        </Field>
+      <form className="register-dialog" onSubmit={submit}>
+        {record.failure !== null && <Alert>{record.failure}</Alert>}
+        <DecimalField
+          label={t('amount')}
+          required
+          name="amount"
+          placeholder="0,00"
+          data-autofocus
+          value={amountText}
+          onChange={setAmountText}
+          reading={amount}
+        />
         <Field label={t('reason')} required>
           {(control) => (
             <Input

@@ -1,49 +1,37 @@
 // The closing dialog: the counted cash, with the expected cash and the difference shown as
-// soon as the count reads as an amount, and an optional note; then the register is closed.
+// soon as the count reads as an amount, and an optional note; the screen then closes the
+// register (its action, whose failure the screen's banner shows).
 import { useState, type FormEvent } from 'react';
 import { useSignedIn } from '../../app/appState';
-import { call } from '../../bridge/client';
-import type { CloseRegisterResult } from '../../bridge/operations.generated';
 import { DialogActions } from '../../components/DialogActions';
 import { Field } from '../../components/Field';
 import { Input } from '../../components/Input';
 import { Modal } from '../../components/Modal';
-import { MoneyInput, useParsedMoney } from '../../components/MoneyInput';
+import { useParsedMoney } from '../../components/MoneyInput';
+import { DecimalField } from '../../kit/DecimalField';
 import { signedMoney } from './RegisterSummaryTable';
 
 export function CloseRegisterDialog({
   expected,
-  onClosed,
-  onFailed,
+  busy,
+  onConfirm,
   onClose,
 }: {
   expected: number;
-  onClosed(result: CloseRegisterResult, counted: number): void;
-  onFailed(error: unknown): void;
+  busy: boolean;
+  onConfirm(counted: number, note: string | null): void;
   onClose(): void;
 }) {
   const { t, money } = useSignedIn();
   const [countedText, setCountedText] = useState('');
   const [note, setNote] = useState('');
-  const [busy, setBusy] = useState(false);
   const { amount: counted } = useParsedMoney(countedText);
   const parsed = typeof counted === 'number';
   const difference = parsed ? counted - expected : 0;
 
-  const submit = async (event?: FormEvent) => {
+  const submit = (event?: FormEvent) => {
     event?.preventDefault();
-    if (typeof counted !== 'number' || busy) return;
-    setBusy(true);
-    try {
-      const trimmed = note.trim();
-      const result = await call('register/close', {
-        countedCash: counted,
-        note: trimmed === '' ? null : trimmed,
-      });
-      onClosed(result, counted);
-    } catch (error) {
-      onFailed(error);
-    }
+    if (typeof counted === 'number' && !busy) onConfirm(counted, note.trim() || null);
   };
 
   return (
@@ -56,26 +44,23 @@ export function CloseRegisterDialog({
         <DialogActions
           confirmLabel={t('closeRegister')}
           onCancel={onClose}
-          onConfirm={() => void submit()}
+          onConfirm={submit}
           busy={busy}
           disabled={!parsed}
         />
       }
     >
-      <form className="register-dialog" onSubmit={(e) => void submit(e)}>
-        <Field label={t('countedCash')} required invalid={counted === null && countedText !== ''}>
-          {(control) => (
-            <MoneyInput
-              {...control}
-              name="countedCash"
-              placeholder="0,00"
-              data-autofocus
-              value={countedText}
-              onChange={setCountedText}
-              invalid={counted === null && countedText !== ''}
-            />
-          )}
-        </Field>
+      <form className="register-dialog" onSubmit={submit}>
+        <DecimalField
+          label={t('countedCash')}
+          required
+          name="countedCash"
+          placeholder="0,00"
+          data-autofocus
+          value={countedText}
+          onChange={setCountedText}
+          reading={counted}
+        />
         {parsed && (
           <div
             className={

@@ -10,14 +10,16 @@ import type {
 } from '../../bridge/operations.generated';
 import { Alert } from '../../components/Alert';
 import { Button } from '../../components/Button';
-import { Field } from '../../components/Field';
 import { focusWhenFree } from '../../components/focusWhenFree';
-import { MoneyInput, parseMoneyText } from '../../components/MoneyInput';
+import { parseMoneyText } from '../../components/MoneyInput';
 import { Page } from '../../components/Page';
 import { Toast } from '../../components/Toast';
 import { formatDateTime } from '../../i18n/format';
 import { INTL_LOCALE } from '../../i18n/languages';
 import { PRINT_ERROR_KEY } from '../../i18n/printErrors';
+import { DecimalField } from '../../kit/DecimalField';
+import { refuse, useAction } from '../../kit/useAction';
+import { useFormErrors } from '../../kit/useFormErrors';
 import { CashMovementDialog } from './CashMovementDialog';
 import { CloseRegisterDialog } from './CloseRegisterDialog';
 import { RegisterSummaryTable, type ClosingFigures } from './RegisterSummaryTable';
@@ -42,19 +44,20 @@ async function readRegister(): Promise<OpenState | null> {
 }
 
 export function RegisterScreen() {
-  const { t, errorText, session, store, locale, refreshStatus } = useSignedIn();
-  const can = (permission: string) => session.permissions.includes(permission);
+  const { t, errorText, can, store, locale, refreshStatus } = useSignedIn();
   // undefined while the first read runs.
   const [open, setOpen] = useState<OpenState | null | undefined>(undefined);
-  const [failure, setFailure] = useState<unknown>(null);
+  const [loadFailure, setLoadFailure] = useState<unknown>(null);
   const [floatText, setFloatText] = useState('');
-  const [floatInvalid, setFloatInvalid] = useState(false);
-  const [busy, setBusy] = useState(false);
   const [movement, setMovement] = useState<ManualCashMovement | null>(null);
   const [closing, setClosing] = useState(false);
   const [lastClosing, setLastClosing] = useState<LastClosing | null>(null);
   const [notice, setNotice] = useState<string | null>(null);
   const floatField = useRef<HTMLInputElement>(null);
+  const openingForm = useRef<HTMLFormElement>(null);
+  const form = useFormErrors<'openingFloat'>(openingForm);
+  // The screen's actions, one at a time; the banner shows the failure of the last one.
+  const action = useAction((step: () => Promise<void>) => step());
 
   // The opening field takes the focus whenever the opening form appears.
   useEffect(() => {
@@ -68,10 +71,14 @@ export function RegisterScreen() {
     let live = true;
     readRegister()
       .then(
-        (state) => live && setOpen(state),
+        (state) => {
+          if (!live) return;
+          setOpen(state);
+          setLoadFailure(null);
+        },
         (error: unknown) => {
           if (!live) return;
-          setFailure(error);
+          setLoadFailure(error);
           setOpen((state) => state ?? null);
         },
       )
@@ -81,47 +88,46 @@ export function RegisterScreen() {
     };
   }, [reads, refreshStatus]);
 
-  const openRegister = async (event: FormEvent) => {
+  const openRegister = (event: FormEvent) => {
     event.preventDefault();
-    if (busy) return;
-    setBusy(true);
-    setFailure(null);
-    try {
+    void action.run(async () => {
       const text = floatText.trim() === '' ? '0' : floatText;
       const amount = await parseMoneyText(text, store.organization.currency);
       if (amount === null) {
-        setFloatInvalid(true);
-        setFailure(t('amount'));
-        return;
+        form.refuse({ openingFloat: true });
+        refuse('amount');
       }
       await call('register/open', { openingFloat: amount });
       setFloatText('');
-      setFloatInvalid(false);
       setLastClosing(null);
       load();
-    } catch (error) {
-      setFailure(error);
-    } finally {
-      setBusy(false);
-    }
+    });
   };
 
-  const openDrawer = async () => {
-    setFailure(null);
-    try {
+  const openDrawer = () =>
+    void action.run(async () => {
       const result = await call('hardware/openCashDrawer', {});
-      if (result.ok) setNotice(t('drawerOpened'));
-      else setFailure(result.code ? t(PRINT_ERROR_KEY[result.code]) : (result.error ?? ''));
-    } catch (error) {
-      setFailure(error);
-    }
-  };
+      if (result.code) refuse(PRINT_ERROR_KEY[result.code]);
+      if (!result.ok) throw new Error(result.error ?? '');
+      setNotice(t('drawerOpened'));
+    });
 
-  const failureText = typeof failure === 'string' ? failure : errorText(failure);
+  const closeRegister = (counted: number, note: string | null) =>
+    void action.run(async () => {
+      try {
+        const result = await call('register/close', { countedCash: counted, note });
+        setLastClosing({ summary: result.summary, counted, difference: result.difference });
+        load();
+      } finally {
+        setClosing(false);
+      }
+    });
+
+  const failure = action.failure ?? (loadFailure !== null ? errorText(loadFailure) : null);
 
   return (
     <Page title={t('navRegister')} narrow>
-      {failure !== null && !movement && <Alert>{failureText}</Alert>}
+      {failure !== null && !movement && <Alert>{failure}</Alert>}
 
       {lastClosing && (
         <section className="register-card" aria-labelledby="register-closed-title">
@@ -158,7 +164,7 @@ export function RegisterScreen() {
                 <Button onClick={() => setMovement('CASH_OUT')}>{t('cashOut')}</Button>
               </>
             )}
-            <Button onClick={() => void openDrawer()}>{t('openDrawer')}</Button>
+            <Button onClick={openDrawer}>{t('openDrawer')}</Button>
             <span className="register-actions__gap" />
             <Button
               size="lg"
@@ -172,34 +178,31 @@ export function RegisterScreen() {
         </section>
       ) : (
         <form
+          ref={openingForm}
           className="register-card"
-          onSubmit={(e) => void openRegister(e)}
+          onSubmit={openRegister}
           aria-labelledby="register-opening-title"
         >
           <h2 id="register-opening-title" className="register-card__title">
             {t('openRegister')}
           </h2>
-          <Field label={t('openingFloat')} invalid={floatInvalid}>
-            {(control) => (
-              <MoneyInput
-                {...control}
-                ref={floatField}
-                name="openingFloat"
-                placeholder="0,00"
-                value={floatText}
-                invalid={floatInvalid}
-                onChange={(text) => {
-                  setFloatText(text);
-                  setFloatInvalid(false);
-                }}
-              />
-            )}
-          </Field>
+          <DecimalField
+            label={t('openingFloat')}
+            inputRef={floatField}
+            name="openingFloat"
+            placeholder="0,00"
+            value={floatText}
+            error={form.invalid('openingFloat') || undefined}
+            onChange={(text) => {
+              setFloatText(text);
+              form.clear('openingFloat');
+            }}
+          />
           <Button
             type="submit"
             size="lg"
             variant="primary"
-            disabled={busy || !can('register.open')}
+            disabled={action.busy || !can('register.open')}
           >
             {t('openRegister')}
           </Button>
@@ -219,16 +222,9 @@ export function RegisterScreen() {
       {closing && open && (
         <CloseRegisterDialog
           expected={open.summary.expected}
+          busy={action.busy}
           onClose={() => setClosing(false)}
-          onFailed={(error) => {
-            setClosing(false);
-            setFailure(error);
-          }}
-          onClosed={(result, counted) => {
-            setClosing(false);
-            setLastClosing({ summary: result.summary, counted, difference: result.difference });
-            load();
-          }}
+          onConfirm={closeRegister}
         />
       )}
       {notice && <Toast message={notice} onDone={() => setNotice(null)} />}

@@ -1,7 +1,9 @@
 // The register summary: opening float, cash sales, cash in, cash out, refunds and the expected
 // cash; after a closing also the counted cash and the difference.
+import { useMemo } from 'react';
 import { useSignedIn } from '../../app/appState';
 import type { RegisterSummary } from '../../bridge/operations.generated';
+import { Table, type Column, type RowAttributes } from '../../components/Table';
 
 export interface ClosingFigures {
   counted: number;
@@ -13,6 +15,15 @@ export function signedMoney(amount: number, money: (amount: number) => string): 
   return amount > 0 ? `+${money(amount)}` : money(amount);
 }
 
+interface SummaryRow {
+  label: string;
+  figure: string;
+  className?: string;
+  testId?: string;
+}
+
+const attributesOf = (row: SummaryRow): RowAttributes => ({ className: row.className });
+
 export function RegisterSummaryTable({
   summary,
   closing,
@@ -21,45 +32,54 @@ export function RegisterSummaryTable({
   closing?: ClosingFigures;
 }) {
   const { t, money } = useSignedIn();
-  const rows: Array<[string, number]> = [
-    [t('openingFloat'), summary.opening],
-    [t('cashSales'), summary.cashSales],
-    [t('cashIn'), summary.cashIn],
-    [`− ${t('cashOut')}`, summary.cashOut],
-    [`− ${t('refunds')}`, summary.refunds],
+  const columns = useMemo<Column<SummaryRow>[]>(
+    () => [
+      { key: 'label', header: t('reason'), rowHeader: true, cell: (row) => row.label },
+      {
+        key: 'figure',
+        header: t('amount'),
+        numeric: true,
+        cell: (row) =>
+          row.testId ? <span data-testid={row.testId}>{row.figure}</span> : row.figure,
+      },
+    ],
+    [t],
+  );
+  const rows: SummaryRow[] = [
+    { label: t('openingFloat'), figure: money(summary.opening) },
+    { label: t('cashSales'), figure: money(summary.cashSales) },
+    { label: t('cashIn'), figure: money(summary.cashIn) },
+    { label: `− ${t('cashOut')}`, figure: money(summary.cashOut) },
+    { label: `− ${t('refunds')}`, figure: money(summary.refunds) },
+    {
+      label: t('expectedCash'),
+      figure: money(summary.expected),
+      className: 'register-summary__expected',
+    },
   ];
+  if (closing) {
+    rows.push(
+      { label: t('countedCash'), figure: money(closing.counted) },
+      {
+        label: t('difference'),
+        figure: signedMoney(closing.difference, money),
+        className:
+          closing.difference === 0
+            ? 'register-summary__difference register-summary__difference--ok'
+            : 'register-summary__difference register-summary__difference--off',
+        testId: 'closing-difference',
+      },
+    );
+  }
   return (
-    <table className="register-summary">
-      <tbody>
-        {rows.map(([label, amount]) => (
-          <tr key={label}>
-            <th scope="row">{label}</th>
-            <td>{money(amount)}</td>
-          </tr>
-        ))}
-        <tr className="register-summary__expected">
-          <th scope="row">{t('expectedCash')}</th>
-          <td>{money(summary.expected)}</td>
-        </tr>
-        {closing && (
-          <>
-            <tr>
-              <th scope="row">{t('countedCash')}</th>
-              <td>{money(closing.counted)}</td>
-            </tr>
-            <tr
-              className={
-                closing.difference === 0
-                  ? 'register-summary__difference register-summary__difference--ok'
-                  : 'register-summary__difference register-summary__difference--off'
-              }
-            >
-              <th scope="row">{t('difference')}</th>
-              <td data-testid="closing-difference">{signedMoney(closing.difference, money)}</td>
-            </tr>
-          </>
-        )}
-      </tbody>
-    </table>
+    <Table
+      variant="summary"
+      className="register-summary"
+      columns={columns}
+      rows={rows}
+      rowKey={(row) => row.label}
+      rowAttributes={attributesOf}
+      empty={null}
+    />
   );
 }

@@ -11,6 +11,8 @@ import { LanguageSwitcher } from '../../components/LanguageSwitcher';
 import { ProductLockup } from '../../components/ProductLockup';
 import { Splash } from '../../components/Splash';
 import type { MessageKey } from '../../i18n/messages';
+import { refuse, useAction } from '../../kit/useAction';
+import { useFormErrors } from '../../kit/useFormErrors';
 import { SecretToggle } from './SecretToggle';
 import {
   CODE_MAX_LENGTH,
@@ -20,7 +22,6 @@ import {
   isSetupField,
   pinDigits,
   setupRequest,
-  topmostField,
   type SetupField,
   type SetupValues,
 } from './setupForm';
@@ -33,8 +34,8 @@ export function SetupScreen() {
   return <SetupForm />;
 }
 
-// The banner of a form refused before sending, shown in whatever language is current.
-const SETUP_HAS_PROBLEMS = Symbol('setupHasProblems');
+// Beside a refused field: a catalogue key (the host's check) or the host's refusal itself.
+type SetupProblem = MessageKey | { error: unknown };
 
 function FormSection({ title, children }: { title: string; children: ReactNode }) {
   return (
@@ -48,83 +49,57 @@ function FormSection({ title, children }: { title: string; children: ReactNode }
 function SetupForm() {
   const { t, locale, errorText, markInitialized } = useApp();
   const [values, setValues] = useState<SetupValues>(INITIAL_SETUP_VALUES);
-  // Beside each refused field: a catalogue key (checked here) or the host's refusal.
-  const [problems, setProblems] = useState<
-    Partial<Record<SetupField, MessageKey | { error: unknown }>>
-  >({});
-  const [failure, setFailure] = useState<unknown>(null);
-  const [busy, setBusy] = useState(false);
   const [pinShown, setPinShown] = useState(false);
   const form = useRef<HTMLFormElement>(null);
+  const problems = useFormErrors<SetupField, SetupProblem>(form);
+  // Creating the business and loading the demonstration one: one at a time, one banner.
+  const action = useAction((step: () => Promise<void>) => step());
+  const busy = action.busy;
 
   const set = <F extends SetupField>(field: F, value: SetupValues[F]) => {
     setValues((current) => ({ ...current, [field]: value }));
-    if (problems[field]) {
-      setProblems((current) => {
-        const next = { ...current };
-        delete next[field];
-        return next;
-      });
-    }
+    problems.clear(field);
   };
 
   const problemText = (field: SetupField): string | undefined => {
-    const problem = problems[field];
+    const problem = problems.errorOf(field);
     if (problem === undefined) return undefined;
     return typeof problem === 'string' ? t(problem) : errorText(problem.error);
   };
 
-  const focusField = (field: SetupField) => {
-    form.current?.querySelector<HTMLInputElement>(`[name="${field}"]`)?.focus();
-  };
-
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
-    if (busy) return;
-    setBusy(true);
-    setFailure(null);
-    setProblems({});
-    try {
+    void action.run(async () => {
+      problems.clearAll();
       const request = setupRequest(values, locale);
       // Every problem at once, beside its field, before anything is sent for good.
       const found = (await call('setup/check', request)).filter((p) => isSetupField(p.field));
-      const first = topmostField(found.map((p) => p.field));
-      if (first) {
-        setFailure(SETUP_HAS_PROBLEMS);
-        setProblems(Object.fromEntries(found.map((p) => [p.field, RULE_KEY[p.rule]])));
-        focusField(first);
-        setBusy(false);
-        return;
+      if (found.length > 0) {
+        problems.refuse(Object.fromEntries(found.map((p) => [p.field, RULE_KEY[p.rule]])));
+        refuse('setupHasProblems');
       }
-      await call('setup/createBusiness', request);
+      try {
+        await call('setup/createBusiness', request);
+      } catch (error) {
+        const details = isDomainError(error) ? (error.details as { field?: unknown }) : null;
+        const field = details?.field;
+        if (typeof field === 'string' && isSetupField(field)) {
+          problems.refuse({ [field]: { error } });
+        }
+        throw error;
+      }
       markInitialized();
       navigate('/login/');
-    } catch (error) {
-      setFailure(error);
-      const details = isDomainError(error) ? (error.details as { field?: unknown }) : null;
-      const field = details?.field;
-      if (typeof field === 'string' && field in values) {
-        setProblems({ [field]: { error } });
-        focusField(field as SetupField);
-      }
-      setBusy(false);
-    }
+    });
   };
 
   // The demonstration business, created through the same services as a real one.
-  const loadDemo = async () => {
-    if (busy) return;
-    setBusy(true);
-    setFailure(null);
-    try {
+  const loadDemo = () =>
+    void action.run(async () => {
       await call('setup/seedDemo', {});
       markInitialized();
       navigate('/login/');
-    } catch (error) {
-      setFailure(error);
-      setBusy(false);
-    }
-  };
+    });
 
   const optional = (label: string) => `${label} (${t('optional')})`;
   const text = (
@@ -170,7 +145,7 @@ function SetupForm() {
       <header className="setup__header">
         <ProductLockup />
         <span className="setup__spacer" />
-        <Button type="button" variant="ghost" disabled={busy} onClick={() => void loadDemo()}>
+        <Button type="button" variant="ghost" disabled={busy} onClick={loadDemo}>
           {t('loadDemo')}
         </Button>
         <LanguageSwitcher />
@@ -181,11 +156,7 @@ function SetupForm() {
             <h1 className="setup__title">{t('setupTitle')}</h1>
             <p className="setup__subtitle">{t('setupSubtitle')}</p>
           </div>
-          {failure !== null && (
-            <Alert>
-              {failure === SETUP_HAS_PROBLEMS ? t('setupHasProblems') : errorText(failure)}
-            </Alert>
-          )}
+          {action.failure !== null && <Alert>{action.failure}</Alert>}
           <FormSection title={t('business')}>
             {text('businessName', t('businessName'), { required: true, autoFocus: true })}
             {text('legalName', optional(t('legalName')))}

@@ -66,13 +66,6 @@ export function isSetupField(name: string): name is SetupField {
   return Object.hasOwn(INITIAL_SETUP_VALUES, name);
 }
 
-// Of the given fields, the one that comes first on the form (the host reports in its own order).
-export function topmostField(fields: readonly string[]): SetupField | undefined {
-  return (Object.keys(INITIAL_SETUP_VALUES) as SetupField[]).find((field) =>
-    fields.includes(field),
-  );
-}
-
 // The request for a new business; optional texts left empty are not sent, an empty store name
 // takes the business name, and the business speaks the interface's current language.
 export function setupRequest(values: SetupValues, language: Language): SetupRequest {

@@ -1,0 +1,589 @@
+// The cloud's statements, written once for both engines (plain SQL, '?' placeholders, ON
+// CONFLICT upserts). Change numbers are assigned inside the push transaction while it holds the
+// business's counter row (FOR UPDATE on PostgreSQL; on SQLite the write transaction excludes
+// every other writer): a transaction that takes numbers commits before the next one can take
+// any, so a reader that sees change N has seen every change below N, and a cursor never jumps
+// over a row that commits late. A database sequence would hand numbers out before commit: a
+// reader could see 12 while 11 is still uncommitted, move its cursor past 11 and never see it.
+#include "cloud/cloud_store.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "core/uuid.hpp"
+#include "store/rows/identity.hpp"
+#include "store/table.hpp"
+
+namespace quorvel::cloud {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kKeysPerRead = 400;
+constexpr std::size_t kRowsPerWrite = 200;
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS cloud_organizations ("
+    " id TEXT PRIMARY KEY NOT NULL,"
+    " name TEXT NOT NULL,"
+    " last_seq BIGINT NOT NULL DEFAULT 0,"
+    " created_at BIGINT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS cloud_owners ("
+    " organization_id TEXT NOT NULL REFERENCES cloud_organizations (id),"
+    " email TEXT NOT NULL,"
+    " password_hash TEXT NOT NULL,"
+    " created_at BIGINT NOT NULL,"
+    " PRIMARY KEY (organization_id, email))",
+    "CREATE INDEX IF NOT EXISTS cloud_owners_email_idx ON cloud_owners (email)",
+    "CREATE TABLE IF NOT EXISTS cloud_devices ("
+    " id TEXT PRIMARY KEY NOT NULL,"
+    " organization_id TEXT NOT NULL REFERENCES cloud_organizations (id),"
+    " token_hash TEXT NOT NULL UNIQUE,"
+    " name TEXT NOT NULL,"
+    " device_type TEXT NOT NULL,"
+    " created_at BIGINT NOT NULL,"
+    " revoked_at BIGINT)",
+    "CREATE INDEX IF NOT EXISTS cloud_devices_org_idx ON cloud_devices (organization_id)",
+    "CREATE TABLE IF NOT EXISTS cloud_login_tokens ("
+    " token_hash TEXT PRIMARY KEY NOT NULL,"
+    " email TEXT NOT NULL,"
+    " expires_at BIGINT NOT NULL)",
+    // seq: the row's latest change number; created_seq: the change number that first stored
+    // it (the first download walks rows that existed when it began, by that number).
+    "CREATE TABLE IF NOT EXISTS cloud_rows ("
+    " organization_id TEXT NOT NULL REFERENCES cloud_organizations (id),"
+    " tbl TEXT NOT NULL,"
+    " pk TEXT NOT NULL,"
+    " seq BIGINT NOT NULL,"
+    " created_seq BIGINT NOT NULL,"
+    " deleted BIGINT NOT NULL,"
+    " updated_at BIGINT,"
+    " origin TEXT NOT NULL,"
+    " content TEXT,"
+    " PRIMARY KEY (organization_id, tbl, pk))",
+    "CREATE UNIQUE INDEX IF NOT EXISTS cloud_rows_seq_uq ON cloud_rows (organization_id, seq)",
+    // Partial, so that key lookups (which do not say deleted = 0) are never planned on it:
+    // before the engine has statistics it would otherwise read a business's whole table.
+    "CREATE INDEX IF NOT EXISTS cloud_rows_walk_idx ON cloud_rows (organization_id, tbl, "
+    "created_seq) WHERE deleted = 0",
+};
+
+std::string placeholders(std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += i == 0 ? "?" : ",?";
+  return out;
+}
+
+std::optional<std::string> optionalText(const SqlRow& row, std::size_t i) {
+  if (isNullAt(row, i)) return std::nullopt;
+  return textAt(row, i);
+}
+
+// A stored row as a push compares against it.
+struct StoredRow {
+  std::int64_t seq = 0;
+  std::int64_t createdSeq = 0;
+  bool deleted = false;
+  std::optional<std::int64_t> updatedAt;
+  std::string content;
+};
+
+using RowKey = std::pair<std::string_view, std::string>;  // table name, pk
+
+std::map<RowKey, StoredRow> readStored(SqlTransaction& tx, const std::string& organizationId,
+                                       const std::vector<WireRow>& rows) {
+  std::map<std::string_view, std::set<std::string>> keysByTable;
+  for (const WireRow& row : rows) keysByTable[row.table->name].insert(row.pk);
+  std::map<RowKey, StoredRow> stored;
+  for (const auto& [table, keys] : keysByTable) {
+    std::vector<std::string> all(keys.begin(), keys.end());
+    for (std::size_t start = 0; start < all.size(); start += kKeysPerRead) {
+      std::size_t n = std::min(kKeysPerRead, all.size() - start);
+      std::vector<SqlValue> params{organizationId, std::string(table)};
+      for (std::size_t i = 0; i < n; ++i) params.emplace_back(all[start + i]);
+      SqlRows found = tx.query(
+          "SELECT pk, seq, created_seq, deleted, updated_at, content FROM cloud_rows "
+          "WHERE organization_id = ? AND tbl = ? AND pk IN (" +
+              placeholders(n) + ")",
+          params);
+      for (const SqlRow& r : found) {
+        StoredRow s;
+        s.seq = intAt(r, 1);
+        s.createdSeq = intAt(r, 2);
+        s.deleted = intAt(r, 3) != 0;
+        if (!isNullAt(r, 4)) s.updatedAt = intAt(r, 4);
+        s.content = optionalText(r, 5).value_or("");
+        stored.emplace(RowKey{table, textAt(r, 0)}, std::move(s));
+      }
+    }
+  }
+  return stored;
+}
+
+struct PendingWrite {
+  std::string_view table;
+  std::string pk;
+  StoredRow row;
+};
+
+void writeRows(SqlTransaction& tx, const std::string& organizationId, const std::string& origin,
+               const std::vector<PendingWrite>& writes) {
+  for (std::size_t start = 0; start < writes.size(); start += kRowsPerWrite) {
+    std::size_t n = std::min(kRowsPerWrite, writes.size() - start);
+    std::string sql =
+        "INSERT INTO cloud_rows (organization_id, tbl, pk, seq, created_seq, deleted, updated_at, "
+        "origin, content) VALUES ";
+    std::vector<SqlValue> params;
+    params.reserve(n * 9);
+    for (std::size_t i = 0; i < n; ++i) {
+      const PendingWrite& w = writes[start + i];
+      sql += i == 0 ? "(?,?,?,?,?,?,?,?,?)" : ",(?,?,?,?,?,?,?,?,?)";
+      params.emplace_back(organizationId);
+      params.emplace_back(std::string(w.table));
+      params.emplace_back(w.pk);
+      params.emplace_back(w.row.seq);
+      params.emplace_back(w.row.createdSeq);
+      params.emplace_back(std::int64_t{w.row.deleted ? 1 : 0});
+      if (w.row.updatedAt) {
+        params.emplace_back(*w.row.updatedAt);
+      } else {
+        params.emplace_back(std::monostate{});
+      }
+      params.emplace_back(origin);
+      if (w.row.deleted) {
+        params.emplace_back(std::monostate{});
+      } else {
+        params.emplace_back(w.row.content);
+      }
+    }
+    sql +=
+        " ON CONFLICT (organization_id, tbl, pk) DO UPDATE SET seq = excluded.seq, "
+        "deleted = excluded.deleted, updated_at = excluded.updated_at, origin = excluded.origin, "
+        "content = excluded.content";
+    tx.query(sql, params);
+  }
+}
+
+// Takes the business's change counter for this transaction and answers its value.
+std::int64_t lockCounter(SqlEngine& engine, SqlTransaction& tx, const std::string& organizationId) {
+  SqlRows rows = tx.query("SELECT last_seq FROM cloud_organizations WHERE id = ?" +
+                              std::string(engine.lockRowsClause()),
+                          {organizationId});
+  if (rows.empty()) throw StorageError("no such organization: " + organizationId);
+  return intAt(rows.front(), 0);
+}
+
+void storeCounter(SqlTransaction& tx, const std::string& organizationId, std::int64_t lastSeq) {
+  tx.query("UPDATE cloud_organizations SET last_seq = ? WHERE id = ?", {lastSeq, organizationId});
+}
+
+std::int64_t lastSeqOf(SqlTransaction& tx, const std::string& organizationId) {
+  SqlRows rows =
+      tx.query("SELECT last_seq FROM cloud_organizations WHERE id = ?", {organizationId});
+  return rows.empty() ? 0 : intAt(rows.front(), 0);
+}
+
+std::string jsonText(const json& value, const char* member) {
+  auto it = value.find(member);
+  return it != value.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// A stored row's content as JSON; a damaged text reads as an empty object.
+json parsedContent(const std::string& content) {
+  json parsed = json::parse(content, nullptr, false);
+  return parsed.is_object() ? parsed : json::object();
+}
+
+json valueJson(const Value& value) {
+  if (const auto* n = std::get_if<std::int64_t>(&value)) return *n;
+  if (const auto* d = std::get_if<double>(&value)) return *d;
+  if (const auto* s = std::get_if<std::string>(&value)) return *s;
+  return nullptr;
+}
+
+// The devices row of a joined device, every column of the table record.
+std::string deviceRowContent(const rows::Device& device) {
+  json content = json::object();
+  auto names = columnNames<rows::Device>();
+  auto values = recordValues(device);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    content[std::string(names[i])] = valueJson(values[i]);
+  return content.dump();
+}
+
+}  // namespace
+
+void CloudStore::createSchema() {
+  auto tx = engine_.begin(Access::Write);
+  if (auto lock = engine_.schemaLockStatement(); !lock.empty()) tx->query(lock);
+  for (const char* statement : kSchema) tx->query(statement);
+  tx->commit();
+}
+
+bool CloudStore::organizationExists(const std::string& organizationId) {
+  auto tx = engine_.begin(Access::Read);
+  return !tx->query("SELECT 1 FROM cloud_organizations WHERE id = ?", {organizationId}).empty();
+}
+
+std::optional<std::string> CloudStore::ownerPasswordHash(const std::string& organizationId,
+                                                         const std::string& email) {
+  auto tx = engine_.begin(Access::Read);
+  SqlRows rows =
+      tx->query("SELECT password_hash FROM cloud_owners WHERE organization_id = ? AND email = ?",
+                {organizationId, email});
+  if (rows.empty()) return std::nullopt;
+  return textAt(rows.front(), 0);
+}
+
+std::vector<OwnerAccount> CloudStore::ownerAccounts(const std::string& email) {
+  auto tx = engine_.begin(Access::Read);
+  std::vector<OwnerAccount> accounts;
+  for (const SqlRow& row : tx->query("SELECT organization_id, password_hash FROM cloud_owners "
+                                     "WHERE email = ? ORDER BY organization_id",
+                                     {email})) {
+    accounts.push_back({textAt(row, 0), textAt(row, 1)});
+  }
+  return accounts;
+}
+
+RegisterOutcome CloudStore::registerDevice(const Registration& r) {
+  auto tx = engine_.begin(Access::Write);
+  bool exists = !tx->query("SELECT id FROM cloud_organizations WHERE id = ?" +
+                               std::string(engine_.lockRowsClause()),
+                           {r.organizationId})
+                     .empty();
+  if (!exists) {
+    if (!r.newOwnerHash) throw std::invalid_argument("a new business needs its owner's hash");
+    // Two first registrations at once: the second finds the business made and must verify.
+    SqlRows made = tx->query(
+        "INSERT INTO cloud_organizations (id, name, last_seq, created_at) VALUES (?, ?, 0, ?) "
+        "ON CONFLICT (id) DO NOTHING RETURNING id",
+        {r.organizationId, r.organizationName, r.now});
+    if (made.empty()) return RegisterOutcome::OrganizationExists;
+    tx->query(
+        "INSERT INTO cloud_owners (organization_id, email, password_hash, created_at) "
+        "VALUES (?, ?, ?, ?)",
+        {r.organizationId, r.email, *r.newOwnerHash, r.now});
+  } else if (r.newOwnerHash) {
+    return RegisterOutcome::OrganizationExists;
+  }
+
+  SqlRows device =
+      tx->query("SELECT organization_id, revoked_at FROM cloud_devices WHERE id = ?", {r.deviceId});
+  if (!device.empty()) {
+    if (textAt(device.front(), 0) != r.organizationId) {
+      return RegisterOutcome::DeviceOfAnotherOrganization;
+    }
+    if (!isNullAt(device.front(), 1)) return RegisterOutcome::DeviceRevoked;
+    // Linking again: the new token replaces the old one.
+    tx->query("UPDATE cloud_devices SET token_hash = ?, name = ? WHERE id = ?",
+              {r.tokenDigest, r.deviceName, r.deviceId});
+  } else {
+    tx->query(
+        "INSERT INTO cloud_devices (id, organization_id, token_hash, name, device_type, "
+        "created_at) VALUES (?, ?, ?, ?, 'POS', ?)",
+        {r.deviceId, r.organizationId, r.tokenDigest, r.deviceName, r.now});
+  }
+  tx->commit();
+  return RegisterOutcome::Registered;
+}
+
+void CloudStore::saveLoginToken(const std::string& digest, const std::string& email,
+                                std::int64_t expiresAt, std::int64_t now) {
+  auto tx = engine_.begin(Access::Write);
+  tx->query("DELETE FROM cloud_login_tokens WHERE expires_at <= ?", {now});
+  tx->query("INSERT INTO cloud_login_tokens (token_hash, email, expires_at) VALUES (?, ?, ?)",
+            {digest, email, expiresAt});
+  tx->commit();
+}
+
+std::optional<std::string> CloudStore::loginTokenEmail(const std::string& digest,
+                                                       std::int64_t now) {
+  auto tx = engine_.begin(Access::Read);
+  SqlRows rows =
+      tx->query("SELECT email FROM cloud_login_tokens WHERE token_hash = ? AND expires_at > ?",
+                {digest, now});
+  if (rows.empty()) return std::nullopt;
+  return textAt(rows.front(), 0);
+}
+
+OrganizationSummary CloudStore::organizationSummary(const std::string& organizationId) {
+  auto tx = engine_.begin(Access::Read);
+  OrganizationSummary summary;
+  summary.id = organizationId;
+  SqlRows org = tx->query("SELECT name FROM cloud_organizations WHERE id = ?", {organizationId});
+  if (!org.empty()) summary.name = textAt(org.front(), 0);
+  // The business may have been renamed on a till since it registered.
+  SqlRows synced = tx->query(
+      "SELECT content FROM cloud_rows WHERE organization_id = ? AND tbl = 'organizations' "
+      "AND pk = ? AND deleted = 0",
+      {organizationId, organizationId});
+  if (!synced.empty()) {
+    std::string name = jsonText(parsedContent(textAt(synced.front(), 0)), "name");
+    if (!name.empty()) summary.name = name;
+  }
+  summary.devices = intAt(
+      tx->query(
+            "SELECT count(*) FROM cloud_devices WHERE organization_id = ? AND revoked_at IS NULL",
+            {organizationId})
+          .front(),
+      0);
+  for (const SqlRow& row : tx->query("SELECT content FROM cloud_rows WHERE organization_id = ? "
+                                     "AND tbl = 'stores' AND deleted = 0 ORDER BY created_seq",
+                                     {organizationId})) {
+    json store = parsedContent(textAt(row, 0));
+    auto active = store.find("active");
+    if (active != store.end() && active->is_number_integer() && active->get<std::int64_t>() == 0) {
+      continue;
+    }
+    summary.stores.push_back(
+        {jsonText(store, "id"), jsonText(store, "name"), jsonText(store, "code")});
+  }
+  return summary;
+}
+
+bool CloudStore::storeExists(const std::string& organizationId, const std::string& storeId) {
+  auto tx = engine_.begin(Access::Read);
+  return !tx->query(
+                "SELECT 1 FROM cloud_rows WHERE organization_id = ? AND tbl = 'stores' AND "
+                "pk = ? AND deleted = 0",
+                {organizationId, storeId})
+              .empty();
+}
+
+std::string CloudStore::joinDevice(const JoinRequest& request) {
+  auto tx = engine_.begin(Access::Write);
+  std::int64_t lastSeq = lockCounter(engine_, *tx, request.organizationId);
+
+  std::int64_t highestNumber = 0;
+  std::set<std::string> codesInStore;
+  for (const SqlRow& row : tx->query("SELECT content FROM cloud_rows WHERE organization_id = ? "
+                                     "AND tbl = 'devices' AND deleted = 0",
+                                     {request.organizationId})) {
+    json device = parsedContent(textAt(row, 0));
+    auto number = device.find("number");
+    if (number != device.end() && number->is_number_integer()) {
+      highestNumber = std::max(highestNumber, number->get<std::int64_t>());
+    }
+    if (jsonText(device, "store_id") == request.storeId)
+      codesInStore.insert(jsonText(device, "code"));
+  }
+
+  rows::Device device;
+  device.id = uuidv7(request.now);
+  device.organizationId = request.organizationId;
+  device.storeId = request.storeId;
+  device.number = highestNumber + 1;
+  device.name = request.deviceName;
+  device.deviceType = request.deviceType;
+  device.createdAt = request.now;
+  device.updatedAt = request.now;
+  // "P" and the device number; the next free number when a till chose that code itself.
+  for (std::int64_t n = device.number;; ++n) {
+    char code[24];
+    std::snprintf(code, sizeof code, "P%02lld", static_cast<long long>(n));
+    if (!codesInStore.contains(code)) {
+      device.code = code;
+      break;
+    }
+  }
+
+  tx->query(
+      "INSERT INTO cloud_devices (id, organization_id, token_hash, name, device_type, created_at) "
+      "VALUES (?, ?, ?, ?, ?, ?)",
+      {device.id, request.organizationId, request.tokenDigest, request.deviceName,
+       request.deviceType, request.now});
+  StoredRow row;
+  row.seq = row.createdSeq = ++lastSeq;
+  row.updatedAt = device.updatedAt;
+  row.content = deviceRowContent(device);
+  // Written by the service, not by a till: every device receives it, the new one included.
+  writeRows(*tx, request.organizationId, "", {{"devices", device.id, row}});
+  storeCounter(*tx, request.organizationId, lastSeq);
+  tx->commit();
+  return device.id;
+}
+
+std::optional<DeviceAccess> CloudStore::deviceByToken(const std::string& digest) {
+  auto tx = engine_.begin(Access::Read);
+  SqlRows rows = tx->query(
+      "SELECT id, organization_id, revoked_at FROM cloud_devices WHERE token_hash = ?", {digest});
+  if (rows.empty()) return std::nullopt;
+  return DeviceAccess{textAt(rows.front(), 0), textAt(rows.front(), 1), !isNullAt(rows.front(), 2)};
+}
+
+bool CloudStore::revokeDevice(const std::string& deviceId, std::int64_t now) {
+  auto tx = engine_.begin(Access::Write);
+  SqlRows rows = tx->query(
+      "UPDATE cloud_devices SET revoked_at = coalesce(revoked_at, ?) WHERE id = ? RETURNING id",
+      {now, deviceId});
+  tx->commit();
+  return !rows.empty();
+}
+
+PushResult CloudStore::push(const std::string& organizationId, const std::string& deviceId,
+                            const std::vector<WireRow>& rows) {
+  PushResult result;
+  if (rows.empty()) return result;
+  auto tx = engine_.begin(Access::Write);
+  std::int64_t lastSeq = lockCounter(engine_, *tx, organizationId);
+  std::map<RowKey, StoredRow> stored = readStored(*tx, organizationId, rows);
+
+  std::map<RowKey, std::size_t> pendingIndex;
+  std::vector<PendingWrite> writes;
+  for (const WireRow& row : rows) {
+    const std::string_view table = row.table->name;
+    RowKey key{table, row.pk};
+    auto found = stored.find(key);
+    const StoredRow* current =
+        found != stored.end() && !found->second.deleted ? &found->second : nullptr;
+    const bool isMovement = table == "stock_movements";
+
+    if (isMovement && current) {
+      // A movement counts once wherever it is sent from, and is never taken back: a deletion
+      // is answered with the stored movement, which the till then keeps.
+      if (row.deleted) {
+        result.rejected.push_back(wireRowText(table, row.pk, current->content));
+      } else {
+        ++result.accepted;
+      }
+      continue;
+    }
+    if (row.deleted ? !current : current && current->content == row.content) {
+      ++result.accepted;  // nothing changes: a push sent again stores nothing twice
+      continue;
+    }
+    if (!row.deleted && current && row.table->hasUpdatedAt && current->updatedAt && row.updatedAt &&
+        *current->updatedAt > *row.updatedAt) {
+      result.rejected.push_back(wireRowText(table, row.pk, current->content));
+      continue;
+    }
+
+    StoredRow next;
+    next.seq = ++lastSeq;
+    next.createdSeq = found != stored.end() ? found->second.createdSeq : next.seq;
+    next.deleted = row.deleted;
+    next.updatedAt = row.updatedAt;
+    next.content = row.content;
+    stored[key] = next;
+    ++result.accepted;
+    if (auto pending = pendingIndex.find(key); pending != pendingIndex.end()) {
+      writes[pending->second].row = next;
+    } else {
+      pendingIndex.emplace(key, writes.size());
+      writes.push_back({table, row.pk, next});
+    }
+  }
+  if (!writes.empty()) {
+    writeRows(*tx, organizationId, deviceId, writes);
+    storeCounter(*tx, organizationId, lastSeq);
+  }
+  tx->commit();
+  return result;
+}
+
+PullPage CloudStore::pull(const std::string& organizationId, const std::string& deviceId,
+                          const PullCursor& cursor, std::size_t limit, std::size_t byteBudget) {
+  auto tx = engine_.begin(Access::Read);
+  PullPage page;
+  std::size_t bytes = 0;
+  auto fits = [&](const std::string& text) {
+    return page.rows.empty() || (page.rows.size() < limit && bytes + text.size() <= byteBudget);
+  };
+  const auto& tables = syncedTables();
+
+  if (cursor.phase != PullCursor::Phase::Changes) {
+    // The first download: every row that existed when it began, table by table in sending
+    // order, with its current content. Anything changed since comes after, by change number.
+    PullCursor walk = cursor.phase == PullCursor::Phase::Walk
+                          ? cursor
+                          : PullCursor::walk(lastSeqOf(*tx, organizationId), 0, 0);
+    while (walk.rank < tables.size()) {
+      std::size_t room = limit - std::min(limit, page.rows.size());
+      if (room == 0) break;
+      SqlRows found = tx->query(
+          "SELECT pk, created_seq, content FROM cloud_rows WHERE organization_id = ? AND tbl = ? "
+          "AND created_seq > ? AND created_seq <= ? AND deleted = 0 AND origin <> ? "
+          "ORDER BY created_seq LIMIT ?",
+          {organizationId, std::string(tables[walk.rank].name), walk.after, walk.highWater,
+           deviceId, static_cast<std::int64_t>(room + 1)});
+      bool full = false;
+      for (const SqlRow& r : found) {
+        std::string text = wireRowText(tables[walk.rank].name, textAt(r, 0), textAt(r, 2));
+        if (!fits(text)) {
+          full = true;
+          break;
+        }
+        bytes += text.size();
+        page.rows.push_back(std::move(text));
+        walk.after = intAt(r, 1);
+      }
+      if (full || found.size() > room) break;
+      walk.rank += 1;
+      walk.after = 0;
+    }
+    if (walk.rank < tables.size()) {
+      page.cursor = walk;
+      page.more = true;
+      return page;
+    }
+    page.cursor = walk.highWater == 0 ? PullCursor::start() : PullCursor::changes(walk.highWater);
+    page.more = lastSeqOf(*tx, organizationId) > walk.highWater;
+    return page;
+  }
+
+  SqlRows found = tx->query(
+      "SELECT tbl, pk, seq, deleted, content FROM cloud_rows WHERE organization_id = ? AND "
+      "seq > ? AND origin <> ? ORDER BY seq LIMIT ?",
+      {organizationId, cursor.after, deviceId, static_cast<std::int64_t>(limit + 1)});
+  struct Delivered {
+    std::size_t rank;
+    std::int64_t seq;
+    std::string text;
+  };
+  std::vector<Delivered> delivered;
+  std::int64_t last = cursor.after;
+  bool cut = false;
+  for (const SqlRow& r : found) {
+    const SyncedTable* table = findSyncedTable(textAt(r, 0));
+    if (!table) continue;  // not written by this service
+    std::optional<std::string> content;
+    if (intAt(r, 3) == 0) content = optionalText(r, 4);
+    std::string text = wireRowText(table->name, textAt(r, 1), content);
+    if (!(delivered.empty() || (delivered.size() < limit && bytes + text.size() <= byteBudget))) {
+      cut = true;
+      break;
+    }
+    bytes += text.size();
+    last = intAt(r, 2);
+    delivered.push_back({syncedTableRank(table->name), last, std::move(text)});
+  }
+  // Within a page, parents before children; the device applies a page as one batch.
+  std::stable_sort(delivered.begin(), delivered.end(),
+                   [](const Delivered& a, const Delivered& b) { return a.rank < b.rank; });
+  for (Delivered& d : delivered) page.rows.push_back(std::move(d.text));
+  if (cut) {
+    page.cursor = PullCursor::changes(last);
+    page.more = true;
+  } else {
+    // Nothing more in this snapshot: the cursor moves to the last change it holds (this
+    // device's own changes beyond the last row delivered included).
+    page.cursor = PullCursor::changes(std::max(last, lastSeqOf(*tx, organizationId)));
+    page.more = false;
+  }
+  return page;
+}
+
+std::int64_t CloudStore::storedRowCount(const std::string& organizationId) {
+  auto tx = engine_.begin(Access::Read);
+  return intAt(
+      tx->query("SELECT count(*) FROM cloud_rows WHERE organization_id = ?", {organizationId})
+          .front(),
+      0);
+}
+
+}  // namespace quorvel::cloud
