@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -17,6 +18,8 @@ namespace quorvel {
 //     static constexpr std::array<std::pair<StockStatus, std::string_view>, 4> kValues = {{
 //         {StockStatus::Out, "OUT"}, ...}};
 //   };
+// An enum whose values the screens also iterate adds the name of that constant list:
+//     static constexpr std::string_view kListName = "PERMISSIONS";
 template <typename E>
 struct EnumNames;
 
@@ -33,6 +36,14 @@ constexpr std::string_view enumName(E value) {
     if (v == value) return name;
   }
   throw std::invalid_argument("enum value without a name in " + std::string(EnumNames<E>::kName));
+}
+
+// Every value in the table's order.
+template <NamedEnum E>
+constexpr auto enumValues() {
+  std::array<E, EnumNames<E>::kValues.size()> values{};
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = EnumNames<E>::kValues[i].first;
+  return values;
 }
 
 // The value of a name; nothing when the name is not in the table.

@@ -1,15 +1,34 @@
-// Loyalty rules: the points programme's settings with their defaults, and the conversions
-// between amounts and points used to earn at checkout, take back on returns and spend at the till.
+// Loyalty rules: the kinds of ledger entry, the points programme's settings with their defaults,
+// and the conversions between amounts and points used to earn at checkout, take back on
+// returns and spend at the till.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
+#include "core/enum_names.hpp"
 #include "core/money.hpp"
 #include "core/record_fields.hpp"
 
 namespace quorvel {
+
+// Kinds of ledger entry: earned and redeemed at checkout, taken back by a return, adjusted
+// by hand.
+enum class LoyaltyEntryKind { Earn, Redeem, Return, Adjust };
+
+template <>
+struct EnumNames<LoyaltyEntryKind> {
+  static constexpr std::string_view kName = "LoyaltyEntryKind";
+  static constexpr std::array<std::pair<LoyaltyEntryKind, std::string_view>, 4> kValues = {{
+      {LoyaltyEntryKind::Earn, "EARN"},
+      {LoyaltyEntryKind::Redeem, "REDEEM"},
+      {LoyaltyEntryKind::Return, "RETURN"},
+      {LoyaltyEntryKind::Adjust, "ADJUST"},
+  }};
+};
 
 // Kept as the organization's "loyalty" setting, read member by member over these defaults.
 struct LoyaltySettings {

@@ -8,14 +8,6 @@
 
 namespace quorvel {
 
-const char* paymentMethodName(PaymentMethod method) {
-  return enumName(method).data();  // the names are literals, so they end in a null
-}
-
-std::optional<PaymentMethod> paymentMethodFromName(std::string_view name) {
-  return enumFromName<PaymentMethod>(name);
-}
-
 Settlement settlePayments(Money totalDue, const std::vector<Tender>& tenders) {
   assertMoney(totalDue, "totalDue");
   // A priced cart never totals below zero; a negative amount due would turn into change.

@@ -27,10 +27,6 @@ struct EnumNames<PaymentMethod> {
   }};
 };
 
-// "CASH", "CARD" or "CREDIT", as stored on payments.
-const char* paymentMethodName(PaymentMethod method);
-std::optional<PaymentMethod> paymentMethodFromName(std::string_view name);
-
 struct Tender {
   PaymentMethod method = PaymentMethod::Cash;
   Money amount = 0;  // handed over by that means; positive

@@ -122,8 +122,8 @@ TEST(SettlePayments, RefusesShortOrExcessiveTenders) {
 }
 
 TEST(PaymentMethodNames, RoundTrip) {
-  for (auto m : {CASH, CARD, CREDIT}) EXPECT_EQ(paymentMethodFromName(paymentMethodName(m)), m);
-  EXPECT_EQ(paymentMethodFromName("cash"), std::nullopt);
+  for (auto m : {CASH, CARD, CREDIT}) EXPECT_EQ(enumFromName<PaymentMethod>(enumName(m)), m);
+  EXPECT_EQ(enumFromName<PaymentMethod>("cash"), std::nullopt);
 }
 
 }  // namespace

@@ -12,17 +12,18 @@ namespace quorvel {
 namespace {
 
 // What a manager may not do: the people, the stores and the cloud link of the business.
-constexpr std::array<std::string_view, 3> OWNER_ONLY = {"user.manage", "store.manage",
-                                                        "subscription.manage"};
+constexpr std::array<Permission, 3> OWNER_ONLY = {Permission::UserManage, Permission::StoreManage,
+                                                  Permission::SubscriptionManage};
 
-constexpr std::array<std::string_view, 12> CASHIER_PERMISSIONS = {
-    "pos.sell",       "pos.sell_on_credit", "customer.view",  "customer.payment",
-    "sale.view_own",  "sale.reprint",       "return.create",  "register.open",
-    "register.close", "product.view",       "inventory.view", "inventory.count",
+constexpr std::array<Permission, 12> CASHIER_PERMISSIONS = {
+    Permission::PosSell,         Permission::PosSellOnCredit, Permission::CustomerView,
+    Permission::CustomerPayment, Permission::SaleViewOwn,     Permission::SaleReprint,
+    Permission::ReturnCreate,    Permission::RegisterOpen,    Permission::RegisterClose,
+    Permission::ProductView,     Permission::InventoryView,   Permission::InventoryCount,
 };
 
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& list, std::string_view value) {
+template <typename T, std::size_t N>
+bool contains(const std::array<T, N>& list, const T& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -31,8 +32,8 @@ PermissionSet roleSet(std::string_view role) {
   if (role == "OWNER") {
     set.insert(PERMISSIONS.begin(), PERMISSIONS.end());
   } else if (role == "MANAGER") {
-    for (const auto permission : PERMISSIONS) {
-      if (!contains(OWNER_ONLY, permission)) set.emplace(permission);
+    for (const Permission permission : PERMISSIONS) {
+      if (!contains(OWNER_ONLY, permission)) set.insert(permission);
     }
   } else if (role == "CASHIER") {
     set.insert(CASHIER_PERMISSIONS.begin(), CASHIER_PERMISSIONS.end());
@@ -44,10 +45,6 @@ PermissionSet roleSet(std::string_view role) {
 
 }  // namespace
 
-bool isPermission(std::string_view permission) {
-  return contains(PERMISSIONS, permission);
-}
-
 bool isRole(std::string_view role) {
   return contains(ROLES, role);
 }
@@ -55,30 +52,31 @@ bool isRole(std::string_view role) {
 PermissionSet resolvePermissions(std::string_view role, const PermissionOverrides& overrides) {
   PermissionSet set = roleSet(role);
   set.insert(overrides.grant.begin(), overrides.grant.end());
-  for (const auto& permission : overrides.revoke) set.erase(permission);
+  for (const Permission permission : overrides.revoke) set.erase(permission);
   return set;
 }
 
-std::vector<std::string> parsePermissionList(std::string_view jsonText) {
+std::vector<Permission> parsePermissionList(std::string_view jsonText) {
   const auto parsed = nlohmann::json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
-  std::vector<std::string> permissions;
+  std::vector<Permission> permissions;
   if (!parsed.is_array()) return permissions;
   for (const auto& element : parsed) {
-    if (element.is_string() && isPermission(element.get_ref<const std::string&>())) {
-      permissions.push_back(element.get<std::string>());
+    if (!element.is_string()) continue;
+    if (const auto permission = enumFromName<Permission>(element.get_ref<const std::string&>())) {
+      permissions.push_back(*permission);
     }
   }
   return permissions;
 }
 
-bool can(const Session& session, std::string_view permission) {
-  return session.permissions.find(permission) != session.permissions.end();
+bool can(const Session& session, Permission permission) {
+  return session.permissions.contains(permission);
 }
 
-void assertCan(const Session& session, std::string_view permission) {
+void assertCan(const Session& session, Permission permission) {
   if (can(session, permission)) return;
-  throw DomainError(ErrorCode::Forbidden, "Missing permission: " + std::string(permission),
-                    {{"permission", permission}});
+  const std::string name(enumName(permission));
+  throw DomainError(ErrorCode::Forbidden, "Missing permission: " + name, {{"permission", name}});
 }
 
 }  // namespace quorvel

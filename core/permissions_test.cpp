@@ -3,6 +3,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,19 +13,38 @@
 namespace quorvel {
 namespace {
 
+using enum Permission;
+
 const PermissionSet CASHIER_SET = {
-    "pos.sell",       "pos.sell_on_credit", "customer.view",  "customer.payment",
-    "sale.view_own",  "sale.reprint",       "return.create",  "register.open",
-    "register.close", "product.view",       "inventory.view", "inventory.count",
+    PosSell,      PosSellOnCredit, CustomerView,  CustomerPayment, SaleViewOwn,   SaleReprint,
+    ReturnCreate, RegisterOpen,    RegisterClose, ProductView,     InventoryView, InventoryCount,
 };
 
 TEST(Permissions, FixedListWithoutDuplicates) {
-  const std::set<std::string_view> distinct(PERMISSIONS.begin(), PERMISSIONS.end());
+  std::set<std::string_view> distinct;
+  for (const Permission p : PERMISSIONS) distinct.insert(enumName(p));
   EXPECT_EQ(distinct.size(), 33u);
-  EXPECT_EQ(PERMISSIONS.front(), "pos.sell");
-  EXPECT_EQ(PERMISSIONS[12], "register.cash_movement");
-  EXPECT_EQ(PERMISSIONS.back(), "subscription.manage");
+  EXPECT_EQ(enumName(PERMISSIONS.front()), "pos.sell");
+  EXPECT_EQ(enumName(PERMISSIONS[12]), "register.cash_movement");
+  EXPECT_EQ(enumName(PERMISSIONS.back()), "subscription.manage");
+  for (const Permission p : PERMISSIONS) {
+    SCOPED_TRACE(std::string(enumName(p)));
+    EXPECT_EQ(enumFromName<Permission>(enumName(p)), p);
+  }
 }
+
+// Where a permission is expected only a Permission goes: a name, spelt right or not, does not
+// compile, so a typo cannot silently forbid.
+template <typename P>
+concept TakenAsPermission = requires(const Session& session, P p) {
+  assertCan(session, p);
+  can(session, p);
+};
+static_assert(TakenAsPermission<Permission>);
+static_assert(!TakenAsPermission<const char*>);
+static_assert(!TakenAsPermission<std::string_view>);
+static_assert(!TakenAsPermission<std::string>);
+static_assert(!TakenAsPermission<int>);
 
 TEST(ResolvePermissions, RoleSets) {
   const PermissionSet owner = resolvePermissions("OWNER");
@@ -32,13 +52,13 @@ TEST(ResolvePermissions, RoleSets) {
 
   const PermissionSet manager = resolvePermissions("MANAGER");
   EXPECT_EQ(manager.size(), 30u);
-  for (const char* denied : {"user.manage", "store.manage", "subscription.manage"}) {
-    SCOPED_TRACE(denied);
+  for (const Permission denied : {UserManage, StoreManage, SubscriptionManage}) {
+    SCOPED_TRACE(std::string(enumName(denied)));
     EXPECT_FALSE(manager.contains(denied));
   }
-  for (const char* allowed : {"settings.manage", "hardware.manage", "sync.manage", "pos.discount",
-                              "report.financial", "audit.view"}) {
-    SCOPED_TRACE(allowed);
+  for (const Permission allowed :
+       {SettingsManage, HardwareManage, SyncManage, PosDiscount, ReportFinancial, AuditView}) {
+    SCOPED_TRACE(std::string(enumName(allowed)));
     EXPECT_TRUE(manager.contains(allowed));
   }
 
@@ -51,27 +71,27 @@ TEST(ResolvePermissions, RoleSets) {
 
 TEST(ResolvePermissions, GrantsThenRevokes) {
   PermissionSet expected = CASHIER_SET;
-  expected.insert("pos.discount");
-  expected.erase("return.create");
-  EXPECT_EQ(resolvePermissions("CASHIER", {{"pos.discount"}, {"return.create"}}), expected);
+  expected.insert(PosDiscount);
+  expected.erase(ReturnCreate);
+  EXPECT_EQ(resolvePermissions("CASHIER", {{PosDiscount}, {ReturnCreate}}), expected);
 
-  // A string in both lists is absent, whether or not the role had it.
+  // A permission in both lists is absent, whether or not the role had it.
   const PermissionSet both =
-      resolvePermissions("CASHIER", {{"pos.discount", "pos.sell"}, {"pos.discount", "pos.sell"}});
-  EXPECT_FALSE(both.contains("pos.discount"));
-  EXPECT_FALSE(both.contains("pos.sell"));
+      resolvePermissions("CASHIER", {{PosDiscount, PosSell}, {PosDiscount, PosSell}});
+  EXPECT_FALSE(both.contains(PosDiscount));
+  EXPECT_FALSE(both.contains(PosSell));
   EXPECT_EQ(both.size(), CASHIER_SET.size() - 1);
 }
 
 TEST(ParsePermissionList, KeepsOnlyKnownPermissionStrings) {
   struct Case {
     std::string text;
-    std::vector<std::string> expected;
+    std::vector<Permission> expected;
   };
   const std::vector<Case> cases = {
-      {R"(["pos.discount", "not.a.permission"])", {"pos.discount"}},
+      {R"(["pos.discount", "not.a.permission"])", {PosDiscount}},
       {R"(["sale.view_all", 3, null, ["pos.sell"], {"p": "pos.sell"}, "audit.view"])",
-       {"sale.view_all", "audit.view"}},
+       {SaleViewAll, AuditView}},
       {R"([])", {}},
       {R"({"grant": ["pos.discount"]})", {}},
       {R"("pos.discount")", {}},
@@ -91,11 +111,11 @@ TEST(AssertCan, ForbiddenNamesTheMissingPermission) {
   Session session;
   session.role = "CASHIER";
   session.permissions = resolvePermissions("CASHIER");
-  EXPECT_TRUE(can(session, "pos.sell"));
-  EXPECT_FALSE(can(session, "pos.discount"));
-  EXPECT_NO_THROW(assertCan(session, "pos.sell"));
+  EXPECT_TRUE(can(session, PosSell));
+  EXPECT_FALSE(can(session, PosDiscount));
+  EXPECT_NO_THROW(assertCan(session, PosSell));
   try {
-    assertCan(session, "pos.discount");
+    assertCan(session, PosDiscount);
     FAIL() << "expected a domain error";
   } catch (const DomainError& e) {
     EXPECT_TRUE(isDomainError(e));
@@ -103,7 +123,7 @@ TEST(AssertCan, ForbiddenNamesTheMissingPermission) {
     EXPECT_EQ(e.message(), "Missing permission: pos.discount");
     EXPECT_EQ(e.details(), nlohmann::json({{"permission", "pos.discount"}}));
   }
-  EXPECT_FALSE(can(Session{}, "pos.sell"));
+  EXPECT_FALSE(can(Session{}, PosSell));
 }
 
 TEST(IsDomainError, TellsDomainErrorsFromOtherErrors) {

@@ -18,22 +18,6 @@ std::optional<nlohmann::json> jsonArray(std::string_view text) {
 
 }  // namespace
 
-const char* promotionKindName(PromotionKind kind) {
-  return enumName(kind).data();
-}
-
-std::optional<PromotionKind> promotionKindFromName(std::string_view name) {
-  return enumFromName<PromotionKind>(name);
-}
-
-const char* promotionTargetName(PromotionTarget target) {
-  return enumName(target).data();
-}
-
-std::optional<PromotionTarget> promotionTargetFromName(std::string_view name) {
-  return enumFromName<PromotionTarget>(name);
-}
-
 std::vector<std::string> decodeIdList(std::string_view json) {
   std::vector<std::string> ids;
   const auto array = jsonArray(json);

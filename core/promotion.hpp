@@ -26,8 +26,6 @@ enum class PromotionKind {
 // "ALL" targets every product; "SELECTION" the listed categories, families and products.
 enum class PromotionTarget { All, Selection };
 
-// The names are static text (NUL-terminated literals), so the name functions below can hand
-// them out as C strings.
 template <>
 struct EnumNames<PromotionKind> {
   static constexpr std::string_view kName = "PromotionKind";
@@ -47,13 +45,6 @@ struct EnumNames<PromotionTarget> {
       {PromotionTarget::Selection, "SELECTION"},
   }};
 };
-
-// Stored names: "PERCENT", "AMOUNT", "PRICE", "BUY_X_GET_Y"; nothing for any other text.
-const char* promotionKindName(PromotionKind kind);
-std::optional<PromotionKind> promotionKindFromName(std::string_view name);
-// Stored names: "ALL", "SELECTION".
-const char* promotionTargetName(PromotionTarget target);
-std::optional<PromotionTarget> promotionTargetFromName(std::string_view name);
 
 struct Promotion {
   std::string id;

@@ -127,10 +127,10 @@ TEST(PromotionDecoding, StoredListsDecodeLeniently) {
   }
   EXPECT_EQ(decodeDayList("[1,5]"), (std::vector<int>{1, 5}));
   EXPECT_EQ(decodeDayList(R"([7,"x",3.0,-1,6])"), (std::vector<int>{-1, -1, 3, -1, 6}));
-  EXPECT_EQ(promotionKindFromName("BUY_X_GET_Y"), PromotionKind::BuyXGetY);
-  EXPECT_EQ(promotionKindFromName("percent"), std::nullopt);
-  EXPECT_STREQ(promotionKindName(PromotionKind::Price), "PRICE");
-  EXPECT_EQ(promotionTargetFromName("SELECTION"), PromotionTarget::Selection);
+  EXPECT_EQ(enumFromName<PromotionKind>("BUY_X_GET_Y"), PromotionKind::BuyXGetY);
+  EXPECT_EQ(enumFromName<PromotionKind>("percent"), std::nullopt);
+  EXPECT_EQ(enumName(PromotionKind::Price), "PRICE");
+  EXPECT_EQ(enumFromName<PromotionTarget>("SELECTION"), PromotionTarget::Selection);
 }
 
 }  // namespace

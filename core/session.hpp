@@ -2,18 +2,14 @@
 // permissions resolved from the user's role, grants and revokes at sign-in.
 #pragma once
 
-#include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 
+#include "core/permission.hpp"
 #include "core/record_fields.hpp"
 
 namespace quorvel {
-
-// Permission strings ("pos.sell"); the transparent comparator lets a string_view look one up.
-using PermissionSet = std::set<std::string, std::less<>>;
 
 struct Session {
   std::string organizationId;

@@ -17,15 +17,6 @@ Qty magnitude(Qty q) {
 
 }  // namespace
 
-// Names are string literals, so the view's data ends with its terminator.
-const char* movementTypeName(MovementType type) {
-  return enumName(type).data();
-}
-
-std::optional<MovementType> movementTypeFromName(std::string_view name) {
-  return enumFromName<MovementType>(name);
-}
-
 Qty movementDelta(MovementType type, Qty quantity) {
   assertQty(quantity);
   switch (type) {
@@ -47,6 +38,7 @@ Qty movementDelta(MovementType type, Qty quantity) {
   throw std::invalid_argument("unknown movement type");
 }
 
+// Names are string literals, so the view's data ends with its terminator.
 const char* stockStatusName(StockStatus status) {
   return enumName(status).data();
 }

@@ -47,10 +47,6 @@ struct EnumNames<MovementType> {
   }};
 };
 
-const char* movementTypeName(MovementType type);
-// The type of a stored name; nothing for any other text.
-std::optional<MovementType> movementTypeFromName(std::string_view name);
-
 // The signed quantity a movement stores: goods in (initial stock, purchase, customer return,
 // transfer in) are positive and goods out (sale, transfer out, damage, loss, supplier return)
 // negative whatever sign was typed; adjustments and stocktakes keep the sign they carry.

@@ -27,7 +27,7 @@ TEST(MovementDelta, GivesEachTypeItsSign) {
       {MovementType::Return, 1000, 1000},        {MovementType::TransferIn, -1, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(movementTypeName(c.type)) + " " + std::to_string(c.quantity));
+    SCOPED_TRACE(std::string(enumName(c.type)) + " " + std::to_string(c.quantity));
     EXPECT_EQ(movementDelta(c.type, c.quantity), c.expected);
   }
 }
@@ -36,12 +36,12 @@ TEST(MovementType, NamesReadBackAndUnknownNamesAreRefused) {
   for (auto name : {"INITIAL_STOCK", "PURCHASE", "SALE", "RETURN", "ADJUSTMENT", "TRANSFER_IN",
                     "TRANSFER_OUT", "DAMAGE", "LOSS", "STOCKTAKE", "SUPPLIER_RETURN"}) {
     SCOPED_TRACE(name);
-    auto type = movementTypeFromName(name);
+    auto type = enumFromName<MovementType>(name);
     ASSERT_TRUE(type);
-    EXPECT_STREQ(movementTypeName(*type), name);
+    EXPECT_EQ(enumName(*type), name);
   }
-  EXPECT_FALSE(movementTypeFromName("sale"));
-  EXPECT_FALSE(movementTypeFromName(""));
+  EXPECT_FALSE(enumFromName<MovementType>("sale"));
+  EXPECT_FALSE(enumFromName<MovementType>(""));
 }
 
 TEST(StockStatus, ComparesTheStockWithItsMinimum) {

@@ -6,12 +6,14 @@
 #include "host/testing/temp_database.hpp"
 #include "store/database.hpp"
 #include "store/migration_runner.hpp"
+#include "store/record_json.hpp"
 #include "store/rows.hpp"
 
 namespace quorvel {
 namespace {
 
 using rows::Brand;
+using rows::CashMovement;
 using rows::Category;
 using rows::Promotion;
 
@@ -99,7 +101,7 @@ TEST_F(QueryDatabase, RecordsRoundTripWithNullsBooleansAndJson) {
   promo.id = "p1";
   promo.organizationId = "o1";
   promo.name = "Ramadan";
-  promo.kind = "PERCENT";
+  promo.kind = PromotionKind::Percent;
   promo.valueBp = 1500;
   promo.days = JsonText::of({5, 6});
   promo.active = false;
@@ -116,6 +118,69 @@ TEST_F(QueryDatabase, RecordsRoundTripWithNullsBooleansAndJson) {
 
   EXPECT_FALSE(db.get(select<Promotion>().where(eq(&Promotion::id, "missing"))));
   EXPECT_TRUE(db.all(select<Promotion>().where(eq(&Promotion::active, true))).empty());
+}
+
+TEST_F(QueryDatabase, EnumColumnsHoldTheNameAndANameTheEnumLacksIsAnError) {
+  CashMovement m;
+  m.id = "m1";
+  m.organizationId = "o1";
+  m.storeId = "s1";
+  m.deviceId = "d1";
+  m.sessionId = "r1";
+  m.type = CashMovementType::CashIn;
+  m.amount = 500;
+  m.userId = "u1";
+  db.execute(insert(m));
+  EXPECT_EQ(db.execute({"SELECT type FROM cash_movements", {}, Method::All}),
+            (Rows{{text("CASH_IN")}}));
+  auto read =
+      db.get(select<CashMovement>().where(eq(&CashMovement::type, CashMovementType::CashIn)));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, m);
+  db.execute(update<CashMovement>()
+                 .set(&CashMovement::type, CashMovementType::CashOut)
+                 .where(eq(&CashMovement::id, "m1")));
+  EXPECT_EQ(db.execute({"SELECT type FROM cash_movements", {}, Method::All}),
+            (Rows{{text("CASH_OUT")}}));
+
+  // Never a default: the row does not read, and the error says where and what.
+  for (const std::string stored : {"CASH_BACK", "cash_out", ""}) {
+    SCOPED_TRACE(stored);
+    db.execute({"UPDATE cash_movements SET type = ?", {stored}, Method::Run});
+    try {
+      db.get(select<CashMovement>());
+      ADD_FAILURE() << "read a type the enum lacks";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()), "column type: \"" + stored + "\" is not a CashMovementType");
+    }
+    EXPECT_THROW(db.scalar<CashMovementType>({"SELECT type FROM cash_movements", {}, Method::All}),
+                 std::invalid_argument);
+  }
+}
+
+TEST_F(QueryDatabase, AnOpenEnumColumnKeepsANameThisVersionLacks) {
+  Promotion promo;
+  promo.id = "p1";
+  promo.organizationId = "o1";
+  promo.name = "Ramadan";
+  promo.kind = PromotionKind::Price;
+  db.execute(insert(promo));
+  auto read = db.get(select<Promotion>());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->kind.known(), PromotionKind::Price);
+  EXPECT_EQ(read->appliesTo.known(), PromotionTarget::All);
+
+  // As a newer version may have stored it: read as it is, known as nothing, written back whole.
+  db.execute({"UPDATE promotions SET kind = 'TIERED'", {}, Method::Run});
+  read = db.get(select<Promotion>());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->kind.name, "TIERED");
+  EXPECT_EQ(read->kind.known(), std::nullopt);
+  read->id = "p2";
+  db.execute(insert(*read));
+  EXPECT_EQ(db.execute({"SELECT kind FROM promotions WHERE id = 'p2'", {}, Method::All}),
+            (Rows{{text("TIERED")}}));
+  EXPECT_EQ(recordJson(*read)["kind"], "TIERED");
 }
 
 TEST_F(QueryDatabase, BooleansAreTrueExactlyWhenStoredAsOne) {

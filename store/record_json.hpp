@@ -1,6 +1,6 @@
 // A table record as a JSON object under its field names (camel case), the form records take
 // in outbox payloads and in answers to the screens: booleans as true/false, null for absent
-// values, JSON text columns as their text.
+// values, JSON text columns as their text, enum columns as their names.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/enum_names.hpp"
 #include "store/json_text.hpp"
+#include "store/open_enum.hpp"
 #include "store/table.hpp"
 
 namespace quorvel {
@@ -35,6 +37,14 @@ inline nlohmann::json fieldJson(bool v) {
 }
 inline nlohmann::json fieldJson(const JsonText& v) {
   return v.text;
+}
+template <NamedEnum E>
+nlohmann::json fieldJson(E v) {
+  return enumName(v);
+}
+template <NamedEnum E>
+nlohmann::json fieldJson(const OpenEnum<E>& v) {
+  return v.name;
 }
 template <typename T>
 nlohmann::json fieldJson(const std::optional<T>& v) {

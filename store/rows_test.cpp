@@ -26,10 +26,19 @@ using AllRecords =
                rows::SyncStateEntry, rows::SyncConflict>;
 
 template <typename T>
+struct IsOpenEnum : std::false_type {};
+template <typename E>
+struct IsOpenEnum<OpenEnum<E>> : std::true_type {};
+
+// Texts, JSON texts and enums (stored by name) are text columns; the rest integers.
+template <typename T>
 struct FieldKind {
   static constexpr bool optional = false;
-  static constexpr const char* sqlType =
-      std::is_same_v<T, std::string> || std::is_same_v<T, JsonText> ? "text" : "integer";
+  static constexpr const char* sqlType = std::is_same_v<T, std::string> ||
+                                                 std::is_same_v<T, JsonText> || NamedEnum<T> ||
+                                                 IsOpenEnum<T>::value
+                                             ? "text"
+                                             : "integer";
 };
 template <typename T>
 struct FieldKind<std::optional<T>> : FieldKind<T> {

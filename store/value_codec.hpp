@@ -1,5 +1,6 @@
 // Conversions between C++ field types and statement values: what a record field binds as, and
-// how a column value of a result row reads back (booleans are true exactly when stored as 1).
+// how a column value of a result row reads back (booleans are true exactly when stored as 1,
+// enums are stored as their names).
 #pragma once
 
 #include <cstdint>
@@ -9,21 +10,25 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/enum_names.hpp"
 #include "store/json_text.hpp"
+#include "store/open_enum.hpp"
 #include "store/statement.hpp"
 
 namespace quorvel {
 
 // Codec<T>::bind(value) gives the Value a T binds as; Codec<T>::read(value, column) reads one.
 // read throws std::invalid_argument naming the column when the stored value has another type,
-// which means a query and the record it maps to disagree.
+// which means a query and the record it maps to disagree, or names no value of the enum.
 template <typename T>
 struct Codec;
 
 namespace detail {
 [[noreturn]] void wrongColumnType(std::string_view column, std::string_view expected,
                                   const Value& got);
-}
+[[noreturn]] void unknownName(std::string_view column, std::string_view enumName,
+                              const std::string& stored);
+}  // namespace detail
 
 template <>
 struct Codec<std::string> {
@@ -60,6 +65,27 @@ struct Codec<JsonText> {
   }
 };
 
+// An enum column holds the value's name ("CASH_IN"). A stored name the enum does not have is
+// an error naming the column and the name, never a default; a column that may hold names of a
+// newer version is an OpenEnum.
+template <NamedEnum E>
+struct Codec<E> {
+  static Value bind(E v) { return std::string(enumName(v)); }
+  static E read(const Value& v, std::string_view column) {
+    const std::string name = Codec<std::string>::read(v, column);
+    if (const auto value = enumFromName<E>(name)) return *value;
+    detail::unknownName(column, EnumNames<E>::kName, name);
+  }
+};
+
+template <NamedEnum E>
+struct Codec<OpenEnum<E>> {
+  static Value bind(const OpenEnum<E>& v) { return v.name; }
+  static OpenEnum<E> read(const Value& v, std::string_view column) {
+    return OpenEnum<E>(Codec<std::string>::read(v, column));
+  }
+};
+
 template <typename T>
 struct Codec<std::optional<T>> {
   static Value bind(const std::optional<T>& v) {
@@ -72,7 +98,7 @@ struct Codec<std::optional<T>> {
 };
 
 // The Value a C++ value binds as: text, integers (any integral type), booleans as 1/0,
-// JsonText as its text, std::nullopt and empty optionals as null.
+// JsonText as its text, enums as their names, std::nullopt and empty optionals as null.
 inline Value toValue(std::nullopt_t) {
   return std::monostate{};
 }
@@ -93,6 +119,10 @@ inline Value toValue(const JsonText& v) {
 }
 inline Value toValue(bool v) {
   return Codec<bool>::bind(v);
+}
+template <NamedEnum E>
+Value toValue(E v) {
+  return Codec<E>::bind(v);
 }
 template <typename T>
 requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Value toValue(T v) {

@@ -202,7 +202,7 @@ GeneratedCatalog generateCatalog(Database& db, const CatalogSpec& spec) {
       m.organizationId = org.id;
       m.storeId = store.id;
       m.productId = p.id;
-      m.type = "SALE";
+      m.type = MovementType::Sale;
       m.quantity = -line.quantity;
       m.unitCost = p.purchasePrice;
       m.referenceType = "sale";
@@ -223,7 +223,7 @@ GeneratedCatalog generateCatalog(Database& db, const CatalogSpec& spec) {
     m.organizationId = org.id;
     m.storeId = store.id;
     m.productId = p.id;
-    m.type = "INITIAL_STOCK";
+    m.type = MovementType::InitialStock;
     m.quantity = opening[i];
     m.unitCost = p.purchasePrice;
     m.referenceType = "manual";

@@ -72,14 +72,15 @@ void generateCreditHistory(Database& db, const GeneratedCatalog& catalog,
     sale.paid = sale.total;
     sale.createdAt = now - (sales - s) * 60'000;
     writer.add(insert(sale));
-    for (const char* method : {"CASH", "CREDIT"}) {
+    for (const PaymentMethod method : {PaymentMethod::Cash, PaymentMethod::Credit}) {
+      const bool cash = method == PaymentMethod::Cash;
       rows::Payment p;
-      p.id = makeId(method[1] == 'A' ? "pc" : "pk", n);
+      p.id = makeId(cash ? "pc" : "pk", n);
       p.organizationId = owner.organizationId;
       p.storeId = owner.storeId;
       p.saleId = sale.id;
       p.method = method;
-      p.amount = method[1] == 'A' ? sale.total / 2 : sale.total - sale.total / 2;
+      p.amount = cash ? sale.total / 2 : sale.total - sale.total / 2;
       p.tendered = p.amount;
       p.createdAt = sale.createdAt;
       writer.add(insert(p));
@@ -89,7 +90,7 @@ void generateCreditHistory(Database& db, const GeneratedCatalog& catalog,
     payment.organizationId = owner.organizationId;
     payment.storeId = owner.storeId;
     payment.customerId = customerId;
-    payment.method = "CASH";
+    payment.method = CustomerPaymentMethod::Cash;
     payment.amount = 2'000;
     payment.userId = owner.userId;
     payment.createdAt = sale.createdAt + 1;
@@ -161,27 +162,27 @@ void generatePromotions(Database& db, const GeneratedCatalog& catalog, std::int6
     p.name = "Promo " + std::to_string(i);
     switch (i % 4) {
       case 0:
-        p.kind = "PERCENT";
+        p.kind = PromotionKind::Percent;
         p.valueBp = 500 + i % 20 * 100;
         break;
       case 1:
-        p.kind = "AMOUNT";
+        p.kind = PromotionKind::Amount;
         p.amount = 100 + i % 7 * 50;
         break;
       case 2:
-        p.kind = "PRICE";
+        p.kind = PromotionKind::Price;
         p.amount = 5'000 + i % 11 * 500;
         break;
       default:
-        p.kind = "BUY_X_GET_Y";
+        p.kind = PromotionKind::BuyXGetY;
         p.buyQty = 2 + i % 3;
         p.getQty = 1;
     }
     // Targets: a few categories, a handful of products, or (rarely) everything.
     if (i % 10 == 0) {
-      p.appliesTo = "ALL";
+      p.appliesTo = PromotionTarget::All;
     } else {
-      p.appliesTo = "SELECTION";
+      p.appliesTo = PromotionTarget::Selection;
       nlohmann::json categories = nlohmann::json::array();
       nlohmann::json products = nlohmann::json::array();
       for (std::int64_t k = 0; k < 3; ++k) {

@@ -125,7 +125,7 @@ inline rows::StockMovement movement(const std::string& org, const std::string& s
   m.organizationId = org;
   m.storeId = storeId;
   m.productId = "p-1";
-  m.type = "SALE";
+  m.type = MovementType::Sale;
   m.quantity = quantity;
   m.createdAt = 5;
   return m;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/permission.hpp"
 #include "host/bridge/session_store.hpp"
 #include "host/channel/command_table.hpp"
 #include "host/database/host_database.hpp"
@@ -13,7 +14,7 @@ namespace quorvel {
 
 // The permission a session needs for db_backup and db_recovery_key: owners and managers have
 // it, cashiers do not (the recovery key opens every backup of the shop).
-inline constexpr const char* kDatabaseCommandPermission = "settings.manage";
+inline constexpr Permission kDatabaseCommandPermission = Permission::SettingsManage;
 
 // db_backup and db_recovery_key. Each resolves the caller's x-session token (UNAUTHENTICATED
 // when missing or dead) and requires kDatabaseCommandPermission (FORBIDDEN otherwise).

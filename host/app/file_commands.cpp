@@ -151,7 +151,7 @@ std::optional<SaveFilter> saveFilterFor(std::string_view name) {
 
 void registerFileCommands(CommandTable& table, SessionStore& sessions, FileHost host) {
   table.addRaw("save_file", "expected raw bytes", [&sessions, host](const RawRequest& request) {
-    assertCan(sessions.resolve(request.caller.sessionToken), "data.export");
+    assertCan(sessions.resolve(request.caller.sessionToken), Permission::DataExport);
     const std::string name = suggestedFileName(request.header("x-file-name"));
     const fs::path documents = host.documents();
     if (!host.dialog) return nlohmann::json(writeUnique(documents, name, request.body).string());

@@ -62,7 +62,7 @@ OperationTable importOperations() {
       // The permission is checked before the job starts, so a refusal answers at once.
       withSession<CommitArgs>("productImport/commit",
                               [](S& s, const U& u, const CommitArgs& a) {
-                                assertCan(u, "product.manage");
+                                assertCan(u, Permission::ProductManage);
                                 return s.importJobs.start(
                                     u, static_cast<std::int64_t>(a.rows.size()),
                                     [&s, u, rows = a.rows](const auto& progress) {

@@ -9,7 +9,7 @@ namespace quorvel {
 namespace {
 
 Session cashier() {
-  return {"org-1", "store-1", "device-1", "user-1", "Amine", "CASHIER", {"pos.sell"}};
+  return {"org-1", "store-1", "device-1", "user-1", "Amine", "CASHIER", {Permission::PosSell}};
 }
 
 void expectRefused(SessionStore& store, const std::optional<std::string>& token) {
@@ -35,7 +35,7 @@ TEST_F(SessionStoreTest, ATokenResolvesToItsSession) {
       store.open(Session{"org-1", "store-1", "device-1", "user-2", "Samira", "OWNER", {}});
   EXPECT_NE(token, other);
   EXPECT_EQ(store.resolve(token).userId, "user-1");
-  EXPECT_EQ(store.resolve(token).permissions, PermissionSet{"pos.sell"});
+  EXPECT_EQ(store.resolve(token).permissions, PermissionSet{Permission::PosSell});
   EXPECT_EQ(store.resolve(other).role, "OWNER");
 }
 

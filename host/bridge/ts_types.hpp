@@ -160,13 +160,26 @@ std::string renderTable(TsRegistry& ts) {
   return "export interface " + std::string(R::kName) + " {\n" + body + "}\n";
 }
 
+// A union of the names; an enum with a list name is declared as that constant list and the
+// type of its elements, for screens that iterate the values.
 template <NamedEnum E>
 std::string renderEnum() {
-  std::string values;
-  for (const auto& [value, name] : EnumNames<E>::kValues) {
-    values += (values.empty() ? "'" : " | '") + std::string(name) + "'";
+  const std::string type(EnumNames<E>::kName);
+  if constexpr (requires { EnumNames<E>::kListName; }) {
+    const std::string list(EnumNames<E>::kListName);
+    std::string values;
+    for (const auto& [value, name] : EnumNames<E>::kValues) {
+      values += (values.empty() ? "'" : ", '") + std::string(name) + "'";
+    }
+    return "export const " + list + " = [" + values + "] as const;\nexport type " + type +
+           " = (typeof " + list + ")[number];\n";
+  } else {
+    std::string values;
+    for (const auto& [value, name] : EnumNames<E>::kValues) {
+      values += (values.empty() ? "'" : " | '") + std::string(name) + "'";
+    }
+    return "export type " + type + " = " + values + ";\n";
   }
-  return "export type " + std::string(EnumNames<E>::kName) + " = " + values + ";\n";
 }
 
 template <typename T>

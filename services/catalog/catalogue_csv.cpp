@@ -52,7 +52,7 @@ std::string csvField(const std::string& text) {
 }  // namespace
 
 std::string exportProductsCsv(Database& db, const Session& session) {
-  assertCan(session, "data.export");
+  assertCan(session, Permission::DataExport);
   // Amounts in the business's own currency units (two decimals for DZD, three for TND).
   auto organization = db.get(
       select<rows::Organization>().where(eq(&rows::Organization::id, session.organizationId)));

@@ -18,7 +18,7 @@ rows::StockMovement movementRow(const Session& session, std::string_view product
   movement.organizationId = session.organizationId;
   movement.storeId = session.storeId;
   movement.productId = std::string(productId);
-  movement.type = movementTypeName(type);
+  movement.type = type;
   movement.quantity = movementDelta(type, quantity);
   movement.unitCost = unitCost;
   movement.referenceType = std::move(source.referenceType);

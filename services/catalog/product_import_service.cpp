@@ -38,7 +38,7 @@ struct ProductCodes {
   }
 };
 
-constexpr const char* kManage = "product.manage";
+constexpr Permission kManage = Permission::ProductManage;
 
 // The longest text cell a row may give: a product's name, SKU, barcode or category is a few
 // words; a megabyte cell is a damaged or hostile file, never a catalogue entry.

@@ -57,7 +57,7 @@ TEST_F(ProductImportTest, ReadsASemicolonFileAndImportsItsProducts) {
   EXPECT_EQ(found[0].stock, 12000);
   auto movements = products.movements(owner, found[0].product.id);
   ASSERT_EQ(movements.size(), 1u);
-  EXPECT_EQ(movements[0].type, "INITIAL_STOCK");
+  EXPECT_EQ(enumName(movements[0].type), "INITIAL_STOCK");
 }
 
 TEST_F(ProductImportTest, ChecksEveryCellOfARowInOrder) {

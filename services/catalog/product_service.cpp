@@ -31,7 +31,7 @@ using rows::Device;
 using rows::Product;
 using rows::StockMovement;
 
-constexpr const char* kManage = "product.manage";
+constexpr Permission kManage = Permission::ProductManage;
 
 DomainError productNotFound() {
   return DomainError(ErrorCode::NotFound, "Product not found");
@@ -384,7 +384,7 @@ void ProductService::assertUnique(const Session& session, std::string_view sku,
 // ---- Stock ledger ------------------------------------------------------------------------------
 
 void ProductService::recordMovement(const Session& session, const MovementRequest& request) {
-  assertCan(session, "inventory.adjust");
+  assertCan(session, Permission::InventoryAdjust);
   if (request.quantity == 0 || !isSafeInteger(request.quantity)) {
     throw DomainError(ErrorCode::Validation, "Quantity must be a non-zero number");
   }
@@ -404,7 +404,7 @@ void ProductService::recordMovement(const Session& session, const MovementReques
                  {.action = "STOCK_ADJUSTED",
                   .entityType = "product",
                   .entityId = product.id,
-                  .newValue = nlohmann::json{{"type", movementTypeName(request.type)},
+                  .newValue = nlohmann::json{{"type", enumName(request.type)},
                                              {"quantity", request.quantity},
                                              {"note", request.note ? nlohmann::json(*request.note)
                                                                    : nlohmann::json(nullptr)}},
@@ -428,7 +428,7 @@ std::vector<rows::StockMovement> ProductService::movements(const Session& sessio
 }
 
 std::vector<StockDrift> ProductService::verifyStock(const Session& session) {
-  assertCan(session, "inventory.view");
+  assertCan(session, Permission::InventoryView);
   return db_.records<StockDrift>(
       Stmt{"SELECT m.\"product_id\", coalesce(l.\"quantity\", 0) AS projected, "
            "sum(m.\"quantity\") AS ledger FROM \"stock_movements\" m LEFT JOIN \"stock_levels\" l "

@@ -52,7 +52,7 @@ TEST_F(ProductServiceTest, CreateStoresTheRowWithItsAuditOutboxAndOpeningStock) 
 
   auto movements = products.movements(owner, row.id);
   ASSERT_EQ(movements.size(), 1u);
-  EXPECT_EQ(movements[0].type, "INITIAL_STOCK");
+  EXPECT_EQ(enumName(movements[0].type), "INITIAL_STOCK");
   EXPECT_EQ(movements[0].quantity, 12000);
   EXPECT_EQ(movements[0].unitCost, 5500);
   EXPECT_EQ(movements[0].referenceType, "manual");

@@ -48,7 +48,7 @@ struct MovementRow {
 
 StockCard StockCardService::card(const Session& session, std::string_view productId,
                                  const StockCardRange& range) {
-  assertCan(session, "inventory.view");
+  assertCan(session, Permission::InventoryView);
   auto product = db_.firstRecord<StockCard::Product>(Stmt{
       "SELECT \"id\", \"name\", \"sku\", \"unit\" FROM \"products\" WHERE \"organization_id\" = ? "
       "AND \"id\" = ?",

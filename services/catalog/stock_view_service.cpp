@@ -461,7 +461,7 @@ std::string stockViewCursor(const StockViewRow& row, const SortOrder<StockViewSo
 }
 
 StockViewPage StockViewService::overview(const Session& session, const StockViewQuery& query) {
-  assertCan(session, "inventory.view");
+  assertCan(session, Permission::InventoryView);
   const std::int64_t limit = pageLimit(query.limit);
   const StockViewFilter& filter = query.filter;
   const SortOrder<StockViewSort>& sort = query.sort;
@@ -529,7 +529,7 @@ StockViewPage StockViewService::overview(const Session& session, const StockView
 }
 
 StockSummary StockViewService::summary(const Session& session) {
-  assertCan(session, "inventory.view");
+  assertCan(session, Permission::InventoryView);
   const std::int64_t now = clock_();
   StockSummary summary;
   std::map<std::string, CategoryStock> categories;

@@ -101,7 +101,7 @@ TEST_F(CartAdditionTest, RefusesWhatCannotGoIntoACart) {
   const auto archived = product("Ancien");
   products.setActive(owner, archived.id, false);
   Session noSale = cashier;
-  noSale.permissions.erase("pos.sell");
+  noSale.permissions.erase(Permission::PosSell);
   const struct {
     const char* name;
     std::function<void()> call;

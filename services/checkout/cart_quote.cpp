@@ -98,8 +98,8 @@ void assertPricingPermissions(const Session& session, const CheckoutRequest& req
     discounted = discounted || line.lineDiscount.value_or(0) > 0;
     overridden = overridden || priceOverridden(line, products.of(line.productId));
   }
-  if (discounted) assertCan(session, "pos.discount");
-  if (overridden) assertCan(session, "pos.price_override");
+  if (discounted) assertCan(session, Permission::PosDiscount);
+  if (overridden) assertCan(session, Permission::PosPriceOverride);
 }
 
 Customer loadCartCustomer(Database& db, const Session& session, const std::string& customerId) {
@@ -205,7 +205,7 @@ void assertCreditPart(Database& db, const Session& session,
     if (p.method == PaymentMethod::Credit) credit += p.amount;
   }
   if (credit <= 0) return;
-  assertCan(session, "pos.sell_on_credit");
+  assertCan(session, Permission::PosSellOnCredit);
   if (!customer) {
     throw DomainError(ErrorCode::Validation, "Choose the customer for a sale on credit");
   }

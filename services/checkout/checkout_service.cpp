@@ -86,7 +86,7 @@ CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutR
 
 CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutRequest& request,
                                          bool retried) {
-  assertCan(session, "pos.sell");
+  assertCan(session, Permission::PosSell);
   const std::int64_t now = clock_();
   if (request.saleId) {
     if (auto recorded = recordedSale(writer_, session, *request.saleId)) return *recorded;
@@ -142,7 +142,7 @@ CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutR
 }
 
 CartQuote CheckoutService::quote(const Session& session, const CheckoutRequest& request) {
-  assertCan(session, "pos.sell");
+  assertCan(session, Permission::PosSell);
   if (request.lines.empty()) return {};
   const std::int64_t now = clock_();
   const StoreContext context = loadStoreContext(db_, session);
@@ -159,7 +159,7 @@ CartQuote CheckoutService::quote(const Session& session, const CheckoutRequest& 
 }
 
 CartAddition CheckoutService::scan(const Session& session, const CartScanRequest& request) {
-  assertCan(session, "pos.sell");
+  assertCan(session, Permission::PosSell);
   const std::string code =
       normalizeScan(request.code, {.prefix = request.prefix ? *request.prefix : "", .suffix = ""});
   auto product = findProductByCode(db_, session, code);
@@ -170,7 +170,7 @@ CartAddition CheckoutService::scan(const Session& session, const CartScanRequest
 }
 
 CartAddition CheckoutService::add(const Session& session, const CartAddRequest& request) {
-  assertCan(session, "pos.sell");
+  assertCan(session, Permission::PosSell);
   if (request.quantity && *request.quantity <= 0) {
     throw DomainError(ErrorCode::Validation, "Quantity must be positive");
   }

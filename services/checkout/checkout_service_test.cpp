@@ -43,7 +43,7 @@ TEST_F(Checkout, ACashSaleWritesEveryRecordWithTheNumberOfTheBatch) {
 
   const auto payments = db.all(select<rows::Payment>());
   ASSERT_EQ(payments.size(), 1u);
-  EXPECT_EQ(payments[0].method, "CASH");
+  EXPECT_EQ(enumName(payments[0].method), "CASH");
   EXPECT_EQ(payments[0].amount, 4099);
   EXPECT_EQ(payments[0].tendered, 5000);
   EXPECT_EQ(payments[0].change, 901);
@@ -148,7 +148,7 @@ TEST_F(Checkout, SplitTendersPutOnlyTheCashPartInTheDrawer) {
   EXPECT_EQ(result.change, 6000);
   const auto payments = db.all(select<rows::Payment>().orderBy(Sql("rowid")));
   ASSERT_EQ(payments.size(), 2u);
-  EXPECT_EQ(payments[0].method, "CARD");  // non-cash first
+  EXPECT_EQ(enumName(payments[0].method), "CARD");  // non-cash first
   EXPECT_EQ(payments[1].amount, 4000);
   EXPECT_EQ(count("SELECT amount FROM cash_movements WHERE type = 'SALE'"), 4000);
 }

@@ -22,7 +22,7 @@ constexpr const char* kReceiptCounter = "receipt";
 nlohmann::json paymentsJson(const Settlement& settlement) {
   nlohmann::json out = nlohmann::json::array();
   for (const Payment& p : settlement.payments) {
-    out.push_back({{"method", paymentMethodName(p.method)},
+    out.push_back({{"method", enumName(p.method)},
                    {"amount", p.amount},
                    {"tendered", p.tendered},
                    {"change", p.change}});
@@ -111,7 +111,7 @@ SaleDocument saleDocument(const Session& session, const std::string& saleId, con
     row.organizationId = session.organizationId;
     row.storeId = session.storeId;
     row.saleId = saleId;
-    row.method = paymentMethodName(p.method);
+    row.method = p.method;
     row.amount = p.amount;
     row.tendered = p.tendered;
     row.change = p.change;

@@ -3,16 +3,14 @@
 // statement.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <utility>
 #include <vector>
 
-#include "core/enum_names.hpp"
+#include "core/customer_payment_method.hpp"
 #include "core/list_page.hpp"
 #include "core/money.hpp"
 #include "core/record_fields.hpp"
@@ -146,19 +144,6 @@ struct UpdateCustomerRequest {
     return std::tuple{field("customerId", &UpdateCustomerRequest::customerId),
                       field("patch", &UpdateCustomerRequest::patch)};
   }
-};
-
-enum class CustomerPaymentMethod { Cash, Card, Transfer, Cheque };
-
-template <>
-struct EnumNames<CustomerPaymentMethod> {
-  static constexpr std::string_view kName = "CustomerPaymentMethod";
-  static constexpr std::array<std::pair<CustomerPaymentMethod, std::string_view>, 4> kValues = {{
-      {CustomerPaymentMethod::Cash, "CASH"},
-      {CustomerPaymentMethod::Card, "CARD"},
-      {CustomerPaymentMethod::Transfer, "TRANSFER"},
-      {CustomerPaymentMethod::Cheque, "CHEQUE"},
-  }};
 };
 
 struct CustomerPaymentRequest {

@@ -23,8 +23,8 @@ namespace {
 using rows::Customer;
 using rows::CustomerPayment;
 
-constexpr const char* kView = "customer.view";
-constexpr const char* kManage = "customer.manage";
+constexpr Permission kView = Permission::CustomerView;
+constexpr Permission kManage = Permission::CustomerManage;
 
 DomainError customerNotFound() {
   return DomainError(ErrorCode::NotFound, "Customer not found");
@@ -262,7 +262,7 @@ rows::Customer CustomerService::create(const Session& session, const NewCustomer
   // A cashier may register a customer at the till, but not give credit: any limit other than
   // the default 0, an explicit "no limit" included, needs customer.manage.
   if (!can(session, kManage)) {
-    assertCan(session, "pos.sell");
+    assertCan(session, Permission::PosSell);
     if (input.creditLimit && *input.creditLimit != std::optional<Money>(0)) {
       assertCan(session, kManage);
     }
@@ -353,7 +353,7 @@ rows::CustomerPayment CustomerService::recordPayment(const Session& session,
 rows::CustomerPayment CustomerService::recordPayment(const Session& session,
                                                      const CustomerPaymentRequest& request,
                                                      bool retried) {
-  assertCan(session, "customer.payment");
+  assertCan(session, Permission::CustomerPayment);
   if (request.amount <= 0 || !isSafeInteger(request.amount)) {
     throw DomainError(ErrorCode::Validation, "Amount must be positive");
   }
@@ -371,7 +371,7 @@ rows::CustomerPayment CustomerService::recordPayment(const Session& session,
   payment.organizationId = session.organizationId;
   payment.storeId = session.storeId;
   payment.customerId = customer.id;
-  payment.method = std::string(enumName(request.method));
+  payment.method = request.method;
   payment.amount = request.amount;
   payment.reference = cleanText(request.reference);
   if (open) payment.registerSessionId = open->id;
@@ -392,7 +392,7 @@ rows::CustomerPayment CustomerService::recordPayment(const Session& session,
                                     .entityType = "customer",
                                     .entityId = customer.id,
                                     .newValue = nlohmann::json{{"amount", payment.amount},
-                                                               {"method", payment.method},
+                                                               {"method", enumName(payment.method)},
                                                                {"balanceBefore", customer.balance}},
                                     .now = now}));
   batch.push_back(outboxEvent(session, {.entityType = "customer_payment",

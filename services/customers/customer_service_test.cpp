@@ -88,7 +88,7 @@ TEST_F(Customers, ACashierRegistersCustomersWithoutCreditOnly) {
     EXPECT_EQ(error.details()["permission"], "customer.manage");
   }
   Session noSale = cashier;
-  noSale.permissions.erase("pos.sell");
+  noSale.permissions.erase(Permission::PosSell);
   input.creditLimit.reset();
   EXPECT_EQ(domainError([&] { customers.create(noSale, input); }).details()["permission"],
             "pos.sell");
@@ -135,11 +135,13 @@ TEST_F(Customers, TheBalanceIsCreditSalesLessCreditRefundsLessPayments) {
   const auto amine = create("Amine");
   const auto other = create("Other");
   const std::string sale =
-      recordSale(owner, amine.id, 1'000'000, {{"CASH", 400'000}, {"CREDIT", 600'000}});
-  recordSale(owner, amine.id, 50'000, {{"CARD", 50'000}});    // paid at once: owes nothing
-  recordSale(owner, other.id, 70'000, {{"CREDIT", 70'000}});  // someone else's debt
-  recordReturn(owner, sale, 100'000, "CREDIT");
-  recordReturn(owner, sale, 30'000, "CASH");  // refunded in hand
+      recordSale(owner, amine.id, 1'000'000,
+                 {{PaymentMethod::Cash, 400'000}, {PaymentMethod::Credit, 600'000}});
+  // Paid at once: owes nothing.
+  recordSale(owner, amine.id, 50'000, {{PaymentMethod::Card, 50'000}});
+  recordSale(owner, other.id, 70'000, {{PaymentMethod::Credit, 70'000}});  // someone else's debt
+  recordReturn(owner, sale, 100'000, PaymentMethod::Credit);
+  recordReturn(owner, sale, 30'000, PaymentMethod::Cash);  // refunded in hand
   registers.open(owner, {.openingFloat = 0});
   customers.recordPayment(owner, {amine.id, CustomerPaymentMethod::Card, 200'000, std::nullopt});
 
@@ -240,8 +242,8 @@ TEST_F(Customers, WithDebtOnlyLeavesOutCustomersWhoOweNothing) {
   const auto paidUp = create("Soldé");
   const auto inCredit = create("Avoir");
   create("Jamais");
-  recordSale(owner, owes.id, 5000, {{"CREDIT", 5000}});
-  recordSale(owner, paidUp.id, 5000, {{"CREDIT", 5000}});
+  recordSale(owner, owes.id, 5000, {{PaymentMethod::Credit, 5000}});
+  recordSale(owner, paidUp.id, 5000, {{PaymentMethod::Credit, 5000}});
   registers.open(owner, {.openingFloat = 0});
   customers.recordPayment(owner, {paidUp.id, CustomerPaymentMethod::Cash, 5000, std::nullopt});
   customers.recordPayment(owner, {inCredit.id, CustomerPaymentMethod::Cash, 1000, std::nullopt});
@@ -353,12 +355,12 @@ TEST_F(Customers, ACustomerOfAnotherBusinessIsNeverShown) {
 
 TEST_F(Customers, ACashPaymentWhileTheRegisterIsOpenEntersTheDrawer) {
   const auto amine = create("Amine");
-  recordSale(owner, amine.id, 8000, {{"CREDIT", 8000}});
+  recordSale(owner, amine.id, 8000, {{PaymentMethod::Credit, 8000}});
   const auto open = registers.open(cashier, {.openingFloat = 1000});
 
   const auto payment =
       customers.recordPayment(cashier, {amine.id, CustomerPaymentMethod::Cash, 3000, " REF-1 "});
-  EXPECT_EQ(payment.method, "CASH");
+  EXPECT_EQ(enumName(payment.method), "CASH");
   EXPECT_EQ(payment.reference, "REF-1");
   EXPECT_EQ(payment.registerSessionId, open.id);
   EXPECT_EQ(payment.storeId, "store-1");
@@ -366,7 +368,7 @@ TEST_F(Customers, ACashPaymentWhileTheRegisterIsOpenEntersTheDrawer) {
 
   const auto movements = registers.movements(cashier);
   ASSERT_EQ(movements.size(), 2u);
-  EXPECT_EQ(movements[1].type, "CASH_IN");
+  EXPECT_EQ(enumName(movements[1].type), "CASH_IN");
   EXPECT_EQ(movements[1].amount, 3000);
   EXPECT_EQ(movements[1].reason, "Versement client: Amine");
   EXPECT_EQ(movements[1].referenceType, "customer_payment");
@@ -454,7 +456,7 @@ TEST_F(Customers, CashWithoutAnOpenRegisterNeedsAStoreThatAllowsIt) {
     EXPECT_EQ(writes(), before);
   }
   Session noPayment = cashier;
-  noPayment.permissions.erase("customer.payment");
+  noPayment.permissions.erase(Permission::CustomerPayment);
   EXPECT_EQ(domainError([&] {
               customers.recordPayment(noPayment, {amine.id, CustomerPaymentMethod::Card, 1, {}});
             }).code(),
@@ -469,9 +471,10 @@ TEST_F(Customers, CashWithoutAnOpenRegisterNeedsAStoreThatAllowsIt) {
 
 TEST_F(Customers, TheStatementListsSalesWithTheirCreditPartsAndPaymentsNewestFirst) {
   const auto amine = create("Amine");
-  const auto first = recordSale(owner, amine.id, 10000, {{"CASH", 4000}, {"CREDIT", 6000}});
-  const auto second = recordSale(owner, amine.id, 2000, {{"CARD", 2000}});
-  recordReturn(owner, first, 1000, "CREDIT");
+  const auto first = recordSale(owner, amine.id, 10000,
+                                {{PaymentMethod::Cash, 4000}, {PaymentMethod::Credit, 6000}});
+  const auto second = recordSale(owner, amine.id, 2000, {{PaymentMethod::Card, 2000}});
+  recordReturn(owner, first, 1000, PaymentMethod::Credit);
   db.execute({"UPDATE stores SET require_open_register = 0", {}, Method::Run});
   const auto p1 =
       customers.recordPayment(owner, {amine.id, CustomerPaymentMethod::Cash, 1500, std::nullopt});

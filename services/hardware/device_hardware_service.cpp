@@ -11,9 +11,9 @@
 #include "services/settings/settings_service.hpp"
 #include "store/atomic_write.hpp"
 #include "store/query.hpp"
+#include "store/record_codec.hpp"
 #include "store/rows/selling.hpp"
 #include "store/tenant_filter.hpp"
-#include "store/record_codec.hpp"
 
 namespace quorvel {
 
@@ -64,7 +64,7 @@ HardwareProfile DeviceHardwareService::getProfile(const Session& session) {
 
 HardwareProfile DeviceHardwareService::setProfile(const Session& session,
                                                   const SetProfileRequest& request) {
-  assertCan(session, "hardware.manage");
+  assertCan(session, Permission::HardwareManage);
   validateProfile(request.profile);
   SettingsService(db_, clock_)
       .set(session, SettingScope::Device, kHardwareSettingKey, writeJson(request.profile));
@@ -111,7 +111,7 @@ PrintResult DeviceHardwareService::openCashDrawer(const Session& session,
 
 PrintResult DeviceHardwareService::testReceiptPrinter(const Session& session,
                                                       const TestReceiptPrinterRequest& request) {
-  assertCan(session, "hardware.manage");
+  assertCan(session, Permission::HardwareManage);
   HardwareService hardware = facade(session);
   return request.settings ? hardware.testReceiptPrinter(request.settings)
                           : hardware.testReceiptPrinter();
@@ -119,7 +119,7 @@ PrintResult DeviceHardwareService::testReceiptPrinter(const Session& session,
 
 PrintResult DeviceHardwareService::printLabels(const Session& session,
                                                const PrintLabelsRequest& request) {
-  assertCan(session, "product.view");
+  assertCan(session, Permission::ProductView);
   if (request.items.size() > kMaxLabelLines) {
     throw DomainError(ErrorCode::Validation, "At most 500 products in one label batch",
                       {{"lines", request.items.size()}});
@@ -164,14 +164,14 @@ PrintResult DeviceHardwareService::printLabels(const Session& session,
 
 PrintResult DeviceHardwareService::testLabelPrinter(const Session& session,
                                                     const TestLabelPrinterRequest& request) {
-  assertCan(session, "hardware.manage");
+  assertCan(session, Permission::HardwareManage);
   HardwareService hardware = facade(session);
   return request.settings ? hardware.testLabelPrinter(request.settings)
                           : hardware.testLabelPrinter();
 }
 
 ProbeResult DeviceHardwareService::probe(const Session& session, const ProbeRequest& request) {
-  assertCan(session, "hardware.manage");
+  assertCan(session, Permission::HardwareManage);
   if (request.port < 1 || request.port > 65535) {
     return {false, std::nullopt, "port must be 1 to 65535"};
   }

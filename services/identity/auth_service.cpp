@@ -180,7 +180,7 @@ std::vector<DeviceUser> AuthService::listDeviceUsers() {
 }
 
 std::string AuthService::createUser(const Session& session, const NewUser& request) {
-  assertCan(session, "user.manage");
+  assertCan(session, Permission::UserManage);
   if (request.role == "OWNER" && session.role != "OWNER") {
     throw DomainError(ErrorCode::Forbidden, "Only an owner can create another owner");
   }
@@ -268,7 +268,7 @@ void AuthService::assertProvesOwnSecret(const Session& session, const rows::User
 
 void AuthService::setPin(const Session& session, const SetPinRequest& request) {
   const bool own = request.userId == session.userId;
-  if (!own) assertCan(session, "user.manage");
+  if (!own) assertCan(session, Permission::UserManage);
   assertPinShape(request.pin);
   const auto user =
       db_.get(select<rows::User>().where(eq(&rows::User::organizationId, session.organizationId) &&

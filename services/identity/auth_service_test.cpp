@@ -249,10 +249,13 @@ TEST_F(AuthTest, StoredGrantsAndRevokesShapeTheSession) {
   std::string id = addUser("yacine", "CASHIER", true, "8642", R"(["pos.discount", "no.such"])",
                            R"(["pos.sell_on_credit"])");
   Session session = auth.loginWithPin(id, "8642");
-  EXPECT_TRUE(session.permissions.contains("pos.discount"));
-  EXPECT_FALSE(session.permissions.contains("no.such"));
-  EXPECT_FALSE(session.permissions.contains("pos.sell_on_credit"));
-  EXPECT_TRUE(session.permissions.contains("pos.sell"));
+  EXPECT_TRUE(session.permissions.contains(Permission::PosDiscount));
+  EXPECT_FALSE(session.permissions.contains(Permission::PosSellOnCredit));
+  EXPECT_TRUE(session.permissions.contains(Permission::PosSell));
+  // "no.such" names no permission: skipped, so the session is the cashier's set with the grant
+  // and the revoke applied and nothing else.
+  EXPECT_EQ(session.permissions, resolvePermissions("CASHIER", {{Permission::PosDiscount},
+                                                                {Permission::PosSellOnCredit}}));
 
   std::string broken = addUser("walid", "CASHIER", true, "8642", "not json", "{}");
   EXPECT_EQ(auth.loginWithPin(broken, "8642").permissions, resolvePermissions("CASHIER"));

@@ -2,32 +2,15 @@
 // adjustment (welcome points, corrections).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <utility>
 
-#include "core/enum_names.hpp"
+#include "core/loyalty.hpp"
 #include "core/record_fields.hpp"
 
 namespace quorvel {
-
-// Kinds of ledger entry: earned and redeemed at checkout, taken back by a return, adjusted
-// by hand.
-enum class LoyaltyEntryKind { Earn, Redeem, Return, Adjust };
-
-template <>
-struct EnumNames<LoyaltyEntryKind> {
-  static constexpr std::string_view kName = "LoyaltyEntryKind";
-  static constexpr std::array<std::pair<LoyaltyEntryKind, std::string_view>, 4> kValues = {{
-      {LoyaltyEntryKind::Earn, "EARN"},
-      {LoyaltyEntryKind::Redeem, "REDEEM"},
-      {LoyaltyEntryKind::Return, "RETURN"},
-      {LoyaltyEntryKind::Adjust, "ADJUST"},
-  }};
-};
 
 struct LoyaltyBalance {
   static constexpr std::string_view kName = "LoyaltyBalance";

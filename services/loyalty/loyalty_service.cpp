@@ -39,7 +39,7 @@ LoyaltyEntry loyaltyEntryRow(const Session& session, std::string_view customerId
   entry.organizationId = session.organizationId;
   entry.storeId = session.storeId;
   entry.customerId = std::string(customerId);
-  entry.kind = std::string(enumName(kind));
+  entry.kind = kind;
   entry.points = points;
   entry.saleId = std::move(source.saleId);
   entry.returnId = std::move(source.returnId);
@@ -57,20 +57,20 @@ LoyaltySettings LoyaltyService::getSettings(const Session& session) {
 }
 
 void LoyaltyService::saveSettings(const Session& session, const LoyaltySettings& settings) {
-  assertCan(session, "settings.manage");
+  assertCan(session, Permission::SettingsManage);
   assertValidLoyaltySettings(settings);
   writeSetting(db_, session, SettingScope::Organization, kLoyaltySettingKey, writeJson(settings),
                clock_());
 }
 
 LoyaltyBalance LoyaltyService::balance(const Session& session, const CustomerIdRequest& request) {
-  assertCan(session, "customer.view");
+  assertCan(session, Permission::CustomerView);
   return {request.customerId, loyaltyBalance(db_, session.organizationId, request.customerId)};
 }
 
 std::vector<LoyaltyEntry> LoyaltyService::history(const Session& session,
                                                   const LoyaltyHistoryRequest& request) {
-  assertCan(session, "customer.view");
+  assertCan(session, Permission::CustomerView);
   if (request.limit < 1 || request.limit > kMaxLoyaltyHistory) {
     throw DomainError(ErrorCode::Validation, "Limit must be between 1 and 1000");
   }
@@ -83,7 +83,7 @@ std::vector<LoyaltyEntry> LoyaltyService::history(const Session& session,
 }
 
 void LoyaltyService::adjust(const Session& session, const LoyaltyAdjustRequest& request) {
-  assertCan(session, "customer.manage");
+  assertCan(session, Permission::CustomerManage);
   if (request.points == 0 || !isSafeInteger(request.points)) {
     throw DomainError(ErrorCode::Validation, "Points must be a whole number");
   }

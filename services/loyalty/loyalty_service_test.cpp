@@ -22,7 +22,7 @@ class Loyalty : public ::testing::Test, protected testing::PartnersFixture {
   std::string customerId = customers.create(owner, {.name = "Amine"}).id;
 
   // An entry as checkout or returns write theirs, in the given store.
-  void entry(const char* kind, std::int64_t points, const char* storeId) {
+  void entry(LoyaltyEntryKind kind, std::int64_t points, const char* storeId) {
     rows::LoyaltyEntry e;
     e.id = uuidv7(nowMs);
     e.organizationId = "org-1";
@@ -105,8 +105,8 @@ TEST_F(Loyalty, RefusedSettingsWriteNothing) {
 }
 
 TEST_F(Loyalty, TheBalanceSumsEveryEntryOfEveryStore) {
-  entry("EARN", 12, "store-1");
-  entry("REDEEM", -100, "store-2");
+  entry(LoyaltyEntryKind::Earn, 12, "store-1");
+  entry(LoyaltyEntryKind::Redeem, -100, "store-2");
   loyalty.adjust(manager, {customerId, 150, "  Bienvenue "});
   EXPECT_EQ(loyalty.balance(cashier, {customerId}).points, 62);
   EXPECT_EQ(loyaltyBalance(db, "org-1", customerId), 62);
@@ -119,7 +119,7 @@ TEST_F(Loyalty, TheBalanceSumsEveryEntryOfEveryStore) {
   const auto history = loyalty.history(cashier, {customerId, 2});
   ASSERT_EQ(history.size(), 2u);
   EXPECT_EQ(history[0].points, -500);
-  EXPECT_EQ(history[1].kind, "ADJUST");
+  EXPECT_EQ(enumName(history[1].kind), "ADJUST");
   EXPECT_EQ(history[1].note, "Bienvenue");
   EXPECT_EQ(history[1].userId, manager.userId);
   EXPECT_FALSE(history[1].saleId.has_value());

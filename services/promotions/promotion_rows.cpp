@@ -22,13 +22,13 @@ Promotion promotionFromRow(const rows::Promotion& row) {
   p.id = row.id;
   p.name = row.name;
   // A kind this version does not know takes nothing off: a percentage of nothing.
-  const auto kind = promotionKindFromName(row.kind);
+  const auto kind = row.kind.known();
   p.kind = kind.value_or(PromotionKind::Percent);
   p.valueBp = kind ? row.valueBp : std::nullopt;
   p.amount = row.amount;
   p.buyQty = row.buyQty;
   p.getQty = row.getQty;
-  p.appliesTo = promotionTargetFromName(row.appliesTo).value_or(PromotionTarget::Selection);
+  p.appliesTo = row.appliesTo.known().value_or(PromotionTarget::Selection);
   p.categoryIds = decodeIdList(row.categoryIds.text);
   p.familyIds = decodeIdList(row.familyIds.text);
   p.productIds = decodeIdList(row.productIds.text);

@@ -109,14 +109,14 @@ JsonText idList(const std::vector<std::string>& ids) {
 // target are cleared.
 void storeDraft(const PromotionDraft& d, rows::Promotion& row, std::int64_t now) {
   row.name = trimmed(d.name);
-  row.kind = std::string(enumName(d.kind));
+  row.kind = d.kind;
   row.valueBp = d.kind == PromotionKind::Percent ? d.valueBp : std::nullopt;
   const bool amountKind = d.kind == PromotionKind::Amount || d.kind == PromotionKind::Price;
   row.amount = amountKind ? d.amount : std::nullopt;
   const bool buyGet = d.kind == PromotionKind::BuyXGetY;
   row.buyQty = buyGet ? d.buyQty : std::nullopt;
   row.getQty = buyGet ? d.getQty : std::nullopt;
-  row.appliesTo = std::string(enumName(d.appliesTo));
+  row.appliesTo = d.appliesTo;
   const bool selection = d.appliesTo == PromotionTarget::Selection;
   row.categoryIds = selection ? idList(d.categoryIds) : JsonText::emptyArray();
   row.familyIds = selection ? idList(d.familyIds) : JsonText::emptyArray();
@@ -248,7 +248,7 @@ PromotionService::PromotionService(Database& db, Clock clock)
     : db_(db), clock_(orSystemClock(std::move(clock))) {}
 
 std::vector<PromotionRecord> PromotionService::list(const Session& session) {
-  assertCan(session, "product.view");
+  assertCan(session, Permission::ProductView);
   std::vector<PromotionRecord> records;
   for (const auto& row : db_.all(select<rows::Promotion>()
                                      .where(inOrg<rows::Promotion>(session))
@@ -261,7 +261,7 @@ std::vector<PromotionRecord> PromotionService::list(const Session& session) {
 }
 
 PromotionRecord PromotionService::save(const Session& session, const PromotionDraft& draft) {
-  assertCan(session, "product.manage");
+  assertCan(session, Permission::ProductManage);
   validateDraft(draft);
   std::optional<rows::Promotion> stored;
   if (draft.id) {
@@ -312,8 +312,8 @@ PromotionRecord PromotionService::save(const Session& session, const PromotionDr
 
 PromotionRecord PromotionService::setActive(const Session& session,
                                             const SetPromotionActiveRequest& request) {
-  assertCan(session, "product.view");
-  assertCan(session, "product.manage");
+  assertCan(session, Permission::ProductView);
+  assertCan(session, Permission::ProductManage);
   auto stored = db_.get(select<rows::Promotion>().where(
       inOrg<rows::Promotion>(session) && eq(&rows::Promotion::id, request.promotionId)));
   if (!stored) throw promotionNotFound();

@@ -232,6 +232,17 @@ TEST_F(Promotions, TheListPutsActivePromotionsFirstThenTheNewest) {
   EXPECT_TRUE(promotions.list(elsewhere(owner)).empty());
 }
 
+TEST_F(Promotions, AKindOrTargetThisVersionLacksListsAndTakesNothingOff) {
+  // As a promotion made on a device of a newer version arrives.
+  promotions.save(owner, percent("Par paliers", 5000));
+  db.execute({"UPDATE promotions SET kind = 'TIERED', applies_to = 'SOME'", {}, Method::Run});
+  const auto list = promotions.list(owner);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].kind, PromotionKind::Percent);
+  EXPECT_EQ(list[0].appliesTo, PromotionTarget::Selection);
+  EXPECT_TRUE(cart({{"bread", 1000, 10000, false}}).empty());
+}
+
 TEST_F(Promotions, TheCartGetsOnlyThePromotionsRunningNowInThisStore) {
   auto save = [&](PromotionDraft d) { return promotions.save(owner, std::move(d)).id; };
   PromotionDraft elsewhereOnly = percent("Autre magasin", 9000);

@@ -12,16 +12,6 @@
 
 namespace quorvel {
 
-namespace {
-
-PaymentMethod methodOf(const std::string& stored) {
-  auto method = paymentMethodFromName(stored);
-  if (!method) throw std::runtime_error("unknown payment method " + stored);
-  return *method;
-}
-
-}  // namespace
-
 ReceiptBusiness receiptBusiness(const StoreContext& c) {
   ReceiptBusiness b;
   b.name = c.organization.name;
@@ -66,7 +56,7 @@ SaleReceiptInput readSaleReceipt(Database& db, const Session& session, const std
         {l.productName, l.quantity, l.unitPrice, l.discount, l.total, l.promotionName});
   }
   for (const auto& p : payments) {
-    in.payments.push_back({methodOf(p.method), p.amount, p.tendered, p.change});
+    in.payments.push_back({p.method, p.amount, p.tendered, p.change});
   }
   if (sale.customerId) {
     auto customer = db.get(select<rows::Customer>().where(
@@ -77,7 +67,7 @@ SaleReceiptInput readSaleReceipt(Database& db, const Session& session, const std
     if (!entries.empty()) {
       SaleReceiptLoyalty loyalty;
       for (const auto& e : entries) {
-        if (e.kind != "RETURN") loyalty.netPoints += e.points;
+        if (e.kind != LoyaltyEntryKind::Return) loyalty.netPoints += e.points;
       }
       // The balance is the sum of every entry of the customer, read as it is now.
       loyalty.balance = db.scalar<std::int64_t>({"SELECT COALESCE(SUM(points), 0) FROM "
@@ -113,7 +103,7 @@ ReturnReceiptInput readReturnReceipt(Database& db, const Session& session,
   in.reason = ret->reason;
   in.currency = sale.currency;
   in.totalRefund = ret->totalRefund;
-  in.refundMethod = methodOf(ret->refundMethod);
+  in.refundMethod = ret->refundMethod;
   for (const auto& rl : returnLines) {
     auto line = std::find_if(saleLines.begin(), saleLines.end(),
                              [&](const rows::SaleLine& l) { return l.id == rl.saleLineId; });

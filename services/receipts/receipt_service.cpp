@@ -98,7 +98,7 @@ PrintOutcome ReceiptService::printSale(const Session& session, const PrintSaleRe
     // entry do not depend on what the screen says.
     const bool reprint = request.options.reprint ||
                          printedBefore(db_, session, PrintedDocument::Sale, request.saleId);
-    if (reprint) assertCan(session, "sale.reprint");
+    if (reprint) assertCan(session, Permission::SaleReprint);
     const PrintSetting setting = printSetting(session);
     const ReceiptDocument document = saleReceiptDocument(
         readSaleReceipt(db_, session, request.saleId, receiptBusiness(setting.context)),
@@ -120,7 +120,7 @@ PrintOutcome ReceiptService::printReturn(const Session& session,
   try {
     const bool reprint =
         request.reprint || printedBefore(db_, session, PrintedDocument::Return, request.returnId);
-    if (reprint) assertCan(session, "sale.reprint");
+    if (reprint) assertCan(session, Permission::SaleReprint);
     const PrintSetting setting = printSetting(session);
     const ReceiptDocument document = returnReceiptDocument(
         readReturnReceipt(db_, session, request.returnId, receiptBusiness(setting.context)),

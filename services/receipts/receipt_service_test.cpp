@@ -123,7 +123,7 @@ TEST_F(ReceiptServiceTest, PrintSaleSendsTheDocumentsStreamAndRecordsIt) {
                               networkPrinter(), DrawerPulse::Yes));
   auto prints = f.prints();
   ASSERT_EQ(prints.size(), 1u);
-  EXPECT_EQ(prints[0].documentType, "SALE");
+  EXPECT_EQ(enumName(prints[0].documentType), "SALE");
   EXPECT_EQ(prints[0].documentId, f.saleId);
   EXPECT_EQ(prints[0].status, "PRINTED");
   EXPECT_EQ(prints[0].printerName, "10.0.0.9:9100");
@@ -161,7 +161,7 @@ TEST_F(ReceiptServiceTest, ReprintIsAuditedAndShowsThePrintingDevice) {
             1);
   // Reprinting needs sale.reprint.
   Session noReprint = f.owner;
-  noReprint.permissions.erase("sale.reprint");
+  noReprint.permissions.erase(Permission::SaleReprint);
   EXPECT_EQ(receipts.printSale(noReprint, {f.saleId, {true, false, std::nullopt}}).error,
             "Missing permission: sale.reprint");
 }
@@ -172,7 +172,7 @@ TEST_F(ReceiptServiceTest, APrintAfterASuccessfulOneIsACopyWhateverTheScreenSays
   configure(networkPrinter());
   ASSERT_TRUE(receipts.printSale(f.owner, {f.saleId, {false, false, std::nullopt}}).ok);
   Session noReprint = f.owner;
-  noReprint.permissions.erase("sale.reprint");
+  noReprint.permissions.erase(Permission::SaleReprint);
   EXPECT_EQ(receipts.printSale(noReprint, {f.saleId, {false, false, std::nullopt}}).error,
             "Missing permission: sale.reprint");
   EXPECT_EQ(host.sent.size(), 1u);
@@ -246,7 +246,7 @@ TEST_F(ReceiptServiceTest, PrintReturnNeverOpensTheDrawer) {
   EXPECT_EQ(host.sent.at(0),
             textReceiptStream(receipts.returnReceipt(f.owner, f.returnId, ReceiptLanguage::Fr),
                               networkPrinter(), DrawerPulse::No));
-  EXPECT_EQ(f.prints().at(0).documentType, "RETURN");
+  EXPECT_EQ(enumName(f.prints().at(0).documentType), "RETURN");
   EXPECT_EQ(receipts.printReturn(f.owner, {"nope", false, std::nullopt}).error, "Return not found");
 }
 

@@ -1,5 +1,5 @@
-// The records of the cash register: movement types, the requests of opening, manual cash
-// movements and closing, the running summary of a session and the result of a closing.
+// The records of the cash register: the types a user records by hand, the requests of opening,
+// manual cash movements and closing, the running summary of a session and the result of a closing.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/cash_movement_type.hpp"
 #include "core/enum_names.hpp"
 #include "core/list_page.hpp"
 #include "core/money.hpp"
@@ -17,21 +18,6 @@
 #include "store/rows/selling.hpp"
 
 namespace quorvel {
-
-// Why cash entered or left the drawer; the amount of a movement is never negative.
-enum class CashMovementType { Opening, Sale, Refund, CashIn, CashOut };
-
-template <>
-struct EnumNames<CashMovementType> {
-  static constexpr std::string_view kName = "CashMovementType";
-  static constexpr std::array<std::pair<CashMovementType, std::string_view>, 5> kValues = {{
-      {CashMovementType::Opening, "OPENING"},
-      {CashMovementType::Sale, "SALE"},
-      {CashMovementType::Refund, "REFUND"},
-      {CashMovementType::CashIn, "CASH_IN"},
-      {CashMovementType::CashOut, "CASH_OUT"},
-  }};
-};
 
 // The types a user may record by hand.
 enum class ManualCashMovement { CashIn, CashOut };

@@ -64,7 +64,7 @@ CashMovement cashMovementRow(const Session& session, std::string_view registerSe
   row.storeId = session.storeId;
   row.deviceId = session.deviceId;
   row.sessionId = std::string(registerSessionId);
-  row.type = std::string(enumName(type));
+  row.type = type;
   row.amount = amount;
   if (reference) {
     row.referenceType = std::move(reference->type);
@@ -152,7 +152,7 @@ RegisterSession RegisterService::requireOpen(const Session& session) {
 }
 
 RegisterSession RegisterService::open(const Session& session, const OpenRegisterRequest& request) {
-  assertCan(session, "register.open");
+  assertCan(session, Permission::RegisterOpen);
   if (!nonNegativeAmount(request.openingFloat)) {
     throw DomainError(ErrorCode::Validation, "Opening cash must be zero or more");
   }
@@ -195,7 +195,7 @@ RegisterSession RegisterService::open(const Session& session, const OpenRegister
 }
 
 void RegisterService::cashMovement(const Session& session, const CashMovementRequest& request) {
-  assertCan(session, "register.cash_movement");
+  assertCan(session, Permission::RegisterCashMovement);
   if (request.amount <= 0 || !isSafeInteger(request.amount)) {
     throw DomainError(ErrorCode::Validation, "Amount must be positive");
   }
@@ -239,7 +239,7 @@ RegisterSummary RegisterService::summary(const Session& session,
 
 CloseRegisterResult RegisterService::close(const Session& session,
                                            const CloseRegisterRequest& request) {
-  assertCan(session, "register.close");
+  assertCan(session, Permission::RegisterClose);
   if (!nonNegativeAmount(request.countedCash)) {
     throw DomainError(ErrorCode::Validation, "Counted cash must be zero or more");
   }
@@ -324,7 +324,7 @@ ListPage<RegisterSession> RegisterService::history(const Session& session,
   static const ListOrder<RegisterSession> newest("openedAt desc",
                                                  {listKey(&RegisterSession::openedAt, Order::Desc),
                                                   listKey(&RegisterSession::id, Order::Desc)});
-  assertCan(session, "report.view");
+  assertCan(session, Permission::ReportView);
   const std::int64_t limit = pageLimit(request.limit, kRegisterHistoryLimits);
   const KeysetPage page = newest.page(request.after, limit);
   return newest.finish(

@@ -40,7 +40,7 @@ TEST_F(Register, OpeningWithNoFloatRecordsAZeroOpeningMovementAndItsRecords) {
 
   const auto movements = registers.movements(owner);
   ASSERT_EQ(movements.size(), 1u);
-  EXPECT_EQ(movements[0].type, "OPENING");
+  EXPECT_EQ(enumName(movements[0].type), "OPENING");
   EXPECT_EQ(movements[0].amount, 0);
   EXPECT_FALSE(movements[0].reason.has_value());
   EXPECT_FALSE(movements[0].referenceType.has_value());
@@ -73,7 +73,7 @@ TEST_F(Register, ClosingComputesTheExpectedCashAndTheDifference) {
   EXPECT_EQ(registers.summary(owner, {opened.id}), expected);
   const auto manual = registers.movements(owner, {opened.id});
   ASSERT_EQ(manual.size(), 5u);
-  EXPECT_EQ(manual[3].type, "CASH_IN");
+  EXPECT_EQ(enumName(manual[3].type), "CASH_IN");
   EXPECT_EQ(manual[3].reason, "Monnaie");
 
   const auto result = registers.close(cashier, {.countedCash = 14000, .note = "  fin de journée "});

@@ -41,23 +41,21 @@ bool printedBefore(Database& db, const Session& session, PrintedDocument type,
                    const std::string& documentId) {
   using rows::ReceiptPrint;
   return db
-      .get(select<ReceiptPrint>().where(
-          inOrg<ReceiptPrint>(session) &&
-          eq(&ReceiptPrint::documentType, std::string(enumName(type))) &&
-          eq(&ReceiptPrint::documentId, documentId) &&
-          eq(&ReceiptPrint::status, std::string("PRINTED"))))
+      .get(select<ReceiptPrint>().where(inOrg<ReceiptPrint>(session) &&
+                                        eq(&ReceiptPrint::documentType, type) &&
+                                        eq(&ReceiptPrint::documentId, documentId) &&
+                                        eq(&ReceiptPrint::status, std::string("PRINTED"))))
       .has_value();
 }
 
 std::vector<Stmt> printRecordStatements(const Session& session, const PrintRecordRequest& request,
                                         std::int64_t now) {
-  const std::string type(enumName(request.documentType));
   rows::ReceiptPrint row;
   row.id = uuidv7(now);
   row.organizationId = session.organizationId;
   row.storeId = session.storeId;
   row.deviceId = session.deviceId;
-  row.documentType = type;
+  row.documentType = request.documentType;
   row.documentId = request.documentId;
   row.status = request.ok ? "PRINTED" : "FAILED";
   row.isReprint = request.isReprint;
@@ -68,7 +66,7 @@ std::vector<Stmt> printRecordStatements(const Session& session, const PrintRecor
 
   std::vector<Stmt> batch{insert(row)};
   if (request.isReprint) {
-    std::string entity = type;
+    std::string entity(enumName(request.documentType));
     std::transform(entity.begin(), entity.end(), entity.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     batch.push_back(auditEntry(actorOf(session), {.action = "RECEIPT_REPRINTED",

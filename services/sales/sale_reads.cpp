@@ -28,20 +28,20 @@ struct ReturnedLine {
 };
 
 SaleReach singleSaleReach(const Session& session) {
-  return can(session, "return.override") ? SaleReach::Everyone : saleReach(session);
+  return can(session, Permission::ReturnOverride) ? SaleReach::Everyone : saleReach(session);
 }
 
 }  // namespace
 
 SaleReach saleReach(const Session& session) {
-  if (can(session, "sale.view_all")) return SaleReach::Everyone;
-  assertCan(session, "sale.view_own");
+  if (can(session, Permission::SaleViewAll)) return SaleReach::Everyone;
+  assertCan(session, Permission::SaleViewOwn);
   return SaleReach::OwnSales;
 }
 
 void assertMaySeeSale(const Session& session, const rows::Sale& sale) {
   if (singleSaleReach(session) == SaleReach::OwnSales && sale.cashierId != session.userId) {
-    assertCan(session, "sale.view_all");
+    assertCan(session, Permission::SaleViewAll);
   }
 }
 

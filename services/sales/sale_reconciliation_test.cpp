@@ -145,8 +145,8 @@ TEST_P(CheckoutProperty, EveryCartReconcilesOrIsRefusedWithoutWrites) {
     for (const auto& p : detail.payments) {
       paid += p.amount;
       tendered += p.tendered - p.change;
-      if (p.method == "CASH") cashPart += p.amount;
-      if (p.method == "CREDIT") creditPart += p.amount;
+      if (p.method == PaymentMethod::Cash) cashPart += p.amount;
+      if (p.method == PaymentMethod::Credit) creditPart += p.amount;
     }
     EXPECT_EQ(lines, sale.total);
     EXPECT_EQ(gross, sale.subtotal);
@@ -168,10 +168,9 @@ TEST_P(CheckoutProperty, EveryCartReconcilesOrIsRefusedWithoutWrites) {
 
     // A sale paid one way, returned whole the same way, gives everything back but the points
     // spent on it.
-    if (detail.payments.size() != 1 || detail.payments[0].method == "CARD") continue;
-    ReturnRequest back{.saleId = result.saleId,
-                       .reason = "Annulée",
-                       .refundMethod = *paymentMethodFromName(detail.payments[0].method)};
+    if (detail.payments.size() != 1 || detail.payments[0].method == PaymentMethod::Card) continue;
+    ReturnRequest back{
+        .saleId = result.saleId, .reason = "Annulée", .refundMethod = detail.payments[0].method};
     for (const auto& l : detail.lines) back.lines.push_back({l.line.id, l.line.quantity});
     EXPECT_EQ(sales.createReturn(owner, back).totalRefund, sale.total);
     ++returned;

@@ -135,14 +135,14 @@ ReturnResult SalesService::createReturn(const Session& session, const ReturnRequ
 
 ReturnResult SalesService::createReturn(const Session& session, const ReturnRequest& request,
                                         bool retried) {
-  assertCan(session, "return.create");
+  assertCan(session, Permission::ReturnCreate);
   const std::string reason = trimmed(request.reason);
   if (reason.empty()) throw DomainError(ErrorCode::Validation, "A return reason is required");
   const std::int64_t now = clock_();
   const SaleDetail detail =
       saleDetailOf(writer_, session, readVisibleSale(writer_, session, request.saleId));
   const rows::Sale& sale = detail.sale;
-  if (!can(session, "return.override") &&
+  if (!can(session, Permission::ReturnOverride) &&
       (sale.cashierId != session.userId || now - sale.createdAt > kReturnWindowMs)) {
     throw DomainError(ErrorCode::Forbidden, "A manager must approve this return",
                       {{"permission", "return.override"}});
@@ -175,7 +175,7 @@ ReturnResult SalesService::createReturn(const Session& session, const ReturnRequ
   if (openRegister) ret.registerSessionId = openRegister->id;
   ret.userId = session.userId;
   ret.reason = reason;
-  ret.refundMethod = paymentMethodName(request.refundMethod);
+  ret.refundMethod = request.refundMethod;
   ret.totalRefund = totalRefund;
   ret.totalTax = totalTax;
   ret.createdAt = now;

@@ -2,19 +2,17 @@
 // a return request and its result, and the record of a receipt's print attempt.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <utility>
 #include <vector>
 
-#include "core/enum_names.hpp"
 #include "core/list_page.hpp"
 #include "core/money.hpp"
 #include "core/payment_settlement.hpp"
+#include "core/printed_document.hpp"
 #include "core/record_fields.hpp"
 #include "store/rows/selling.hpp"
 
@@ -142,19 +140,6 @@ struct ReturnResult {
     return std::tuple{field("returnId", &R::returnId), field("returnNumber", &R::returnNumber),
                       field("totalRefund", &R::totalRefund)};
   }
-};
-
-// The documents a receipt printer prints.
-enum class PrintedDocument { Sale, Return, RegisterClose };
-
-template <>
-struct EnumNames<PrintedDocument> {
-  static constexpr std::string_view kName = "PrintedDocument";
-  static constexpr std::array<std::pair<PrintedDocument, std::string_view>, 3> kValues = {{
-      {PrintedDocument::Sale, "SALE"},
-      {PrintedDocument::Return, "RETURN"},
-      {PrintedDocument::RegisterClose, "REGISTER_CLOSE"},
-  }};
 };
 
 struct PrintRecordRequest {

@@ -288,9 +288,10 @@ TEST_F(Sales, OneSaleIsReadUnderTheListsOwnOrAllRule) {
   const std::string karims = sell(manager, 1000, 2000);
   const std::string karimsNumber = sales.getDetail(owner, {karims}).sale.receiptNumber;
   const std::string nadiasNumber = sales.getDetail(owner, {nadias}).sale.receiptNumber;
-  const auto with = [](Session s, const char* grant, const char* revoke) {
-    if (grant) s.permissions.insert(grant);
-    if (revoke) s.permissions.erase(revoke);
+  const auto with = [](Session s, std::optional<Permission> grant,
+                       std::optional<Permission> revoke) {
+    if (grant) s.permissions.insert(*grant);
+    if (revoke) s.permissions.erase(*revoke);
     return s;
   };
   // Both single-sale reads of the service: the detail and the lookup by number.
@@ -314,12 +315,12 @@ TEST_F(Sales, OneSaleIsReadUnderTheListsOwnOrAllRule) {
   } cases[] = {
       {"own sale", cashier, nadias, nadiasNumber, nullptr},
       {"another cashier's sale", cashier, karims, karimsNumber, "FORBIDDEN"},
-      {"own sale without sale.view_own", with(cashier, nullptr, "sale.view_own"), nadias,
-       nadiasNumber, "FORBIDDEN"},
-      {"everyone's with sale.view_all", with(cashier, "sale.view_all", nullptr), karims,
-       karimsNumber, nullptr},
-      {"another's with return.override", with(cashier, "return.override", nullptr), karims,
-       karimsNumber, nullptr},
+      {"own sale without sale.view_own", with(cashier, std::nullopt, Permission::SaleViewOwn),
+       nadias, nadiasNumber, "FORBIDDEN"},
+      {"everyone's with sale.view_all", with(cashier, Permission::SaleViewAll, std::nullopt),
+       karims, karimsNumber, nullptr},
+      {"another's with return.override", with(cashier, Permission::ReturnOverride, std::nullopt),
+       karims, karimsNumber, nullptr},
       {"the manager", manager, nadias, nadiasNumber, nullptr},
   };
   for (const Case& c : cases) {
@@ -333,7 +334,9 @@ TEST_F(Sales, OneSaleIsReadUnderTheListsOwnOrAllRule) {
     }
   }
   // The list keeps the same rule: without sale.view_own, not even one's own sales.
-  EXPECT_EQ(domainError([&] { sales.list(with(cashier, nullptr, "sale.view_own"), {}); }).code(),
+  EXPECT_EQ(domainError([&] {
+              sales.list(with(cashier, std::nullopt, Permission::SaleViewOwn), {});
+            }).code(),
             "FORBIDDEN");
   EXPECT_FALSE(sales.findByReceiptNumber(cashier, {"ALG1-POS1-999999"}));
 }

@@ -26,9 +26,9 @@ std::string settingScopeId(const Session& session, SettingScope scope) {
 
 std::optional<nlohmann::json> storedSetting(Database& db, const Session& session,
                                             SettingScope scope, std::string_view key) {
-  auto row = db.get(select<Setting>().where(
-      inOrg<Setting>(session) && eq(&Setting::scope, enumName(scope)) &&
-      eq(&Setting::scopeId, settingScopeId(session, scope)) && eq(&Setting::key, key)));
+  auto row = db.get(select<Setting>().where(inOrg<Setting>(session) && eq(&Setting::scope, scope) &&
+                                            eq(&Setting::scopeId, settingScopeId(session, scope)) &&
+                                            eq(&Setting::key, key)));
   if (!row) return std::nullopt;
   nlohmann::json value = row->value.parse();
   if (value.is_discarded()) return std::nullopt;
@@ -37,13 +37,15 @@ std::optional<nlohmann::json> storedSetting(Database& db, const Session& session
 
 void writeSetting(Database& db, const Session& session, SettingScope scope, std::string_view key,
                   const nlohmann::json& value, std::int64_t now) {
-  assertCan(session, key.starts_with("hardware") ? "hardware.manage" : "settings.manage");
+  assertCan(session,
+            key.starts_with("hardware") ? Permission::HardwareManage : Permission::SettingsManage);
   const std::optional<nlohmann::json> old = storedSetting(db, session, scope, key);
 
+  const std::string scopeName(enumName(scope));
   Setting row;
   row.id = uuidv7(now);
   row.organizationId = session.organizationId;
-  row.scope = std::string(enumName(scope));
+  row.scope = scope;
   row.scopeId = settingScopeId(session, scope);
   row.key = std::string(key);
   row.value = JsonText::of(value);
@@ -54,14 +56,14 @@ void writeSetting(Database& db, const Session& session, SettingScope scope, std:
                      .set(&Setting::updatedAt, excluded(&Setting::updatedAt)),
                  auditEntry(actorOf(session), {.action = "SETTINGS_CHANGED",
                                                .entityType = "settings",
-                                               .entityId = row.scope + ":" + row.key,
+                                               .entityId = scopeName + ":" + row.key,
                                                .oldValue = old,
                                                .newValue = value,
                                                .now = now}),
                  outboxEvent(session, {.entityType = "settings",
-                                       .entityId = row.scope + ":" + row.scopeId + ":" + row.key,
+                                       .entityId = scopeName + ":" + row.scopeId + ":" + row.key,
                                        .operation = OutboxOperation::Update,
-                                       .payload = nlohmann::json{{"scope", row.scope},
+                                       .payload = nlohmann::json{{"scope", scopeName},
                                                                  {"scopeId", row.scopeId},
                                                                  {"key", row.key},
                                                                  {"value", value},

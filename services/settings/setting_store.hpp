@@ -3,34 +3,20 @@
 // audit and outbox records.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include <nlohmann/json.hpp>
 
-#include "core/enum_names.hpp"
 #include "core/record_fields.hpp"
 #include "core/session.hpp"
+#include "core/setting_scope.hpp"
 #include "store/database.hpp"
 #include "store/record_codec.hpp"
 
 namespace quorvel {
-
-enum class SettingScope { Organization, Store, Device };
-
-template <>
-struct EnumNames<SettingScope> {
-  static constexpr std::string_view kName = "SettingScope";
-  static constexpr std::array<std::pair<SettingScope, std::string_view>, 3> kValues = {{
-      {SettingScope::Organization, "ORGANIZATION"},
-      {SettingScope::Store, "STORE"},
-      {SettingScope::Device, "DEVICE"},
-  }};
-};
 
 // The session's organization, store or device id, as the scope's rows are keyed.
 std::string settingScopeId(const Session& session, SettingScope scope);

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <tuple>
 
+#include "core/promotion.hpp"
 #include "store/json_text.hpp"
+#include "store/open_enum.hpp"
 #include "store/table.hpp"
 
 namespace quorvel::rows {
@@ -141,12 +143,13 @@ struct Promotion {
   std::string id;
   std::string organizationId;
   std::string name;
-  std::string kind;  // PERCENT | AMOUNT | PRICE | BUY_X_GET_Y
+  // Open: a promotion made on a device of a newer version may be of a kind this one lacks.
+  OpenEnum<PromotionKind> kind = PromotionKind::Percent;
   std::optional<std::int64_t> valueBp;
   std::optional<std::int64_t> amount;
   std::optional<std::int64_t> buyQty;
   std::optional<std::int64_t> getQty;
-  std::string appliesTo = "ALL";  // ALL | SELECTION
+  OpenEnum<PromotionTarget> appliesTo = PromotionTarget::All;
   JsonText categoryIds = JsonText::emptyArray();
   JsonText familyIds = JsonText::emptyArray();
   JsonText productIds = JsonText::emptyArray();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "core/setting_scope.hpp"
 #include "store/json_text.hpp"
 #include "store/table.hpp"
 
@@ -178,7 +179,7 @@ struct Setting {
 
   std::string id;
   std::string organizationId;
-  std::string scope;  // ORGANIZATION | STORE | DEVICE
+  SettingScope scope = SettingScope::Organization;
   std::string scopeId;
   std::string key;
   JsonText value;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "core/customer_payment_method.hpp"
+#include "core/loyalty.hpp"
 #include "store/json_text.hpp"
 #include "store/table.hpp"
 
@@ -59,7 +61,7 @@ struct CustomerPayment {
   std::string organizationId;
   std::string storeId;
   std::string customerId;
-  std::string method;  // CASH | CARD | TRANSFER | CHEQUE
+  CustomerPaymentMethod method = CustomerPaymentMethod::Cash;
   std::int64_t amount = 0;
   std::optional<std::string> reference;
   std::optional<std::string> registerSessionId;
@@ -89,7 +91,7 @@ struct LoyaltyEntry {
   std::string organizationId;
   std::string storeId;
   std::string customerId;
-  std::string kind;  // EARN | REDEEM | RETURN | ADJUST
+  LoyaltyEntryKind kind = LoyaltyEntryKind::Adjust;
   std::int64_t points = 0;
   std::optional<std::string> saleId;
   std::optional<std::string> returnId;

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <tuple>
 
+#include "core/cash_movement_type.hpp"
+#include "core/payment_settlement.hpp"
+#include "core/printed_document.hpp"
 #include "store/json_text.hpp"
 #include "store/table.hpp"
 
@@ -118,7 +121,7 @@ struct Payment {
   std::string organizationId;
   std::string storeId;
   std::string saleId;
-  std::string method;  // CASH | CARD | CREDIT
+  PaymentMethod method = PaymentMethod::Cash;
   std::int64_t amount = 0;
   std::int64_t tendered = 0;
   std::int64_t change = 0;
@@ -152,7 +155,7 @@ struct Return {
   std::int64_t returnSeq = 0;
   std::string returnNumber;
   std::string reason;
-  std::string refundMethod;  // CASH | CARD | CREDIT
+  PaymentMethod refundMethod = PaymentMethod::Cash;
   std::int64_t totalRefund = 0;
   std::int64_t totalTax = 0;
   std::int64_t createdAt = 0;
@@ -210,7 +213,7 @@ struct ReceiptPrint {
   std::string organizationId;
   std::string storeId;
   std::string deviceId;
-  std::string documentType;  // SALE | RETURN | REGISTER_CLOSE
+  PrintedDocument documentType = PrintedDocument::Sale;
   std::string documentId;
   std::string status;  // PRINTED | FAILED
   bool isReprint = false;
@@ -283,7 +286,7 @@ struct CashMovement {
   std::string storeId;
   std::string deviceId;
   std::string sessionId;
-  std::string type;  // OPENING | SALE | REFUND | CASH_IN | CASH_OUT
+  CashMovementType type = CashMovementType::Opening;
   std::int64_t amount = 0;
   std::optional<std::string> referenceType;
   std::optional<std::string> referenceId;

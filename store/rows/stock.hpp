@@ -8,6 +8,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "core/stock_rules.hpp"
 #include "store/json_text.hpp"
 #include "store/table.hpp"
 
@@ -21,8 +22,7 @@ struct StockMovement {
   std::string organizationId;
   std::string storeId;
   std::string productId;
-  std::string type;  // INITIAL_STOCK | PURCHASE | SALE | RETURN | ADJUSTMENT | TRANSFER_IN |
-                     // TRANSFER_OUT | DAMAGE | LOSS | STOCKTAKE | SUPPLIER_RETURN
+  MovementType type = MovementType::Adjustment;
   std::int64_t quantity = 0;
   std::optional<std::int64_t> unitCost;
   std::optional<std::string> referenceType;

@@ -66,7 +66,7 @@ struct PartnersFixture {
 
   // A sale as checkout stores it, with one payment per (method, amount) given; answers its id.
   std::string recordSale(const Session& where, std::optional<std::string> customerId, Money total,
-                         const std::vector<std::pair<std::string, Money>>& tenders) {
+                         const std::vector<std::pair<PaymentMethod, Money>>& tenders) {
     static int seq = 0;
     ++seq;
     const std::int64_t at = nowMs++;
@@ -102,7 +102,7 @@ struct PartnersFixture {
 
   // A return of the sale refunded by the method; answers its id.
   std::string recordReturn(const Session& where, const std::string& saleId, Money refund,
-                           const std::string& method) {
+                           PaymentMethod method) {
     static int seq = 0;
     ++seq;
     const std::int64_t at = nowMs++;

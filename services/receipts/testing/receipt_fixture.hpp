@@ -71,15 +71,15 @@ struct ReceiptFixture {
     cash.organizationId = owner.organizationId;
     cash.storeId = owner.storeId;
     cash.saleId = saleId;
-    cash.method = "CASH";
+    cash.method = PaymentMethod::Cash;
     cash.amount = 4099;
     cash.tendered = 5000;
     cash.change = 901;
     cash.createdAt = nowMs;
     batch.push_back(insert(cash));
-    batch.push_back(insert(loyalty("loyalty-1", "EARN", 40)));
-    batch.push_back(insert(loyalty("loyalty-2", "REDEEM", -100)));
-    batch.push_back(insert(loyalty("loyalty-0", "ADJUST", 500, std::nullopt)));
+    batch.push_back(insert(loyalty("loyalty-1", LoyaltyEntryKind::Earn, 40)));
+    batch.push_back(insert(loyalty("loyalty-2", LoyaltyEntryKind::Redeem, -100)));
+    batch.push_back(insert(loyalty("loyalty-0", LoyaltyEntryKind::Adjust, 500, std::nullopt)));
 
     rows::Return ret;
     ret.id = returnId;
@@ -91,7 +91,7 @@ struct ReceiptFixture {
     ret.returnSeq = 3;
     ret.returnNumber = "R-ALG1-POS1-000003";
     ret.reason = "Produit abîmé";
-    ret.refundMethod = "CASH";
+    ret.refundMethod = PaymentMethod::Cash;
     ret.totalRefund = 1200;
     ret.totalTax = 192;
     ret.createdAt = nowMs + 60000;
@@ -139,14 +139,14 @@ struct ReceiptFixture {
     return l;
   }
 
-  rows::LoyaltyEntry loyalty(std::string id, std::string kind, std::int64_t points,
+  rows::LoyaltyEntry loyalty(std::string id, LoyaltyEntryKind kind, std::int64_t points,
                              std::optional<std::string> sale = "sale-1") {
     rows::LoyaltyEntry e;
     e.id = std::move(id);
     e.organizationId = owner.organizationId;
     e.storeId = owner.storeId;
     e.customerId = "customer-1";
-    e.kind = std::move(kind);
+    e.kind = kind;
     e.points = points;
     e.saleId = std::move(sale);
     e.createdAt = nowMs;

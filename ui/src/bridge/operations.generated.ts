@@ -4,9 +4,6 @@
 export const ROLES = ['OWNER', 'MANAGER', 'CASHIER'] as const;
 export type Role = (typeof ROLES)[number];
 
-export const PERMISSIONS = ['pos.sell', 'pos.sell_on_credit', 'customer.view', 'pos.discount', 'pos.price_override', 'sale.view_own', 'sale.view_all', 'sale.reprint', 'return.create', 'return.override', 'register.open', 'register.close', 'register.cash_movement', 'product.view', 'product.manage', 'inventory.view', 'inventory.adjust', 'inventory.count', 'customer.manage', 'supplier.manage', 'purchase.manage', 'transfer.manage', 'customer.payment', 'report.view', 'report.financial', 'user.manage', 'store.manage', 'settings.manage', 'hardware.manage', 'audit.view', 'sync.manage', 'data.export', 'subscription.manage'] as const;
-export type Permission = (typeof PERMISSIONS)[number];
-
 // The code every operation that acts for a user answers when the x-session token is
 // missing, unknown, signed out or idle for 15 minutes.
 export const SESSION_EXPIRED_CODE: ErrorCode = 'UNAUTHENTICATED';
@@ -176,8 +173,11 @@ export interface Session {
   userId: string;
   userName: string;
   role: string;
-  permissions: string[];
+  permissions: Permission[];
 }
+
+export const PERMISSIONS = ['pos.sell', 'pos.sell_on_credit', 'customer.view', 'pos.discount', 'pos.price_override', 'sale.view_own', 'sale.view_all', 'sale.reprint', 'return.create', 'return.override', 'register.open', 'register.close', 'register.cash_movement', 'product.view', 'product.manage', 'inventory.view', 'inventory.adjust', 'inventory.count', 'customer.manage', 'supplier.manage', 'purchase.manage', 'transfer.manage', 'customer.payment', 'report.view', 'report.financial', 'user.manage', 'store.manage', 'settings.manage', 'hardware.manage', 'audit.view', 'sync.manage', 'data.export', 'subscription.manage'] as const;
+export type Permission = (typeof PERMISSIONS)[number];
 
 export interface PinArgs {
   userId: string;
@@ -346,7 +346,7 @@ export interface StockMovement {
   organizationId: string;
   storeId: string;
   productId: string;
-  type: string;
+  type: MovementType;
   quantity: number;
   unitCost: number | null;
   referenceType: string | null;
@@ -605,7 +605,7 @@ export interface CashMovement {
   storeId: string;
   deviceId: string;
   sessionId: string;
-  type: string;
+  type: CashMovementType;
   amount: number;
   referenceType: string | null;
   referenceId: string | null;
@@ -613,6 +613,8 @@ export interface CashMovement {
   userId: string;
   createdAt: number;
 }
+
+export type CashMovementType = 'OPENING' | 'SALE' | 'REFUND' | 'CASH_IN' | 'CASH_OUT';
 
 export type NoFilter = Record<string, never>;
 
@@ -704,7 +706,7 @@ export interface CustomerPayment {
   organizationId: string;
   storeId: string;
   customerId: string;
-  method: string;
+  method: CustomerPaymentMethod;
   amount: number;
   reference: string | null;
   registerSessionId: string | null;
@@ -749,7 +751,7 @@ export interface LoyaltyEntry {
   organizationId: string;
   storeId: string;
   customerId: string;
-  kind: string;
+  kind: LoyaltyEntryKind;
   points: number;
   saleId: string | null;
   returnId: string | null;
@@ -757,6 +759,8 @@ export interface LoyaltyEntry {
   userId: string | null;
   createdAt: number;
 }
+
+export type LoyaltyEntryKind = 'EARN' | 'REDEEM' | 'RETURN' | 'ADJUST';
 
 export interface LoyaltyAdjustRequest {
   customerId: string;
@@ -1030,7 +1034,7 @@ export interface Payment {
   organizationId: string;
   storeId: string;
   saleId: string;
-  method: string;
+  method: PaymentMethod;
   amount: number;
   tendered: number;
   change: number;
@@ -1048,7 +1052,7 @@ export interface SaleReturn {
   returnSeq: number;
   returnNumber: string;
   reason: string;
-  refundMethod: string;
+  refundMethod: PaymentMethod;
   totalRefund: number;
   totalTax: number;
   createdAt: number;

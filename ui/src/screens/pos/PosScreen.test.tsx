@@ -1,7 +1,12 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { cleanup } from '@testing-library/react';
 import { beforeEach, describe, expect, it } from 'vitest';
-import type { CartAddition, CartQuote, CheckoutRequest } from '../../bridge/operations.generated';
+import type {
+  CartAddition,
+  CartQuote,
+  CheckoutRequest,
+  Session,
+} from '../../bridge/operations.generated';
 import { PAGES } from '../../app/pages';
 import { aProduct, fakeSettlement } from '../../test/builders';
 import { HostFailure, type Handlers } from '../../test/fakeHost';
@@ -261,7 +266,7 @@ describe('the till', () => {
   });
 
   it('names an unknown code and offers to create it only where a products page exists', async () => {
-    const manager = {
+    const manager: Session = {
       ...OWNER_SESSION,
       permissions: [...OWNER_SESSION.permissions, 'product.manage'],
     };
