@@ -250,7 +250,7 @@ void recordMovementRaw(benchmark::State& state) {
     m.organizationId = shop.catalog.owner.organizationId;
     m.storeId = shop.catalog.owner.storeId;
     m.productId = id;
-    m.type = "PURCHASE";
+    m.type = MovementType::Purchase;
     m.quantity = 1000;
     m.referenceType = "manual";
     m.userId = shop.catalog.owner.userId;
