@@ -250,7 +250,7 @@ void recordMovementRaw(benchmark::State& state) {
     m.organizationId = shop.catalog.owner.organizationId;
     m.storeId = shop.catalog.owner.storeId;
     m.productId = id;
-    m.type = "PURCHASE";
+    m.type = MovementType::Purchase;
     m.quantity = 1000;
     m.referenceType = "manual";
     m.userId = shop.catalog.owner.userId;
@@ -301,17 +301,38 @@ void stockViewFirstPage(benchmark::State& state) {
   auto& shop = Supermarket::get();
   for (auto _ : state) {
     auto page = shop.stockView->overview(shop.catalog.owner);
-    if (page.rows.size() != 100) state.SkipWithError("the first page is not full");
+    if (page.list.rows.size() != 100) state.SkipWithError("the first page is not full");
     benchmark::DoNotOptimize(page);
   }
 }
 
+// The cursor of the row at index in the order, as the screen holds it once it has shown that
+// row: walked to once, in pages as large as the view gives.
+std::string cursorAt(Supermarket& shop, const SortOrder<StockViewSort>& sort, std::int64_t index) {
+  StockViewQuery query{.sort = sort, .limit = kMaxListLimit};
+  for (std::int64_t first = 0;; first += kMaxListLimit) {
+    const StockViewPage page = shop.stockView->overview(shop.catalog.owner, query);
+    const auto size = static_cast<std::int64_t>(page.list.rows.size());
+    if (index < first + size) {
+      return stockViewCursor(page.list.rows.at(static_cast<std::size_t>(index - first)), sort);
+    }
+    if (!page.list.next) throw std::out_of_range("the stock view holds fewer rows");
+    query.after = page.list.next;
+  }
+}
+
+// The last page of the name order, after the row before it.
 void stockViewLastPage(benchmark::State& state) {
   auto& shop = Supermarket::get();
-  static const std::int64_t total = shop.stockView->overview(shop.catalog.owner).total;
+  static const std::string before = [&] {
+    const std::int64_t total = shop.stockView->overview(shop.catalog.owner).total;
+    return cursorAt(shop, {}, total - 101);
+  }();
   for (auto _ : state) {
-    auto page = shop.stockView->overview(shop.catalog.owner, {.offset = total - 100});
-    if (page.rows.size() != 100) state.SkipWithError("the last page is not full");
+    auto page = shop.stockView->overview(shop.catalog.owner, {.after = before});
+    if (page.list.rows.size() != 100 || page.list.next) {
+      state.SkipWithError("the last page is not full");
+    }
     benchmark::DoNotOptimize(page);
   }
 }
@@ -319,8 +340,8 @@ void stockViewLastPage(benchmark::State& state) {
 void stockViewByValue(benchmark::State& state) {
   auto& shop = Supermarket::get();
   for (auto _ : state) {
-    auto page = shop.stockView->overview(shop.catalog.owner,
-                                         {.sort = StockViewSort::Value, .descending = true});
+    auto page = shop.stockView->overview(
+        shop.catalog.owner, {.sort = {.by = StockViewSort::Value, .descending = true}});
     benchmark::DoNotOptimize(page);
   }
 }
@@ -328,12 +349,16 @@ void stockViewByValue(benchmark::State& state) {
 // The last page in value order, highest first.
 void stockViewByValueLastPage(benchmark::State& state) {
   auto& shop = Supermarket::get();
-  static const std::int64_t total = shop.stockView->overview(shop.catalog.owner).total;
+  const SortOrder<StockViewSort> byValue{.by = StockViewSort::Value, .descending = true};
+  static const std::string before = [&] {
+    const std::int64_t total = shop.stockView->overview(shop.catalog.owner).total;
+    return cursorAt(shop, byValue, total - 101);
+  }();
   for (auto _ : state) {
-    auto page = shop.stockView->overview(
-        shop.catalog.owner,
-        {.sort = StockViewSort::Value, .descending = true, .offset = total - 100});
-    if (page.rows.size() != 100) state.SkipWithError("the last page is not full");
+    auto page = shop.stockView->overview(shop.catalog.owner, {.sort = byValue, .after = before});
+    if (page.list.rows.size() != 100 || page.list.next) {
+      state.SkipWithError("the last page is not full");
+    }
     benchmark::DoNotOptimize(page);
   }
 }
@@ -341,19 +366,14 @@ void stockViewByValueLastPage(benchmark::State& state) {
 // A page in the middle of the value order, after the row the screen last showed.
 void stockViewByValueAfterRow(benchmark::State& state) {
   auto& shop = Supermarket::get();
+  const SortOrder<StockViewSort> byValue{.by = StockViewSort::Value, .descending = true};
   static const std::string middle = [&] {
     const std::int64_t total = shop.stockView->overview(shop.catalog.owner).total;
-    return shop.stockView
-        ->overview(
-            shop.catalog.owner,
-            {.sort = StockViewSort::Value, .descending = true, .offset = total / 2, .limit = 1})
-        .rows.at(0)
-        .productId;
+    return cursorAt(shop, byValue, total / 2);
   }();
   for (auto _ : state) {
-    auto page = shop.stockView->overview(
-        shop.catalog.owner, {.sort = StockViewSort::Value, .descending = true, .after = middle});
-    if (page.rows.size() != 100) state.SkipWithError("the page is not full");
+    auto page = shop.stockView->overview(shop.catalog.owner, {.sort = byValue, .after = middle});
+    if (page.list.rows.size() != 100) state.SkipWithError("the page is not full");
     benchmark::DoNotOptimize(page);
   }
 }
@@ -361,7 +381,8 @@ void stockViewByValueAfterRow(benchmark::State& state) {
 void stockViewByCover(benchmark::State& state) {
   auto& shop = Supermarket::get();
   for (auto _ : state) {
-    auto page = shop.stockView->overview(shop.catalog.owner, {.sort = StockViewSort::Cover});
+    auto page =
+        shop.stockView->overview(shop.catalog.owner, {.sort = {.by = StockViewSort::Cover}});
     benchmark::DoNotOptimize(page);
   }
 }
@@ -369,8 +390,8 @@ void stockViewByCover(benchmark::State& state) {
 void stockViewByLastSale(benchmark::State& state) {
   auto& shop = Supermarket::get();
   for (auto _ : state) {
-    auto page = shop.stockView->overview(shop.catalog.owner,
-                                         {.sort = StockViewSort::LastSale, .descending = true});
+    auto page = shop.stockView->overview(
+        shop.catalog.owner, {.sort = {.by = StockViewSort::LastSale, .descending = true}});
     benchmark::DoNotOptimize(page);
   }
 }
@@ -378,7 +399,8 @@ void stockViewByLastSale(benchmark::State& state) {
 void stockViewDormant(benchmark::State& state) {
   auto& shop = Supermarket::get();
   for (auto _ : state) {
-    auto page = shop.stockView->overview(shop.catalog.owner, {.status = StockStatus::Dormant});
+    auto page =
+        shop.stockView->overview(shop.catalog.owner, {.filter = {.status = StockStatus::Dormant}});
     benchmark::DoNotOptimize(page);
   }
 }
@@ -394,8 +416,8 @@ void stockViewAfterMovement(benchmark::State& state) {
     shop.products->recordMovement(shop.catalog.owner,
                                   {id, MovementType::Purchase, 1000, std::string("BL bench")});
     state.ResumeTiming();
-    auto page = shop.stockView->overview(shop.catalog.owner,
-                                         {.sort = StockViewSort::Value, .descending = true});
+    auto page = shop.stockView->overview(
+        shop.catalog.owner, {.sort = {.by = StockViewSort::Value, .descending = true}});
     benchmark::DoNotOptimize(page);
   }
 }

@@ -285,8 +285,9 @@ void BM_SalesList_Day(benchmark::State& state) {
   auto& archive = Archive::get();
   for (auto _ : state) {
     const auto page = archive.sales.list(
-        archive.catalog.owner, {.from = archive.dayStart, .to = archive.dayStart + 86'400'000});
-    if (page.size() != 100 || page[0].itemCount != 4000) {
+        archive.catalog.owner,
+        {.filter = {.from = archive.dayStart, .to = archive.dayStart + 86'400'000}});
+    if (page.rows.size() != 100 || page.rows[0].itemCount != 4000) {
       state.SkipWithError("the day's first page is not what was stored");
     }
     benchmark::DoNotOptimize(page);

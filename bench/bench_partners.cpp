@@ -79,7 +79,7 @@ void BM_CustomerSearch_50k(benchmark::State& state) {
   for (auto _ : state) {
     const std::string term =
         shop.partners.surnames[next++ % shop.partners.surnames.size()].substr(0, 5);
-    auto found = shop.customers.search(shop.catalog.owner, {.term = term});
+    auto found = shop.customers.search(shop.catalog.owner, {.filter = {.term = term}}).rows;
     if (found.empty()) state.SkipWithError("a search found nothing");
     benchmark::DoNotOptimize(found);
   }
@@ -92,7 +92,7 @@ void BM_CustomerSearchByCode_50k(benchmark::State& state) {
   static std::int64_t next = 0;
   for (auto _ : state) {
     const std::string code = "fid-" + std::to_string(100000 + (next++ * 3 * 7919) % 50'000 / 3 * 3);
-    auto found = shop.customers.search(shop.catalog.owner, {.term = code});
+    auto found = shop.customers.search(shop.catalog.owner, {.filter = {.term = code}}).rows;
     if (found.size() != 1) state.SkipWithError("a code did not find its one customer");
     benchmark::DoNotOptimize(found);
   }
@@ -102,7 +102,7 @@ BENCHMARK(BM_CustomerSearchByCode_50k)->Apply([](auto* b) { bench::singleCalls(b
 void BM_CustomerDebtors_50k(benchmark::State& state) {
   auto& shop = Shop::get();
   for (auto _ : state) {
-    auto found = shop.customers.search(shop.catalog.owner, {.withDebtOnly = true});
+    auto found = shop.customers.search(shop.catalog.owner, {.filter = {.withDebtOnly = true}}).rows;
     benchmark::DoNotOptimize(found);
   }
 }

@@ -3,6 +3,8 @@
 // generator types them, from it.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -138,6 +140,30 @@ template <typename R>
 concept FieldRecord = requires {
   { R::kName } -> std::convertible_to<std::string_view>;
   R::fields();
+};
+
+// A name written in a template argument: TypeParameter<"Row">.
+template <std::size_t N>
+struct ParameterName {
+  char text[N];
+  constexpr ParameterName(const char (&name)[N]) { std::copy_n(name, N, text); }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+// A record template's type parameter by its name. A record template lists its parameters so
+// that one generic TypeScript declaration stands for every instance:
+//   template <typename Row>
+//   struct ListPage {
+//     static constexpr std::string_view kName = "ListPage";
+//     using TypeParameters = std::tuple<TypeParameter<"Row">>;
+//     std::vector<Row> rows;
+//     ...
+//   };
+// gives "export interface ListPage<Row> { rows: Row[]; ... }", and ListPage<SaleListEntry>
+// types as "ListPage<SaleListEntry>".
+template <ParameterName Name>
+struct TypeParameter {
+  static constexpr std::string_view kName = Name.view();
 };
 
 }  // namespace quorvel

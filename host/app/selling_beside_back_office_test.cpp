@@ -23,6 +23,11 @@ namespace {
 using nlohmann::json;
 
 struct SellingBesideBackOffice : ::testing::Test, testing::SellingFixture {
+  // The stock overview's product read and the customer search's index read stand for scans
+  // of a large business: each holds its connection until released. Kept until the services
+  // are gone: the stock figures' background build still reads through the hook once the test
+  // is done.
+  testing::HeldReads longReads{{"\"track_stock\" = 1", "\"customers_search\""}};
   SessionStore sessions{[] { return std::int64_t{0}; }};
   BridgeServices services{*seeded.temp.db, sessions, {.clock = clock}};
   RpcRouter rpc;
@@ -71,19 +76,13 @@ TEST_F(SellingBesideBackOffice, TheTillSellsWhileLongBackOfficeReadsRun) {
   const std::string manager = sessions.open(owner);
   const std::string till = sessions.open(cashier);
 
-  // The stock overview's product read and the customer search's index read stand for scans
-  // of a large business: each holds its connection until released.
-  testing::HeldReads longReads({"\"track_stock\" = 1", "\"customers_search\""});
   testing::holdReads(*seeded.temp.db, longReads);
   std::vector<std::future<std::pair<int, json>>> backOffice;
   backOffice.push_back(std::async(std::launch::async, [&] {
-    return post("stockView/overview", {{"search", "pain"}}, manager);
+    return post("stockView/overview", {{"filter", {{"search", "pain"}}}}, manager);
   }));
   backOffice.push_back(std::async(std::launch::async, [&] {
-    return post(
-        "customers/search",
-        {{"term", "haddad"}, {"includeInactive", false}, {"withDebtOnly", false}, {"limit", 200}},
-        manager);
+    return post("customers/search", {{"filter", {{"term", "haddad"}}}}, manager);
   }));
   ASSERT_TRUE(longReads.waitUntilHeld(2));
   // More than the back office's threads: later ones queue for a thread, earlier ones for a

@@ -82,7 +82,7 @@ TEST_F(CatalogBridgeTest, ProductsGoInAndComeOutUnderTheirFieldNames) {
   EXPECT_EQ(card.at("totals"), (json{{"in", 90000}, {"out", 2000}}));
   EXPECT_EQ(card.at("movements")[0].at("user"), "Samira");
 
-  json page = call("stockView/overview", {{"sort", "value"}, {"descending", true}});
+  json page = call("stockView/overview", {{"sort", {{"by", "value"}, {"descending", true}}}});
   EXPECT_EQ(page.at("total"), 1);
   EXPECT_EQ(page.at("rows")[0].at("status"), "DORMANT");
   EXPECT_EQ(page.at("rows")[0].at("byStore"), (json{{"store-1", 88000}}));
@@ -174,7 +174,7 @@ TEST_F(CatalogBridgeTest, NumbersTooLargeForADoubleAreRefusedLikeAnyTooLargeNumb
       ADD_FAILURE() << "listed";
     } catch (const BridgeArgumentError& e) {
       EXPECT_EQ(std::string(e.what()),
-                "invalid args for `stockView/overview`: `limit` must be a whole number");
+                "invalid args for `stockView/overview`: `limit` must be a whole number or null");
     }
   }
   EXPECT_EQ(count("SELECT count(*) FROM products"), 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/domain_error.hpp"
+#include "core/list_page.hpp"
 #include "host/bridge/ts_types.hpp"
 
 namespace quorvel {
@@ -116,6 +117,16 @@ struct CountedEntry {
   static constexpr auto fields() {
     return std::tuple{spreadExcept(&CountedEntry::entry, &Entry::searchText),
                       field("count", &CountedEntry::count)};
+  }
+};
+
+// A page of a list with a figure of its own beside the rows.
+struct CountedPage {
+  ListPage<Inner> list;
+  std::int64_t total = 0;
+  static constexpr std::string_view kName = "CountedPage";
+  static constexpr auto fields() {
+    return std::tuple{spread(&CountedPage::list), field("total", &CountedPage::total)};
   }
 };
 
@@ -297,6 +308,51 @@ TEST(BridgeTypes, ASharedSpreadKeepsEachUsesForm) {
         "export interface Entry {\n  id: string;\n  searchText: string;\n}"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
   }
+}
+
+// A record template is declared once, generic, and each use names its arguments.
+TEST(BridgeTypes, ARecordTemplateIsOneGenericDeclaration) {
+  bridge::TsRegistry ts;
+  EXPECT_EQ((bridge::tsType<ListRequest<Inner, SortOrder<Colour>>>(ts, bridge::TsUse::Argument)),
+            "ListRequest<Inner, SortOrder<Colour>>");
+  EXPECT_EQ(bridge::tsType<ListRequest<Inner>>(ts, bridge::TsUse::Argument),
+            "ListRequest<Inner, FixedOrder>");
+  EXPECT_EQ(bridge::tsType<ListPage<WithStock>>(ts, bridge::TsUse::Result), "ListPage<WithStock>");
+  EXPECT_EQ(bridge::tsType<CountedPage>(ts, bridge::TsUse::Result), "CountedPage");
+  const std::string text = ts.declarations();
+  for (const char* line :
+       {"export interface ListRequest<Filter, Sort> {\n  filter?: Filter;\n  sort?: Sort;\n"
+        "  after?: string | null;\n  limit?: number | null;\n}",
+        "export interface SortOrder<Key> {\n  by?: Key;\n  descending?: boolean;\n}",
+        "export type FixedOrder = Record<string, never>;",
+        "export interface ListPage<Row> {\n  rows: Row[];\n  next: string | null;\n}",
+        "export interface CountedPage extends ListPage<Inner> {\n  total: number;\n}",
+        "export type Colour = 'RED' | 'DARK_BLUE';",
+        "export interface WithStock extends Inner {"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+  }
+  EXPECT_EQ(text.find("interface ListPage<"), text.rfind("interface ListPage<"));
+}
+
+// A list request reads as its template declares: every member may be left out.
+TEST(BridgeJson, AListRequestTakesWhatIsGivenAndDefaultsTheRest) {
+  using Request = ListRequest<Inner, SortOrder<Colour>>;
+  const Request empty = bridge::readArguments<Request>("test/list", json::object());
+  EXPECT_EQ(empty.filter.code, "");
+  EXPECT_EQ(empty.sort, SortOrder<Colour>{});
+  EXPECT_EQ(empty.after, std::nullopt);
+  EXPECT_EQ(empty.limit, std::nullopt);
+  const Request given = bridge::readArguments<Request>(
+      "test/list", {{"filter", {{"code", "x"}}},
+                    {"sort", {{"by", "DARK_BLUE"}, {"descending", true}}},
+                    {"after", "abc"},
+                    {"limit", 20}});
+  EXPECT_EQ(given.filter.code, "x");
+  EXPECT_EQ(given.sort, (SortOrder<Colour>{.by = Colour::DarkBlue, .descending = true}));
+  EXPECT_EQ(given.after, "abc");
+  EXPECT_EQ(given.limit, 20);
+  const json page = writeJson(CountedPage{{{{"a"}}, "n1"}, 7});
+  EXPECT_EQ(page, (json{{"rows", {{{"code", "a"}}}}, {"next", "n1"}, {"total", 7}}));
 }
 
 }  // namespace

@@ -37,9 +37,13 @@ struct SearchTextBridgeTest : ::testing::Test, testing::SellingFixture {
   }
 };
 
-// customers/search takes every member of its request.
+// A list operation's filter, with the text in the named member.
+json filtered(const std::string& member, const std::string& text) {
+  return {{"filter", {{member, text}}}};
+}
+
 json customerSearch(const std::string& term) {
-  return {{"term", term}, {"includeInactive", false}, {"withDebtOnly", false}, {"limit", 200}};
+  return filtered("term", term);
 }
 
 // Every search and filter member of every operation, with the text it is given.
@@ -55,19 +59,13 @@ std::vector<Member> searchMembers() {
        [](const std::string& t) {
          return json{{"term", t}};
        }},
-      {"customers/search", "term", customerSearch},
-      {"stockView/overview", "search",
-       [](const std::string& t) {
-         return json{{"search", t}};
-       }},
-      {"stockView/overview", "category",
-       [](const std::string& t) {
-         return json{{"category", t}};
-       }},
-      {"sales/list", "receiptNumber",
-       [](const std::string& t) {
-         return json{{"receiptNumber", t}};
-       }},
+      {"customers/search", "filter.term", customerSearch},
+      {"stockView/overview", "filter.search",
+       [](const std::string& t) { return filtered("search", t); }},
+      {"stockView/overview", "filter.category",
+       [](const std::string& t) { return filtered("category", t); }},
+      {"sales/list", "filter.receiptNumber",
+       [](const std::string& t) { return filtered("receiptNumber", t); }},
       {"text/normalizeSearch", "texts",
        [](const std::string& t) {
          return json{{"texts", {"Caisse", t}}};
@@ -99,10 +97,10 @@ TEST_F(SearchTextBridgeTest, EverySearchMemberRefusesLongTextsAndControlCharacte
 // The text is never cut at a NUL: "Haddad\0qq" is refused rather than taken for "Haddad".
 TEST_F(SearchTextBridgeTest, ANulNeverCutsACustomerSearchShort) {
   customer("Samir Haddad");
-  EXPECT_EQ(call("customers/search", customerSearch("Haddad")).size(), 1u);
+  EXPECT_EQ(call("customers/search", customerSearch("Haddad")).at("rows").size(), 1u);
   EXPECT_EQ(refusal("customers/search", customerSearch(std::string("Haddad\0qq", 9))),
-            "term must not contain control characters [term]");
-  EXPECT_EQ(call("customers/search", customerSearch("Haddad\tqq")).size(), 0u);
+            "filter.term must not contain control characters [filter.term]");
+  EXPECT_EQ(call("customers/search", customerSearch("Haddad\tqq")).at("rows").size(), 0u);
 }
 
 }  // namespace

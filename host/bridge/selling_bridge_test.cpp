@@ -52,7 +52,7 @@ TEST_F(SellingBridgeTest, ACashierSellsRetriesAndTakesBack) {
                            {"lines", {{{"saleLineId", line.at("id")}, {"quantity", 1000}}}}});
   EXPECT_EQ(taken.at("totalRefund"), 1500);
   EXPECT_EQ(taken.at("returnNumber"), "R-ALG1-POS1-000001");
-  EXPECT_EQ(call("sales/list", json::object()).at(0).at("refunded"), 1500);
+  EXPECT_EQ(call("sales/list", json::object()).at("rows").at(0).at("refunded"), 1500);
 }
 
 TEST_F(SellingBridgeTest, AScanAnswersTheProductWithItsStockStatusAndTheCartQuoted) {

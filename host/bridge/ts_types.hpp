@@ -42,6 +42,38 @@ template <typename T>
 std::string tsType(TsRegistry& ts, TsUse use);
 
 template <typename T>
+struct IsTypeParameter : std::false_type {};
+template <ParameterName Name>
+struct IsTypeParameter<TypeParameter<Name>> : std::true_type {};
+
+// A record template's instance, such as ListPage<SaleListEntry>: typed by the template's one
+// generic declaration, which is the template instantiated with its own TypeParameters.
+template <typename T>
+concept GenericRecord = FieldRecord<T> && requires {
+  typename T::TypeParameters;
+};
+
+template <template <typename...> class G, typename Arguments>
+struct Instantiate;
+template <template <typename...> class G, typename... A>
+struct Instantiate<G, std::tuple<A...>> {
+  using type = G<A...>;
+};
+
+template <typename T>
+struct Generic;
+template <template <typename...> class G, typename... A>
+struct Generic<G<A...>> {
+  using Declaration = typename Instantiate<G, typename G<A...>::TypeParameters>::type;
+  // "SaleListEntry", "StockViewFilter, SortOrder<StockViewSort>".
+  static std::string arguments(TsRegistry& ts, TsUse use) {
+    std::string out;
+    ((out += (out.empty() ? "" : ", ") + tsType<A>(ts, use)), ...);
+    return out;
+  }
+};
+
+template <typename T>
 std::string tsArrayOf(TsRegistry& ts, TsUse use) {
   std::string inner = tsType<T>(ts, use);
   return inner.find(' ') == std::string::npos ? inner + "[]" : "(" + inner + ")[]";
@@ -122,18 +154,34 @@ std::string tsMember(TsRegistry& ts, TsUse use, const SpreadExcept<R, T, M>&) {
 }
 
 template <typename R, typename T>
-std::string tsBase(TsUse, const Field<R, T>&) {
+std::string tsBase(TsRegistry&, TsUse, const Field<R, T>&) {
   return "";
 }
 template <typename R, typename T>
-std::string tsBase(TsUse use, const Spread<R, T>&) {
+std::string tsBase(TsRegistry& ts, TsUse use, const Spread<R, T>&) {
   if constexpr (FieldRecord<T>) {
     if (spreadInline<T>(use)) return "";
   }
-  return std::string(T::kName);
+  return tsType<T>(ts, use);
+}
+
+// "ListPage<Row>" for a generic declaration, the name alone for any other record.
+template <FieldRecord R>
+std::string declaredName() {
+  std::string name(R::kName);
+  if constexpr (GenericRecord<R>) {
+    std::string parameters;
+    std::apply(
+        [&](auto... p) {
+          ((parameters += (parameters.empty() ? "" : ", ") + std::string(decltype(p)::kName)), ...);
+        },
+        typename R::TypeParameters{});
+    name += "<" + parameters + ">";
+  }
+  return name;
 }
 template <typename R, typename T, typename M>
-std::string tsBase(TsUse, const SpreadExcept<R, T, M>& s) {
+std::string tsBase(TsRegistry&, TsUse, const SpreadExcept<R, T, M>& s) {
   return "Omit<" + std::string(T::kName) + ", '" + record_codec::writtenName(s.left) + "'>";
 }
 
@@ -146,7 +194,7 @@ std::string renderMembers(TsRegistry& ts, TsUse use, std::vector<std::string>& b
         ((body += tsMember(ts, use, f)), ...);
         (
             [&] {
-              std::string base = tsBase(use, f);
+              std::string base = tsBase(ts, use, f);
               if (!base.empty()) bases.push_back(base);
             }(),
             ...);
@@ -159,10 +207,10 @@ template <FieldRecord R>
 std::string renderRecord(TsRegistry& ts, TsUse use) {
   std::vector<std::string> bases;
   std::string body = renderMembers<R>(ts, use, bases);
-  std::string head = "export interface " + std::string(R::kName);
+  std::string head = "export interface " + declaredName<R>();
   for (std::size_t i = 0; i < bases.size(); ++i) head += (i ? ", " : " extends ") + bases[i];
   if (body.empty() && bases.empty()) {
-    return "export type " + std::string(R::kName) + " = Record<string, never>;\n";
+    return "export type " + declaredName<R>() + " = Record<string, never>;\n";
   }
   return head + " {\n" + body + "}\n";
 }
@@ -214,6 +262,8 @@ std::string tsType(TsRegistry& ts, TsUse use) {
     return "number";
   } else if constexpr (std::is_same_v<T, nlohmann::json>) {
     return "unknown";
+  } else if constexpr (IsTypeParameter<T>::value) {
+    return std::string(T::kName);
   } else if constexpr (NamedEnum<T>) {
     const std::string name(EnumNames<T>::kName);
     ts.reach(name, TsUse::Result, [](TsRegistry&, TsUse) { return renderEnum<T>(); });
@@ -224,6 +274,14 @@ std::string tsType(TsRegistry& ts, TsUse use) {
     return tsArrayOf<typename T::value_type>(ts, use);
   } else if constexpr (IsStringMap<T>::value) {
     return "Record<string, " + tsType<typename T::mapped_type>(ts, use) + ">";
+  } else if constexpr (GenericRecord<T>) {
+    using Declaration = typename Generic<T>::Declaration;
+    const std::string name(T::kName);
+    if (ts.reach(name, use,
+                 [](TsRegistry& r, TsUse u) { return renderRecord<Declaration>(r, u); })) {
+      renderRecord<Declaration>(ts, use);
+    }
+    return name + "<" + Generic<T>::arguments(ts, use) + ">";
   } else if constexpr (FieldRecord<T>) {
     const std::string name(T::kName);
     if (ts.reach(name, use, [](TsRegistry& r, TsUse u) { return renderRecord<T>(r, u); })) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "core/list_page.hpp"
 #include "core/money.hpp"
 #include "core/record_fields.hpp"
 #include "core/stock_rules.hpp"
@@ -124,13 +125,10 @@ struct ProductPatch {
   }
 };
 
-// The most rows one search or movement list answers, so no screen loads a whole catalogue.
-inline constexpr std::int64_t kMaxListLimit = 1000;
-
 struct SearchOptions {
   bool includeArchived = false;
   std::optional<std::string> categoryId = std::nullopt;  // that category only, not its children
-  std::int64_t limit = 50;                               // 1 to kMaxListLimit
+  std::int64_t limit = 50;  // 1 to kMaxListLimit, so no screen loads a whole catalogue
 
   static constexpr std::string_view kName = "SearchOptions";
   static constexpr auto fields() {

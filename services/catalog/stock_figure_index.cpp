@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 #include "core/money.hpp"
 #include "store/read_records.hpp"
@@ -602,6 +603,32 @@ StockFigureIndex::Figures* StockFigureIndex::currentOrBuild(std::unique_lock<std
   return f;
 }
 
+std::pair<std::int64_t, std::int64_t> StockFigureIndex::nameRanks(const Figures& f,
+                                                                  std::string_view name,
+                                                                  std::string_view productId) {
+  const auto first =
+      std::lower_bound(f.byName.begin(), f.byName.end(), name,
+                       [&](std::uint32_t s, std::string_view n) { return f.name(s) < n; });
+  const auto last =
+      std::upper_bound(first, f.byName.end(), name,
+                       [&](std::string_view n, std::uint32_t s) { return n < f.name(s); });
+  std::int64_t atOrPast = last - f.byName.begin();
+  std::int64_t past = atOrPast;
+  // Namesakes are in product id order, save products gone (kept out of every read anyway).
+  for (auto it = last; it != first;) {
+    --it;
+    if (!f.products[*it].exists) continue;
+    const std::optional<std::string> id = db_.scalar<std::string>(Stmt{
+        "SELECT \"id\" FROM \"products\" WHERE rowid = ?", {f.products[*it].rowid}, Method::Get});
+    if (!id) continue;
+    if (*id < productId) break;
+    const std::int64_t rank = it - f.byName.begin();
+    atOrPast = rank;
+    if (*id > productId) past = rank;
+  }
+  return {atOrPast, past};
+}
+
 std::optional<FigurePage> StockFigureIndex::page(const FigureFilter& filter,
                                                  const FigurePageQuery& query) {
   std::unique_lock lock(mutex_);
@@ -631,52 +658,27 @@ std::optional<FigurePage> StockFigureIndex::page(const FigureFilter& filter,
   const auto positionAt = [&](std::uint32_t slot) {
     return positionOf(f.products[slot], levelOf(slot), filter.now);
   };
-  // The slot the page goes on after, when asked and kept by this read.
-  std::uint32_t after = 0;
-  bool hasAfter = false;
-  if (query.afterRowid) {
-    if (auto slot = f.slotOf(*query.afterRowid)) {
-      after = *slot;
-      hasAfter = kept(after) && (!query.status || positionAt(after).status == *query.status);
-    }
-  }
-  const bool afterUnknown = query.afterRowid.has_value() && !hasAfter;
+  const bool descending = query.descending;
+  // Where the cursor's name and id fall in the name order: the rows ranked below the first
+  // come after it in descending name order, those ranked at or past the second come after it
+  // in ascending name order and among equal figures.
+  std::int64_t atOrPast = 0;
+  std::int64_t past = 0;
+  if (query.after)
+    std::tie(atOrPast, past) = nameRanks(f, query.after->name, query.after->productId);
   const auto n = static_cast<std::uint32_t>(f.products.size());
 
   if (query.order == FigureOrder::Name && !query.status) {
-    // The name order needs no figure: count, then walk the order from the nearer end.
+    // The name order needs no figure: count, then walk the order from the cursor.
     for (std::uint32_t slot = 0; slot < n; ++slot) page.total += kept(slot);
-    if (afterUnknown) return page;
     const std::int64_t size = static_cast<std::int64_t>(f.byName.size());
-    std::int64_t skip = query.offset;
-    std::int64_t take = query.limit;
-    bool forward = !query.descending;
-    std::int64_t at = forward ? 0 : size - 1;
-    if (hasAfter) {
-      at = static_cast<std::int64_t>(f.rank[after]) + (forward ? 1 : -1);
-    } else {
-      const std::int64_t end = std::min(page.total, query.offset + query.limit);
-      if (query.offset < page.total && page.total - end < query.offset) {
-        // Nearer the far end: walk from there and turn the rows round.
-        skip = page.total - end;
-        take = end - query.offset;
-        forward = !forward;
-        at = forward ? 0 : size - 1;
-      }
-    }
-    std::vector<std::uint32_t> slots;
-    for (; at >= 0 && at < size && static_cast<std::int64_t>(slots.size()) < take;
-         at += forward ? 1 : -1) {
+    std::int64_t at = descending ? size - 1 : 0;
+    if (query.after) at = descending ? atOrPast - 1 : past;
+    for (; at >= 0 && at < size && static_cast<std::int64_t>(page.rowids.size()) < query.limit;
+         at += descending ? -1 : 1) {
       const std::uint32_t slot = f.byName[static_cast<std::size_t>(at)];
-      if (!kept(slot)) continue;
-      if (skip > 0) {
-        --skip;
-        continue;
-      }
-      slots.push_back(slot);
+      if (kept(slot)) page.rowids.push_back(f.products[slot].rowid);
     }
-    if (forward == query.descending) std::reverse(slots.begin(), slots.end());
-    for (std::uint32_t slot : slots) page.rowids.push_back(f.products[slot].rowid);
     return page;
   }
 
@@ -685,17 +687,20 @@ std::optional<FigurePage> StockFigureIndex::page(const FigureFilter& filter,
     double key;
     std::uint32_t rank;
   };
-  const bool descending = query.descending;
   const bool byName = query.order == FigureOrder::Name;
   const auto before = [&](const Entry& a, const Entry& b) {
     if (byName) return descending ? a.rank > b.rank : a.rank < b.rank;
     if (a.key != b.key) return descending ? a.key > b.key : a.key < b.key;
     return a.rank < b.rank;
   };
-  std::optional<Entry> afterEntry;
-  if (hasAfter) {
-    afterEntry = Entry{keyOf(query.order, levelOf(after), positionAt(after)), f.rank[after]};
-  }
+  // Equal keys fall in name order whichever the direction.
+  const auto comesAfterCursor = [&](const Entry& e) {
+    if (!query.after) return true;
+    if (byName) return descending ? e.rank < atOrPast : e.rank >= past;
+    if (e.key != query.after->key)
+      return descending ? e.key < query.after->key : e.key > query.after->key;
+    return e.rank >= past;
+  };
   std::vector<Entry> entries;
   for (std::uint32_t slot = 0; slot < n; ++slot) {
     if (!kept(slot)) continue;
@@ -703,20 +708,18 @@ std::optional<FigurePage> StockFigureIndex::page(const FigureFilter& filter,
     if (query.status && position.status != *query.status) continue;
     ++page.total;
     const Entry e{keyOf(query.order, levelOf(slot), position), f.rank[slot]};
-    if (afterUnknown || (afterEntry && !before(*afterEntry, e))) continue;
-    entries.push_back(e);
+    if (comesAfterCursor(e)) entries.push_back(e);
   }
   const auto size = static_cast<std::int64_t>(entries.size());
-  const std::int64_t begin = std::min(size, query.offset);
-  const std::int64_t end = std::min(size, query.offset + query.limit);
-  if (begin < end) {
-    // Two selections then a sort of the page alone: linear in the rows, whichever the page.
-    const auto b = entries.begin() + begin;
+  const std::int64_t end = std::min(size, query.limit);
+  if (end > 0) {
+    // A selection then a sort of the page alone: linear in the rows, whichever the page.
     const auto e = entries.begin() + end;
-    if (begin > 0) std::nth_element(entries.begin(), b, entries.end(), before);
-    if (end < size) std::nth_element(b, e, entries.end(), before);
-    std::sort(b, e, before);
-    for (auto it = b; it != e; ++it) page.rowids.push_back(f.products[f.byName[it->rank]].rowid);
+    if (end < size) std::nth_element(entries.begin(), e, entries.end(), before);
+    std::sort(entries.begin(), e, before);
+    for (auto it = entries.begin(); it != e; ++it) {
+      page.rowids.push_back(f.products[f.byName[it->rank]].rowid);
+    }
   }
   return page;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/stock_position.hpp"
@@ -37,13 +38,20 @@ struct FigureFilter {
 // name order whichever the direction.
 enum class FigureOrder { Name, Stock, Value, Cover, LastSale };
 
+// A place in an order: the figure it sorts by (unused by name; a missing cover is infinite),
+// the product's name and its id. The product itself need not exist any more.
+struct FigurePosition {
+  double key = 0;
+  std::string name;
+  std::string productId;
+};
+
 struct FigurePageQuery {
   FigureOrder order = FigureOrder::Name;
   bool descending = false;
   std::optional<StockStatus> status;
-  // The page starts right after this product; one the read does not keep gives no rows.
-  std::optional<std::int64_t> afterRowid;
-  std::int64_t offset = 0;
+  // The page holds the rows that come after this place, wherever the rows now stand.
+  std::optional<FigurePosition> after;
   std::int64_t limit = 100;
 };
 
@@ -110,6 +118,10 @@ class StockFigureIndex {
   Figures* current();
   // current(), or nullptr with the lock released and a build started.
   Figures* currentOrBuild(std::unique_lock<std::mutex>& lock);
+  // Where a name and product id fall in the name order: the first rank at or past them and
+  // the first rank past them (mutex_ held; reads the ids of namesakes only).
+  std::pair<std::int64_t, std::int64_t> nameRanks(const Figures& f, std::string_view name,
+                                                  std::string_view productId);
 
   Database& db_;
   bool usable_ = false;

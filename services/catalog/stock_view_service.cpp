@@ -9,6 +9,8 @@
 
 #include "core/permissions.hpp"
 #include "services/catalog/product_queries.hpp"
+#include "store/keyset.hpp"
+#include "store/list_cursor.hpp"
 
 namespace quorvel {
 namespace {
@@ -157,14 +159,14 @@ Sql categoryCondition(const std::string& category, const CategoryNames& names) {
 
 // " FROM ... WHERE ..." of the active managed products the query keeps (p); with facts, l its
 // level in the store and st its sales there.
-Sql keptProducts(const Session& session, const StockViewQuery& query, const CategoryNames& names,
+Sql keptProducts(const Session& session, const StockViewFilter& filter, const CategoryNames& names,
                  bool withFacts, std::int64_t windowStart) {
-  const auto pieces = searchPieces(query.search);
+  const auto pieces = searchPieces(filter.search);
   ProductTextMatch match = matchSearchText(pieces);
   // Without facts the literal active and track_stock tests let the planner walk the partial
   // name index. With facts and nothing to narrow the products, every one is read anyway, and
   // reading the table in its own order beats fetching each row through an index.
-  const bool wholeStore = withFacts && pieces.empty() && !query.category;
+  const bool wholeStore = withFacts && pieces.empty() && !filter.category;
   Sql out(" FROM " + (wholeStore ? std::string("\"products\" p NOT INDEXED") : match.from));
   if (withFacts) {
     out.append(
@@ -176,19 +178,19 @@ Sql keptProducts(const Session& session, const StockViewQuery& query, const Cate
   out.append(Sql(" WHERE p.\"organization_id\" = ? AND p.\"active\" = 1 AND p.\"track_stock\" = 1",
                  {session.organizationId}));
   out.append(" AND ").append(match.condition);
-  if (query.category) out.append(" AND ").append(categoryCondition(*query.category, names));
+  if (filter.category) out.append(" AND ").append(categoryCondition(*filter.category, names));
   return out;
 }
 
 std::vector<ProductFacts> readFacts(Database& db, const Session& session,
-                                    const StockViewQuery& query, const CategoryNames& names,
+                                    const StockViewFilter& filter, const CategoryNames& names,
                                     std::int64_t now) {
   Sql sql(
       "SELECT p.\"id\" AS product_id, p.\"name\", p.\"category_id\", p.\"minimum_stock\", "
       "p.\"purchase_price\", p.\"selling_price\", coalesce(l.\"quantity\", 0) AS stock, "
       "coalesce(l.\"average_cost\", 0) AS average_cost, st.last_sale_at, "
       "coalesce(st.sold, 0) AS sold_in_window");
-  sql.append(keptProducts(session, query, names, true, now - kSalesWindowMs));
+  sql.append(keptProducts(session, filter, names, true, now - kSalesWindowMs));
   const Rows rows = db.execute(sql.stmt(Method::All));
   const RecordReader<FactsRow> reader(rows);
   std::vector<ProductFacts> out;
@@ -346,28 +348,75 @@ std::vector<std::string> idsOfRowids(Database& db, const std::vector<std::int64_
 
 // The page off the figures held in memory; nothing while they are not ready, or for words to
 // search, which the tables' search text answers.
-std::optional<FigurePage> pageFromFigures(Database& db, StockFigureIndex* figures,
-                                          const Session& session, const StockViewQuery& query,
-                                          const CategoryNames& names, std::int64_t now) {
-  if (!figures || !query.search.empty() || !figures->ready()) {
+std::optional<FigurePage> pageFromFigures(StockFigureIndex* figures, const Session& session,
+                                          const StockViewQuery& query,
+                                          const std::optional<FigurePosition>& after,
+                                          std::int64_t fetch, const CategoryNames& names,
+                                          std::int64_t now) {
+  if (!figures || !query.filter.search.empty() || !figures->ready()) {
     if (figures) figures->buildInBackground();
     return std::nullopt;
   }
-  FigurePageQuery q{.order = figureOrder(query.sort),
-                    .descending = query.descending,
-                    .status = query.status,
-                    .afterRowid = std::nullopt,
-                    .offset = query.offset,
-                    .limit = query.limit};
-  if (query.after) {
-    q.afterRowid =
-        db.scalar<std::int64_t>(
-              Stmt{"SELECT rowid FROM \"products\" WHERE \"id\" = ?", {*query.after}, Method::Get})
-            .value_or(-1);
-  }
+  FigurePageQuery q{.order = figureOrder(query.sort.by),
+                    .descending = query.sort.descending,
+                    .status = query.filter.status,
+                    .after = after,
+                    .limit = fetch};
   return figures->page(FigureFilter{session.organizationId, session.storeId, now,
-                                    keepCategory(query.category, names)},
+                                    keepCategory(query.filter.category, names)},
                        q);
+}
+
+// A cursor names its order, direction included: one of another order is refused.
+std::string orderName(const SortOrder<StockViewSort>& sort) {
+  return std::string(enumName(sort.by)) + (sort.descending ? " desc" : " asc");
+}
+
+// The keys of a cursor: by name, the name and the product id; by a figure, the figure first
+// (a cover without sales is null, as the largest).
+std::vector<KeyKind> cursorKinds(StockViewSort by) {
+  switch (by) {
+    case StockViewSort::Name:
+      return {KeyKind::Text, KeyKind::Text};
+    case StockViewSort::Cover:
+      return {KeyKind::RealOrNull, KeyKind::Text, KeyKind::Text};
+    case StockViewSort::Stock:
+    case StockViewSort::Value:
+    case StockViewSort::LastSale:
+      break;
+  }
+  return {KeyKind::Integer, KeyKind::Text, KeyKind::Text};
+}
+
+FigurePosition positionOfCursor(const std::string& cursor, const SortOrder<StockViewSort>& sort) {
+  const std::vector<KeyKind> kinds = cursorKinds(sort.by);
+  std::vector<Value> keys = decodeCursor(orderName(sort), kinds, cursor);
+  FigurePosition at;
+  const std::size_t name = keys.size() - 2;
+  at.name = std::get<std::string>(keys[name]);
+  at.productId = std::get<std::string>(keys[name + 1]);
+  if (sort.by != StockViewSort::Name) {
+    if (const auto* n = std::get_if<std::int64_t>(&keys[0])) {
+      at.key = static_cast<double>(*n);
+    } else if (const auto* r = std::get_if<double>(&keys[0])) {
+      at.key = *r;
+    } else {
+      at.key = std::numeric_limits<double>::infinity();
+    }
+  }
+  return at;
+}
+
+// True when the product comes after the place in the order.
+bool comesAfter(const ProductFacts& f, const FigurePosition& at,
+                const SortOrder<StockViewSort>& sort) {
+  const auto nameAndId = std::tie(f.name, f.productId);
+  const auto place = std::tie(at.name, at.productId);
+  if (sort.by == StockViewSort::Name)
+    return sort.descending ? nameAndId < place : nameAndId > place;
+  const double key = sortKey(f, sort.by);
+  if (key != at.key) return sort.descending ? key < at.key : key > at.key;
+  return nameAndId > place;
 }
 
 }  // namespace
@@ -388,69 +437,94 @@ StockViewService::StockViewService(Database& db, Clock clock, bool keepFigures)
   }
 }
 
+std::string stockViewCursor(const StockViewRow& row, const SortOrder<StockViewSort>& sort) {
+  std::vector<Value> keys;
+  switch (sort.by) {
+    case StockViewSort::Name:
+      break;
+    case StockViewSort::Stock:
+      keys.emplace_back(row.stock);
+      break;
+    case StockViewSort::Value:
+      keys.emplace_back(row.position.value);
+      break;
+    case StockViewSort::Cover:
+      keys.push_back(row.position.daysOfCover ? Value(*row.position.daysOfCover) : Value());
+      break;
+    case StockViewSort::LastSale:
+      keys.emplace_back(row.lastSaleAt.value_or(0));
+      break;
+  }
+  keys.emplace_back(row.name);
+  keys.emplace_back(row.productId);
+  return encodeCursor(orderName(sort), keys);
+}
+
 StockViewPage StockViewService::overview(const Session& session, const StockViewQuery& query) {
   assertCan(session, Permission::InventoryView);
-  if (query.limit < 1 || query.limit > kMaxListLimit || query.offset < 0) {
-    throw std::invalid_argument("stock view pages hold 1 to " + std::to_string(kMaxListLimit) +
-                                " rows from an offset of 0 or more");
-  }
+  const std::int64_t limit = pageLimit(query.limit);
+  const StockViewFilter& filter = query.filter;
+  const SortOrder<StockViewSort>& sort = query.sort;
+  std::optional<FigurePosition> after;
+  if (query.after) after = positionOfCursor(*query.after, sort);
   const std::int64_t now = clock_();
   StockViewPage page;
   page.stores = readStores(db_, session);
 
   const CategoryNames names = readCategoryNames(db_, session);
+  // The page's ids and one more when another page follows.
   std::vector<std::string> ids;
-  if (auto fromFigures = pageFromFigures(db_, figures_.get(), session, query, names, now)) {
+  if (auto fromFigures =
+          pageFromFigures(figures_.get(), session, query, after, limit + 1, names, now)) {
     page.total = fromFigures->total;
     ids = idsOfRowids(db_, fromFigures->rowids);
-  } else if (query.sort == StockViewSort::Name && !query.status && !query.after) {
-    // The name order reads only the page's rows off the name index, from whichever end is
-    // nearer: the last page costs what the first does.
+  } else if (sort.by == StockViewSort::Name && !filter.status) {
+    // The name order reads only the page's rows off the name index, from the cursor on: the
+    // last page costs what the first does.
     Sql count("SELECT count(*)");
-    count.append(keptProducts(session, query, names, false, 0));
+    count.append(keptProducts(session, filter, names, false, 0));
     page.total = db_.scalar<std::int64_t>(count.stmt(Method::Get)).value();
-    const std::int64_t end = std::min(page.total, query.offset + query.limit);
-    const bool fromTheEnd = query.offset < page.total && query.offset > page.total - end;
-    const bool descending = query.descending != fromTheEnd;
-    const char* direction = descending ? " DESC" : "";
+    const Order direction = sort.descending ? Order::Desc : Order::Asc;
+    const std::vector<SqlKey> keys = {{Sql("p.\"name\""), direction}, {Sql("p.\"id\""), direction}};
     Sql sql("SELECT p.\"id\"");
-    sql.append(keptProducts(session, query, names, false, 0));
-    sql.append(std::string(" ORDER BY p.\"name\"") + direction + ", p.\"id\"" + direction);
-    if (fromTheEnd) {
-      sql.append(Sql(" LIMIT ? OFFSET ?", {end - query.offset, page.total - end}));
-    } else {
-      sql.append(Sql(" LIMIT ? OFFSET ?", {query.limit, query.offset}));
-    }
+    sql.append(keptProducts(session, filter, names, false, 0));
+    if (after) sql.append(" AND ").append(keysetAfter(keys, {after->name, after->productId}));
+    sql.append(" ORDER BY ").append(keysetOrderBy(keys));
+    sql.append(Sql(" LIMIT ?", {limit + 1}));
     ids = db_.scalars<std::string>(sql.stmt(Method::All));
-    if (fromTheEnd) std::reverse(ids.begin(), ids.end());
   } else {
-    std::vector<ProductFacts> facts = readFacts(db_, session, query, names, now);
-    if (query.status) {
+    std::vector<ProductFacts> facts = readFacts(db_, session, filter, names, now);
+    if (filter.status) {
       std::erase_if(facts,
-                    [&](const ProductFacts& f) { return f.position.status != *query.status; });
+                    [&](const ProductFacts& f) { return f.position.status != *filter.status; });
     }
-    if (query.sort == StockViewSort::Name) {
-      if (query.descending) std::reverse(facts.begin(), facts.end());
+    if (sort.by == StockViewSort::Name) {
+      if (sort.descending) std::reverse(facts.begin(), facts.end());
     } else {
       // Stable, so equal keys stay in name order.
       std::stable_sort(facts.begin(), facts.end(),
                        [&](const ProductFacts& a, const ProductFacts& b) {
-                         return query.descending ? sortKey(b, query.sort) < sortKey(a, query.sort)
-                                                 : sortKey(a, query.sort) < sortKey(b, query.sort);
+                         return sort.descending ? sortKey(b, sort.by) < sortKey(a, sort.by)
+                                                : sortKey(a, sort.by) < sortKey(b, sort.by);
                        });
     }
     page.total = static_cast<std::int64_t>(facts.size());
-    std::int64_t from = query.offset;
-    if (query.after) {
-      auto it = std::find_if(facts.begin(), facts.end(),
-                             [&](const ProductFacts& f) { return f.productId == *query.after; });
-      from = it == facts.end() ? page.total : (it - facts.begin()) + 1 + query.offset;
+    auto from = facts.begin();
+    if (after) {
+      from = std::find_if(facts.begin(), facts.end(),
+                          [&](const ProductFacts& f) { return comesAfter(f, *after, sort); });
     }
-    for (std::int64_t i = from; i < page.total && i < from + query.limit; ++i) {
-      ids.push_back(facts[static_cast<std::size_t>(i)].productId);
+    for (auto it = from; it != facts.end() && static_cast<std::int64_t>(ids.size()) <= limit;
+         ++it) {
+      ids.push_back(it->productId);
     }
   }
-  page.rows = readRows(db_, session, names, ids, now);
+  const bool more = static_cast<std::int64_t>(ids.size()) > limit;
+  if (more) ids.resize(static_cast<std::size_t>(limit));
+  page.list.rows = readRows(db_, session, names, ids, now);
+  if (more && !page.list.rows.empty()) {
+    page.list.next = stockViewCursor(page.list.rows.back(), sort);
+  }
   return page;
 }
 
@@ -484,8 +558,8 @@ StockSummary StockViewService::summary(const Session& session) {
   }
   // Sums pinned to the largest safe amount: a store-wide figure answers whatever one product
   // holds.
-  for (const ProductFacts& f :
-       sums ? std::vector<ProductFacts>{} : readFacts(db_, session, {}, names, now)) {
+  for (const ProductFacts& f : sums ? std::vector<ProductFacts>{}
+                                    : readFacts(db_, session, StockViewFilter{}, names, now)) {
     const Qty units = std::max<Qty>(0, f.facts.stock);
     addToTotals(summary.totals, f.facts.stock, f.position);
     CategoryStock& c = categoryOf(f.categoryId);

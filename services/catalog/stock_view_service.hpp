@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/enum_names.hpp"
+#include "core/list_page.hpp"
 #include "core/money.hpp"
 #include "core/record_fields.hpp"
 #include "core/session.hpp"
@@ -44,35 +45,26 @@ std::optional<StockViewSort> stockViewSortFromName(std::string_view name);
 // The category name that stands for products without a category.
 inline constexpr const char* kNoCategory = "\xE2\x80\x94";  // "—"
 
-// Which rows, in which order. Equal keys fall in name order whichever the direction. Once the
-// figures are held in memory every order answers from them; until then (and with words to
-// search) only the name order without a status filter reads no more than the page.
-struct StockViewQuery {
-  std::string search = {};  // words found in the search text (as product search)
+// Which rows: words of the search text (as product search), a category, a status.
+struct StockViewFilter {
+  std::string search = {};
   std::optional<std::string> category = std::nullopt;  // a byCategory name, or kNoCategory
   std::optional<StockStatus> status = std::nullopt;
-  StockViewSort sort = StockViewSort::Name;
-  bool descending = false;  // rows without cover sort as the largest, without sale as 0
-  std::int64_t offset = 0;
-  std::int64_t limit = 100;  // 1 to 1000
-  // The product id of the last row already shown: the page goes on right after that row,
-  // wherever it now stands (offset then counts from there); an id the query does not keep
-  // ends the walk with an empty page.
-  std::optional<std::string> after = std::nullopt;
 
-  static constexpr std::string_view kName = "StockViewQuery";
+  static constexpr std::string_view kName = "StockViewFilter";
   static constexpr auto fields() {
-    using Q = StockViewQuery;
-    return std::tuple{searchText(optionalField("search", &Q::search)),
-                      searchText(field("category", &Q::category)),
-                      field("status", &Q::status),
-                      optionalField("sort", &Q::sort),
-                      optionalField("descending", &Q::descending),
-                      optionalField("offset", &Q::offset),
-                      optionalField("limit", &Q::limit),
-                      field("after", &Q::after)};
+    using F = StockViewFilter;
+    return std::tuple{searchText(optionalField("search", &F::search)),
+                      searchText(field("category", &F::category)), field("status", &F::status)};
   }
 };
+
+// A page of the stock view: the filter, the order (by name unless asked; rows without cover
+// sort as the largest, without sale as 0; equal keys fall in name order whichever the
+// direction), after the cursor of the page before, 100 rows by default and 1000 at most. Once
+// the figures are held in memory every order answers from them; until then (and with words to
+// search) only the name order without a status filter reads no more than the page.
+using StockViewQuery = ListRequest<StockViewFilter, SortOrder<StockViewSort>>;
 
 struct StockViewStore {
   std::string id;
@@ -125,18 +117,22 @@ struct StockViewRow {
   }
 };
 
+// The page's rows and the next cursor, with the active stores (by code) and the number of
+// rows the filter keeps over all pages.
 struct StockViewPage {
-  std::vector<StockViewStore> stores;  // active stores by code
-  std::vector<StockViewRow> rows;
-  std::int64_t total = 0;  // rows matching the query over all pages
+  ListPage<StockViewRow> list;
+  std::vector<StockViewStore> stores;
+  std::int64_t total = 0;
 
   static constexpr std::string_view kName = "StockViewPage";
   static constexpr auto fields() {
     using P = StockViewPage;
-    return std::tuple{field("stores", &P::stores), field("rows", &P::rows),
-                      field("total", &P::total)};
+    return std::tuple{spread(&P::list), field("stores", &P::stores), field("total", &P::total)};
   }
 };
+
+// The cursor of a row in an order, as the next of a page ending at that row names it.
+std::string stockViewCursor(const StockViewRow& row, const SortOrder<StockViewSort>& sort);
 
 struct CategoryStock {
   std::string name;  // kNoCategory for products without one
@@ -169,7 +165,8 @@ class StockViewService {
   // keepFigures false reads every answer from the tables (the figures' reference in tests).
   explicit StockViewService(Database& db, Clock clock = {}, bool keepFigures = true);
 
-  // inventory.view: a page of the active products with stock management.
+  // inventory.view: a page of the active products with stock management. VALIDATION "Limit
+  // must be between 1 and 1000" / "Invalid list position".
   StockViewPage overview(const Session& session, const StockViewQuery& query = {});
   // inventory.view: totals and value by category over all of them.
   StockSummary summary(const Session& session);

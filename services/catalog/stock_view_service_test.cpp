@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "core/domain_error.hpp"
+#include "core/testing/domain_error_of.hpp"
 #include "services/catalog/testing/catalog_fixture.hpp"
 
 namespace quorvel {
 namespace {
 
 using testing::CatalogFixture;
+using testing::domainError;
 
 constexpr std::int64_t kDay = 86'400'000;
 
@@ -79,8 +81,18 @@ class StockViewTest : public ::testing::Test, protected CatalogFixture {
 
   std::vector<std::string> names(StockViewService& service, const StockViewQuery& query) {
     std::vector<std::string> out;
-    for (const auto& row : service.overview(owner, query).rows) out.push_back(row.name);
+    for (const auto& row : service.overview(owner, query).list.rows) out.push_back(row.name);
     return out;
+  }
+
+  // The cursor of the named row in the order, as the next of a page ending at it names it.
+  std::string cursorOf(StockViewService& service, const SortOrder<StockViewSort>& sort,
+                       const std::string& name) {
+    for (const auto& row : service.overview(owner, {.sort = sort, .limit = 1000}).list.rows) {
+      if (row.name == name) return stockViewCursor(row, sort);
+    }
+    ADD_FAILURE() << name << " is not in the view";
+    return "";
   }
 };
 
@@ -89,11 +101,12 @@ TEST_F(StockViewTest, RowsCarryValuesCoverStatusAndOtherStores) {
   EXPECT_EQ(page.total, 4);
   EXPECT_EQ(page.stores, (std::vector<StockViewStore>{{"store-1", "ALG1", "Centre", true},
                                                       {"store-2", "BLD", "Blida", false}}));
-  ASSERT_EQ(page.rows.size(), 4u);
-  const StockViewRow& biscuits = page.rows[0];
-  const StockViewRow& cola = page.rows[1];
-  const StockViewRow& dates = page.rows[2];
-  const StockViewRow& eau = page.rows[3];
+  ASSERT_EQ(page.list.rows.size(), 4u);
+  EXPECT_EQ(page.list.next, std::nullopt);
+  const StockViewRow& biscuits = page.list.rows[0];
+  const StockViewRow& cola = page.list.rows[1];
+  const StockViewRow& dates = page.list.rows[2];
+  const StockViewRow& eau = page.list.rows[3];
 
   EXPECT_EQ(eau.productId, eauId);
   EXPECT_EQ(eau.categoryName, "Boissons");
@@ -121,58 +134,125 @@ TEST_F(StockViewTest, RowsCarryValuesCoverStatusAndOtherStores) {
 }
 
 TEST_F(StockViewTest, FiltersOrdersAndPages) {
+  using Sort = SortOrder<StockViewSort>;
+  const Sort byValue{.by = StockViewSort::Value, .descending = true};
   struct Case {
     const char* name;
     StockViewQuery query;
     std::vector<std::string> expected;
+    // The page goes on after this row of the query's order.
+    std::optional<std::string> after = std::nullopt;
   };
   const std::vector<Case> cases = {
-      {"name descending", {.descending = true}, {"Eau", "Dattes", "Cola", "Biscuits"}},
-      {"a page", {.offset = 1, .limit = 2}, {"Cola", "Dattes"}},
-      // Pages nearer the end are read from the end.
-      {"the last page", {.offset = 2, .limit = 2}, {"Dattes", "Eau"}},
-      {"a short last page", {.offset = 3, .limit = 5}, {"Eau"}},
-      {"the last page descending", {.descending = true, .offset = 3, .limit = 2}, {"Biscuits"}},
-      {"past the end", {.offset = 9}, {}},
-      {"value, highest first",
-       {.sort = StockViewSort::Value, .descending = true},
-       {"Eau", "Cola", "Biscuits", "Dattes"}},
-      {"stock", {.sort = StockViewSort::Stock}, {"Dattes", "Biscuits", "Cola", "Eau"}},
+      {"name descending", {.sort = {.descending = true}}, {"Eau", "Dattes", "Cola", "Biscuits"}},
+      {"a page", {.limit = 2}, {"Cola", "Dattes"}, "Biscuits"},
+      {"the last page", {.limit = 2}, {"Dattes", "Eau"}, "Cola"},
+      {"a short last page", {.limit = 5}, {"Eau"}, "Dattes"},
+      {"the last page descending",
+       {.sort = {.descending = true}, .limit = 2},
+       {"Biscuits"},
+       "Cola"},
+      {"past the end", {}, {}, "Eau"},
+      {"value, highest first", {.sort = byValue}, {"Eau", "Cola", "Biscuits", "Dattes"}},
+      {"value, after a row", {.sort = byValue, .limit = 1}, {"Biscuits"}, "Cola"},
+      {"stock", {.sort = {.by = StockViewSort::Stock}}, {"Dattes", "Biscuits", "Cola", "Eau"}},
       {"cover, without cover last",
-       {.sort = StockViewSort::Cover},
+       {.sort = {.by = StockViewSort::Cover}},
        {"Eau", "Biscuits", "Cola", "Dattes"}},
+      {"cover, after a row without cover",
+       {.sort = {.by = StockViewSort::Cover}},
+       {"Dattes"},
+       "Cola"},
       {"cover descending, without cover first",
-       {.sort = StockViewSort::Cover, .descending = true},
+       {.sort = {.by = StockViewSort::Cover, .descending = true}},
        {"Biscuits", "Cola", "Dattes", "Eau"}},
+      {"cover descending, after a row with cover",
+       {.sort = {.by = StockViewSort::Cover, .descending = true}},
+       {"Eau"},
+       "Dattes"},
       {"last sale, never sold as 0",
-       {.sort = StockViewSort::LastSale},
+       {.sort = {.by = StockViewSort::LastSale}},
        {"Cola", "Dattes", "Biscuits", "Eau"}},
-      {"low", {.status = StockStatus::Low}, {"Biscuits"}},
-      {"dormant", {.status = StockStatus::Dormant}, {"Cola"}},
-      {"out, by value", {.status = StockStatus::Out, .sort = StockViewSort::Value}, {"Dattes"}},
-      {"search", {.search = "EAU"}, {"Eau"}},
-      {"category", {.category = "Boissons"}, {"Cola", "Eau"}},
-      {"no category", {.category = kNoCategory}, {"Dattes"}},
-      {"category by value",
-       {.category = "Boissons", .sort = StockViewSort::Value, .descending = true},
-       {"Eau", "Cola"}},
+      {"low", {.filter = {.status = StockStatus::Low}}, {"Biscuits"}},
+      {"dormant", {.filter = {.status = StockStatus::Dormant}}, {"Cola"}},
+      {"out, by value",
+       {.filter = {.status = StockStatus::Out}, .sort = {.by = StockViewSort::Value}},
+       {"Dattes"}},
+      {"search", {.filter = {.search = "EAU"}}, {"Eau"}},
+      {"category", {.filter = {.category = "Boissons"}}, {"Cola", "Eau"}},
+      {"no category", {.filter = {.category = kNoCategory}}, {"Dattes"}},
+      {"category by value", {.filter = {.category = "Boissons"}, .sort = byValue}, {"Eau", "Cola"}},
   };
   for (StockViewService* service : {&view, &plain}) {
     SCOPED_TRACE(service == &view ? "figures" : "tables");
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
-      EXPECT_EQ(names(*service, c.query), c.expected);
+      StockViewQuery query = c.query;
+      if (c.after) query.after = cursorOf(*service, query.sort, *c.after);
+      EXPECT_EQ(names(*service, query), c.expected);
     }
-    EXPECT_EQ(service->overview(owner, {.status = StockStatus::Ok, .limit = 1}).total, 1);
-    EXPECT_EQ(service->overview(owner, {.category = "Boissons", .limit = 1}).total, 2);
-    EXPECT_THROW(service->overview(owner, {.limit = 0}), std::invalid_argument);
-    // Going on after a row, wherever the offset was.
-    EXPECT_EQ(names(*service, {.sort = StockViewSort::Stock, .limit = 2, .after = colaId}),
+    EXPECT_EQ(service->overview(owner, {.filter = {.status = StockStatus::Ok}, .limit = 1}).total,
+              1);
+    EXPECT_EQ(service->overview(owner, {.filter = {.category = "Boissons"}, .limit = 1}).total, 2);
+    for (std::int64_t limit : {0, 1001}) {
+      EXPECT_EQ(domainError([&] { service->overview(owner, {.limit = limit}); }).message(),
+                "Limit must be between 1 and 1000");
+    }
+    // Going on after a row, whatever came before it.
+    const Sort byStock{.by = StockViewSort::Stock};
+    EXPECT_EQ(names(*service,
+                    {.sort = byStock, .after = cursorOf(*service, byStock, "Cola"), .limit = 2}),
               (std::vector<std::string>{"Eau"}));
-    EXPECT_EQ(names(*service, {.status = StockStatus::Low, .after = colaId}),
+    EXPECT_EQ(names(*service, {.filter = {.status = StockStatus::Low},
+                               .after = cursorOf(*service, {}, "Cola")}),
               std::vector<std::string>{});
   }
   EXPECT_TRUE(view.figures()->ready());
+}
+
+// A page's next goes on right after its last row, wherever that row now stands: rows written
+// before it, or the row itself archived, shift nothing.
+TEST_F(StockViewTest, APageGoesOnAfterItsLastRowWhateverChangedMeanwhile) {
+  for (StockViewService* service : {&view, &plain}) {
+    SCOPED_TRACE(service == &view ? "figures" : "tables");
+    const StockViewPage first =
+        service->overview(owner, {.after = cursorOf(*service, {}, "Biscuits"), .limit = 1});
+    ASSERT_EQ(first.list.rows.size(), 1u);
+    ASSERT_TRUE(first.list.next);
+    EXPECT_EQ(first.list.rows[0].name, "Cola");
+    products.create(owner, input(service == &view ? "Ail" : "Abricots"));
+    products.setActive(owner, colaId, false);
+    const StockViewPage second = service->overview(owner, {.after = first.list.next, .limit = 2});
+    EXPECT_EQ(second.total, first.total);  // one more, one archived
+    std::vector<std::string> names;
+    for (const auto& row : second.list.rows) names.push_back(row.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Dattes", "Eau"}));
+    EXPECT_EQ(second.list.next, std::nullopt);  // the last page says so
+    products.setActive(owner, colaId, true);
+  }
+}
+
+// A cursor is taken back only by the order and direction it was made for.
+TEST_F(StockViewTest, ACursorOfAnotherOrderIsRefused) {
+  const SortOrder<StockViewSort> byValue{.by = StockViewSort::Value, .descending = true};
+  const std::string valueCursor = cursorOf(view, byValue, "Cola");
+  const std::string nameCursor = cursorOf(view, {}, "Cola");
+  for (const StockViewQuery& query : {
+           StockViewQuery{.after = valueCursor},
+           StockViewQuery{.sort = {.by = StockViewSort::Value}, .after = valueCursor},
+           StockViewQuery{.sort = byValue, .after = nameCursor},
+           StockViewQuery{.sort = {.by = StockViewSort::Stock, .descending = true},
+           .after = valueCursor},
+           StockViewQuery{.after = "Cola"},
+           StockViewQuery{.after = ""},
+       }) {
+    SCOPED_TRACE(*query.after);
+    const DomainError e = domainError([&] { view.overview(owner, query); });
+    EXPECT_EQ(e.code(), "VALIDATION");
+    EXPECT_EQ(e.message(), "Invalid list position");
+  }
+  EXPECT_EQ(names(view, {.sort = byValue, .after = valueCursor}),
+            (std::vector<std::string>{"Biscuits", "Dattes"}));
 }
 
 TEST_F(StockViewTest, SummaryTotalsTheWholeStore) {
@@ -207,10 +287,11 @@ TEST_F(StockViewTest, OneProductWithExtremeAmountsNeverStopsTheStoreWideFigures)
   // The others keep their exact figures.
   EXPECT_EQ(summary.byCategory.at(1), (CategoryStock{"Boissons", 115000, 30000, 2}));
 
-  StockViewPage page = view.overview(owner, {.sort = StockViewSort::Value, .descending = true});
+  StockViewPage page =
+      view.overview(owner, {.sort = {.by = StockViewSort::Value, .descending = true}});
   ASSERT_EQ(page.total, 5);
-  EXPECT_EQ(page.rows.front().name, "Lingot");
-  EXPECT_EQ(page.rows.front().position.value, MAX_SAFE_INTEGER);
+  EXPECT_EQ(page.list.rows.front().name, "Lingot");
+  EXPECT_EQ(page.list.rows.front().position.value, MAX_SAFE_INTEGER);
 }
 
 // The figures held in memory against the same answers read from the tables: every order both
@@ -223,7 +304,7 @@ class StockFiguresTest : public StockViewTest {
     StockViewPage page = service.overview(where, query);
     if (total) *total = page.total;
     std::vector<std::string> out;
-    for (const auto& row : page.rows) out.push_back(row.productId);
+    for (const auto& row : page.list.rows) out.push_back(row.productId);
     return out;
   }
 
@@ -238,10 +319,8 @@ class StockFiguresTest : public StockViewTest {
       for (bool descending : {false, true}) {
         for (const auto& status : statuses) {
           for (const auto& category : categories) {
-            StockViewQuery q{.category = category,
-                             .status = status,
-                             .sort = sort,
-                             .descending = descending,
+            StockViewQuery q{.filter = {.category = category, .status = status},
+                             .sort = {.by = sort, .descending = descending},
                              .limit = 1000};
             SCOPED_TRACE(std::string(stockViewSortName(sort)) + (descending ? " desc " : " ") +
                          (status ? stockStatusName(*status) : "all") + " " +
@@ -249,22 +328,23 @@ class StockFiguresTest : public StockViewTest {
             std::int64_t total = 0;
             const std::vector<std::string> expected = ids(plain, where, q, &total);
             EXPECT_EQ(static_cast<std::int64_t>(expected.size()), total);
-            std::vector<std::string> paged;
-            for (q.limit = 2, q.offset = 0; q.offset < total + 2; q.offset += 2) {
-              std::int64_t pageTotal = 0;
-              for (auto& id : ids(view, where, q, &pageTotal)) paged.push_back(id);
-              EXPECT_EQ(pageTotal, total);
+            // Two rows a page, each page after the one before, until a page has no next.
+            for (StockViewService* service : {&view, &plain}) {
+              SCOPED_TRACE(service == &view ? "figures" : "tables");
+              std::vector<std::string> walked;
+              q.limit = 2;
+              q.after = std::nullopt;
+              for (std::size_t turn = 0; turn <= expected.size(); ++turn) {
+                const StockViewPage page = service->overview(where, q);
+                EXPECT_EQ(page.total, total);
+                for (const auto& row : page.list.rows) walked.push_back(row.productId);
+                q.after = page.list.next;
+                if (!q.after) break;
+                EXPECT_EQ(page.list.rows.size(), 2u);
+              }
+              EXPECT_EQ(walked, expected);
+              EXPECT_EQ(q.after, std::nullopt);
             }
-            EXPECT_EQ(paged, expected);
-            std::vector<std::string> walked;
-            q.offset = 0;
-            for (std::size_t turn = 0; turn <= expected.size(); ++turn) {
-              std::vector<std::string> page = ids(view, where, q);
-              if (page.empty()) break;
-              walked.insert(walked.end(), page.begin(), page.end());
-              q.after = page.back();
-            }
-            EXPECT_EQ(walked, expected);
           }
         }
       }
@@ -344,7 +424,7 @@ TEST_F(StockFiguresTest, HeldFiguresFollowEveryWriteAndTheClock) {
   StockViewService fresh{db, clock};
   fresh.figures()->buildNow();
   for (auto sort : {StockViewSort::Name, StockViewSort::Value, StockViewSort::Cover}) {
-    EXPECT_EQ(ids(fresh, owner, {.sort = sort}), ids(view, owner, {.sort = sort}));
+    EXPECT_EQ(ids(fresh, owner, {.sort = {.by = sort}}), ids(view, owner, {.sort = {.by = sort}}));
   }
   EXPECT_EQ(fresh.summary(owner).totals, view.summary(owner).totals);
 }
@@ -376,8 +456,9 @@ TEST_F(StockFiguresTest, AChangeTheFiguresCannotFollowFallsBackToTheTables) {
         std::string("VACUUM")}) {
     SCOPED_TRACE(sql);
     db.execute({sql, {}, Method::Run});
-    for (const StockViewQuery& query : {StockViewQuery{.sort = StockViewSort::LastSale},
-                                        StockViewQuery{.status = StockStatus::Dormant}}) {
+    for (const StockViewQuery& query :
+         {StockViewQuery{.sort = {.by = StockViewSort::LastSale}},
+          StockViewQuery{.filter = {.status = StockStatus::Dormant}}}) {
       EXPECT_EQ(ids(view, owner, query), ids(plain, owner, query));
     }
     view.figures()->buildNow();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/customer_payment_method.hpp"
+#include "core/list_page.hpp"
 #include "core/money.hpp"
 #include "core/record_fields.hpp"
 #include "store/rows/partners.hpp"
@@ -35,22 +36,23 @@ struct CustomerWithBalance {
 
 CustomerWithBalance withBalance(const rows::Customer& customer, Money balance);
 
-inline constexpr std::int64_t kDefaultCustomerSearchLimit = 200;
-inline constexpr std::int64_t kMaxCustomerSearchLimit = 1000;
+// The customers of the business by name, 200 a page by default and 1000 at most.
+inline constexpr ListLimits kCustomerSearchLimits{.byDefault = 200, .most = kMaxListLimit};
 
-struct CustomerSearchRequest {
-  static constexpr std::string_view kName = "CustomerSearchRequest";
+struct CustomerSearchFilter {
+  static constexpr std::string_view kName = "CustomerSearchFilter";
   std::string term{};            // name part, phone digits or the exact code; empty: everyone
   bool includeInactive = false;  // archived customers too
   bool withDebtOnly = false;     // only customers who owe something
-  std::int64_t limit = kDefaultCustomerSearchLimit;  // 1 to kMaxCustomerSearchLimit
   static constexpr auto fields() {
-    using R = CustomerSearchRequest;
-    return std::tuple{searchText(field("term", &R::term)),
-                      field("includeInactive", &R::includeInactive),
-                      field("withDebtOnly", &R::withDebtOnly), field("limit", &R::limit)};
+    using R = CustomerSearchFilter;
+    return std::tuple{searchText(optionalField("term", &R::term)),
+                      optionalField("includeInactive", &R::includeInactive),
+                      optionalField("withDebtOnly", &R::withDebtOnly)};
   }
 };
+
+using CustomerSearchRequest = ListRequest<CustomerSearchFilter>;
 
 struct CustomerIdRequest {
   static constexpr std::string_view kName = "CustomerIdRequest";

@@ -11,6 +11,7 @@
 #include "services/register/register_service.hpp"
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"
+#include "store/keyset.hpp"
 #include "store/outbox_event.hpp"
 #include "store/record_json.hpp"
 #include "store/tenant_filter.hpp"
@@ -132,14 +133,27 @@ void CustomerService::validate(std::string_view name,
 
 // ---- Reads -------------------------------------------------------------------------------------
 
-std::vector<CustomerWithBalance> CustomerService::search(const Session& session,
-                                                         const CustomerSearchRequest& request) {
+ListPage<CustomerWithBalance> CustomerService::search(const Session& session,
+                                                      const CustomerSearchRequest& request) {
+  // Namesakes fall in id order: every customer has one place. "+name" sorts a few matches
+  // instead of walking the name index; both orders give the same rows and cursors.
+  const auto byName = [](const char* name) {
+    // The keys sit in the spread row: read through it.
+    return ListOrder<CustomerWithBalance>(
+        "name", {ListKey<CustomerWithBalance>{
+                     SqlKey{Sql(name), Order::Asc}, KeyKind::Text,
+                     [](const CustomerWithBalance& c) { return Value(c.customer.name); }},
+                 ListKey<CustomerWithBalance>{
+                     SqlKey{col(&Customer::id), Order::Asc}, KeyKind::Text,
+                     [](const CustomerWithBalance& c) { return Value(c.customer.id); }}});
+  };
+  static const ListOrder<CustomerWithBalance> walked = byName("\"customers\".\"name\"");
+  static const ListOrder<CustomerWithBalance> sorted = byName("+\"customers\".\"name\"");
   assertCan(session, kView);
-  if (request.limit < 1 || request.limit > kMaxCustomerSearchLimit) {
-    throw DomainError(ErrorCode::Validation, "Limit must be between 1 and 1000");
-  }
+  const std::int64_t limit = pageLimit(request.limit, kCustomerSearchLimits);
+  const CustomerSearchFilter& filter = request.filter;
   Sql where("1");
-  const std::string term = normalizeSearch(request.term);
+  const std::string term = normalizeSearch(filter.term);
   // With a term or the debt filter the matching customers are few: they are found through
   // their indexes and sorted, rather than read in name order through the whole business.
   bool selective = false;
@@ -174,7 +188,7 @@ std::vector<CustomerWithBalance> CustomerService::search(const Session& session,
            Sql("\"customers\".rowid IN (").append(codeRowids(session, term)).append(")"));
     }
   }
-  if (request.withDebtOnly) {
+  if (filter.withDebtOnly) {
     // Only a customer with a credit tender can owe anything: the balance is worked out for
     // those alone, not for every customer of the business.
     Sql owes = customerBalanceSql(col(&Customer::organizationId), col(&Customer::id));
@@ -191,26 +205,26 @@ std::vector<CustomerWithBalance> CustomerService::search(const Session& session,
   // walking the whole business through an organization index instead).
   const char* plus = selective ? "+" : "";
   Sql scope(std::string(plus) + "\"customers\".\"organization_id\" = ?", {session.organizationId});
-  if (!request.includeInactive) {
+  if (!filter.includeInactive) {
     scope = scope && Sql(std::string(plus) + "\"customers\".\"active\" = 1");
   }
-  where = scope && where;
+  const ListOrder<CustomerWithBalance>& order = selective ? sorted : walked;
+  const KeysetPage page = order.page(request.after, limit);
+  where = scope && where && page.condition();
   // The page is chosen first; balances are worked out for its rows only.
   Sql query = customersWithBalanceSelect();
   query
       .append(" WHERE \"customers\".rowid IN (SELECT \"customers\".rowid FROM \"customers\" WHERE ")
       .append(where)
-      // "+name" sorts the few matches instead of walking the name index.
-      .append(selective ? " ORDER BY +\"customers\".\"name\" ASC LIMIT ?)"
-                        : " ORDER BY \"customers\".\"name\" ASC LIMIT ?)")
-      .append(" ORDER BY \"customers\".\"name\" ASC");
-  query.params.push_back(request.limit);
+      .append(page.orderByAndLimit())
+      .append(") ORDER BY ")
+      .append(walked.orderBy());
 
   std::vector<CustomerWithBalance> found;
   for (const CustomerBalanceRow& row : db_.records<CustomerBalanceRow>(query.stmt(Method::All))) {
     found.push_back(withBalance(row.customer, row.balance));
   }
-  return found;
+  return order.finish(std::move(found), limit);
 }
 
 CustomerWithBalance CustomerService::get(const Session& session, const CustomerIdRequest& request) {

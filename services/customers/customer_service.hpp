@@ -21,10 +21,10 @@ class CustomerService {
 
   // customer.view: customers of the business by name, each with its balance. The term matches
   // a part of the name (accents and letter case ignored), a part of the phone (white space
-  // ignored) or the whole code (letter case ignored). VALIDATION "Limit must be between 1 and
-  // 1000".
-  std::vector<CustomerWithBalance> search(const Session& session,
-                                          const CustomerSearchRequest& request = {});
+  // ignored) or the whole code (letter case ignored); a page at a time. VALIDATION "Limit must
+  // be between 1 and 1000" / "Invalid list position".
+  ListPage<CustomerWithBalance> search(const Session& session,
+                                       const CustomerSearchRequest& request = {});
 
   // customer.view: NOT_FOUND "Customer not found" for an id outside the business.
   CustomerWithBalance get(const Session& session, const CustomerIdRequest& request);

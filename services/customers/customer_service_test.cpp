@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/testing/domain_error_of.hpp"
@@ -32,9 +33,12 @@ class Customers : public ::testing::Test, protected testing::PartnersFixture {
     return customers.create(owner, input);
   }
   Money balance(const std::string& id) { return customerBalance(db, "org-1", id); }
-  std::vector<std::string> names(const CustomerSearchRequest& request) {
+  std::vector<std::string> names(const CustomerSearchFilter& filter,
+                                 std::optional<std::int64_t> limit = std::nullopt) {
     std::vector<std::string> out;
-    for (const auto& c : customers.search(owner, request)) out.push_back(c.customer.name);
+    for (const auto& c : customers.search(owner, {.filter = filter, .limit = limit}).rows) {
+      out.push_back(c.customer.name);
+    }
     return out;
   }
 };
@@ -166,10 +170,10 @@ TEST_F(Customers, SearchMatchesNamePhoneAndExactCode) {
   EXPECT_TRUE(names({.term = "FID-004"}).empty());  // codes match whole
   EXPECT_TRUE(names({.term = "100%"}).empty());     // typed text is literal
   EXPECT_EQ(names({.term = "ai"}), std::vector<std::string>{"Karima Ait"});  // too short to index
-  EXPECT_EQ(names({.limit = 1}), std::vector<std::string>{"Ahmed Benali"});
+  EXPECT_EQ(names({}, 1), std::vector<std::string>{"Ahmed Benali"});
 
   // The index follows changes of name and phone.
-  const auto karima = customers.search(owner, {.term = "karima"}).at(0);
+  const auto karima = customers.search(owner, {.filter = {.term = "karima"}}).rows.at(0);
   customers.update(owner, {karima.customer.id,
                            {.name = "Karima Zoubir", .phone = std::optional<std::string>("0770")}});
   EXPECT_TRUE(names({.term = "karima ait"}).empty());
@@ -186,7 +190,7 @@ TEST_F(Customers, SearchMatchesNamePhoneAndExactCode) {
   EXPECT_EQ(names({.term = "meziane"}), std::vector<std::string>{"Copied Meziane"});
   EXPECT_EQ(names({.term = "ez"}), std::vector<std::string>{"Copied Meziane"});
   EXPECT_EQ(domainError([&] { customers.search(owner, {.limit = 0}); }).code(), "VALIDATION");
-  EXPECT_TRUE(customers.search(elsewhere(owner), {}).empty());
+  EXPECT_TRUE(customers.search(elsewhere(owner), {}).rows.empty());
 }
 
 // The trigram index is asked for a long term's beginning only; the whole term still decides.
@@ -204,6 +208,35 @@ TEST_F(Customers, ALongTermMatchesWholeAndANulNeverCutsIt) {
   EXPECT_TRUE(names({.term = std::string("Had\0dad", 7)}).empty());
 }
 
+// One customer a page, each page after the one before: namesakes in id order, every customer
+// once, whether the matches are walked in name order or found and sorted (a term).
+TEST_F(Customers, SearchResultsAreWalkedPageAfterPage) {
+  const auto first = create("Samir Haddad", std::nullopt, "0555 11");
+  create("Amina Haddad");
+  const auto second = create("Samir Haddad", std::nullopt, "0555 22");
+  create("Yacine Haddad");
+  const auto [lower, higher] = std::minmax(first.id, second.id);
+  using Ids = std::vector<std::string>;
+  for (const CustomerSearchFilter& filter : {CustomerSearchFilter{}, {.term = "haddad"}}) {
+    SCOPED_TRACE(filter.term);
+    Ids walked;
+    std::optional<std::string> after;
+    for (int turn = 0; turn < 5; ++turn) {
+      const auto page = customers.search(owner, {.filter = filter, .after = after, .limit = 1});
+      for (const auto& c : page.rows) walked.push_back(c.customer.name + " " + c.customer.id);
+      after = page.next;
+      if (!after) break;
+    }
+    const auto all = customers.search(owner, {.filter = filter}).rows;
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(walked, (Ids{all[0].customer.name + " " + all[0].customer.id, "Samir Haddad " + lower,
+                           "Samir Haddad " + higher, "Yacine Haddad " + all[3].customer.id}));
+    EXPECT_EQ(all[0].customer.name, "Amina Haddad");
+  }
+  EXPECT_EQ(domainError([&] { customers.search(owner, {.limit = 1001}); }).message(),
+            "Limit must be between 1 and 1000");
+}
+
 TEST_F(Customers, WithDebtOnlyLeavesOutCustomersWhoOweNothing) {
   const auto owes = create("Doit");
   const auto paidUp = create("Soldé");
@@ -215,7 +248,7 @@ TEST_F(Customers, WithDebtOnlyLeavesOutCustomersWhoOweNothing) {
   customers.recordPayment(owner, {paidUp.id, CustomerPaymentMethod::Cash, 5000, std::nullopt});
   customers.recordPayment(owner, {inCredit.id, CustomerPaymentMethod::Cash, 1000, std::nullopt});
 
-  const auto debtors = customers.search(owner, {.withDebtOnly = true});
+  const auto debtors = customers.search(owner, {.filter = {.withDebtOnly = true}}).rows;
   ASSERT_EQ(debtors.size(), 1u);
   EXPECT_EQ(debtors[0].customer.id, owes.id);
   EXPECT_EQ(debtors[0].balance, 5000);

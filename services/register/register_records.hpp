@@ -12,6 +12,7 @@
 
 #include "core/cash_movement_type.hpp"
 #include "core/enum_names.hpp"
+#include "core/list_page.hpp"
 #include "core/money.hpp"
 #include "core/record_fields.hpp"
 #include "store/rows/selling.hpp"
@@ -77,17 +78,9 @@ struct RegisterMovementsRequest {
   }
 };
 
-inline constexpr std::int64_t kDefaultRegisterHistory = 50;
-inline constexpr std::int64_t kMaxRegisterHistory = 500;
-
-// Past sessions of the store, newest first; limit 1 to kMaxRegisterHistory.
-struct RegisterHistoryRequest {
-  static constexpr std::string_view kName = "RegisterHistoryRequest";
-  std::int64_t limit = kDefaultRegisterHistory;
-  static constexpr auto fields() {
-    return std::tuple{field("limit", &RegisterHistoryRequest::limit)};
-  }
-};
+// Past sessions of the store, newest opening first, 50 a page by default and 500 at most.
+inline constexpr ListLimits kRegisterHistoryLimits{.byDefault = 50, .most = 500};
+using RegisterHistoryRequest = ListRequest<NoFilter>;
 
 // The cash of a session by movement type, and what should be in the drawer:
 // expected = opening + cashSales + cashIn - refunds - cashOut.

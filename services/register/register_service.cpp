@@ -7,6 +7,7 @@
 #include "store/atomic_write.hpp"
 #include "store/audit_entry.hpp"
 #include "store/conditional_insert.hpp"
+#include "store/keyset.hpp"
 #include "store/outbox_event.hpp"
 #include "store/record_json.hpp"
 #include "store/tenant_filter.hpp"
@@ -318,16 +319,16 @@ std::vector<CashMovement> RegisterService::movements(const Session& session,
           .orderBy(Sql("rowid")));
 }
 
-std::vector<RegisterSession> RegisterService::history(const Session& session,
-                                                      const RegisterHistoryRequest& request) {
+ListPage<RegisterSession> RegisterService::history(const Session& session,
+                                                   const RegisterHistoryRequest& request) {
+  static const ListOrder<RegisterSession> newest("openedAt desc",
+                                                 {listKey(&RegisterSession::openedAt, Order::Desc),
+                                                  listKey(&RegisterSession::id, Order::Desc)});
   assertCan(session, Permission::ReportView);
-  if (request.limit < 1 || request.limit > kMaxRegisterHistory) {
-    throw DomainError(ErrorCode::Validation, "Limit must be between 1 and 500");
-  }
-  return db_.all(select<RegisterSession>()
-                     .where(inStore<RegisterSession>(session))
-                     .orderBy(&RegisterSession::openedAt, Order::Desc)
-                     .limit(request.limit));
+  const std::int64_t limit = pageLimit(request.limit, kRegisterHistoryLimits);
+  const KeysetPage page = newest.page(request.after, limit);
+  return newest.finish(
+      db_.all(page.on(select<RegisterSession>().where(inStore<RegisterSession>(session)))), limit);
 }
 
 }  // namespace quorvel

@@ -81,10 +81,10 @@ class RegisterService {
   std::vector<rows::CashMovement> movements(const Session& session,
                                             const RegisterMovementsRequest& request = {});
 
-  // report.view: the store's sessions (every device), newest opening first.
-  // VALIDATION "Limit must be between 1 and 500".
-  std::vector<rows::RegisterSession> history(const Session& session,
-                                             const RegisterHistoryRequest& request = {});
+  // report.view: the store's sessions (every device), newest opening first, a page at a time.
+  // VALIDATION "Limit must be between 1 and 500" / "Invalid list position".
+  ListPage<rows::RegisterSession> history(const Session& session,
+                                          const RegisterHistoryRequest& request = {});
 
  private:
   Database& db_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -84,7 +85,7 @@ TEST_F(Register, ClosingComputesTheExpectedCashAndTheDifference) {
   EXPECT_EQ(result.session.countedCash, 14000);
   EXPECT_EQ(result.session.difference, -500);
   EXPECT_EQ(result.session.note, "fin de journée");
-  EXPECT_EQ(registers.history(owner).at(0), result.session);
+  EXPECT_EQ(registers.history(owner).rows.at(0), result.session);
 
   const auto audit = audits();
   EXPECT_EQ(audit[1].action, "CASH_IN");
@@ -286,8 +287,33 @@ TEST_F(Register, DrawersOfTwoDevicesAndOfOtherBusinessesAreIndependent) {
   EXPECT_FALSE(registers.getOpenSession(stranger).has_value());
   EXPECT_EQ(registers.summary(stranger, {mine.id}), RegisterSummary{});
   EXPECT_TRUE(registers.movements(stranger, {mine.id}).empty());
-  EXPECT_TRUE(registers.history(stranger).empty());
+  EXPECT_TRUE(registers.history(stranger).rows.empty());
   EXPECT_EQ(domainError([&] { registers.history(owner, {.limit = 0}); }).code(), "VALIDATION");
+}
+
+// The store's sessions of every device, newest opening first, one page after another; two
+// opened in the same millisecond fall in id order.
+TEST_F(Register, TheHistoryIsWalkedPageAfterPage) {
+  const auto first = registers.open(owner, {.openingFloat = 100});
+  registers.close(owner, {.countedCash = 100});
+  const auto other = registers.open(onDevice(owner, "device-9"), {.openingFloat = 0});
+  const auto last = registers.open(owner, {.openingFloat = 300});
+  db.execute({"UPDATE register_sessions SET opened_at = ? WHERE id = ?",
+              {last.openedAt, other.id},
+              Method::Run});
+  const auto [higher, lower] = std::minmax(other.id, last.id, std::greater<>());
+  std::vector<std::string> walked;
+  std::optional<std::string> after;
+  for (int turn = 0; turn < 4; ++turn) {
+    const auto page = registers.history(owner, {.after = after, .limit = 1});
+    for (const auto& s : page.rows) walked.push_back(s.id);
+    after = page.next;
+    if (!after) break;
+  }
+  EXPECT_EQ(walked, (std::vector<std::string>{higher, lower, first.id}));
+  EXPECT_EQ(registers.history(owner).rows.size(), 3u);
+  EXPECT_EQ(domainError([&] { registers.history(owner, {.limit = 501}); }).message(),
+            "Limit must be between 1 and 500");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/list_page.hpp"
 #include "core/money.hpp"
 #include "core/payment_settlement.hpp"
 #include "core/printed_document.hpp"
@@ -17,22 +18,20 @@
 
 namespace quorvel {
 
-inline constexpr std::int64_t kDefaultSaleListLimit = 100;
-inline constexpr std::int64_t kMaxSaleListLimit = 1000;
-
-struct SaleListRequest {
-  static constexpr std::string_view kName = "SaleListRequest";
+// The past sales of the store, newest first, 100 a page by default and 1000 at most.
+struct SaleListFilter {
+  static constexpr std::string_view kName = "SaleListFilter";
   std::optional<std::int64_t> from{};          // created at or after (epoch ms)
   std::optional<std::int64_t> to{};            // created strictly before
   std::optional<std::string> receiptNumber{};  // part of the receipt number
-  std::optional<std::int64_t> limit{};         // default 100
   static constexpr auto fields() {
-    using R = SaleListRequest;
+    using R = SaleListFilter;
     return std::tuple{field("from", &R::from), field("to", &R::to),
-                      searchText(field("receiptNumber", &R::receiptNumber)),
-                      field("limit", &R::limit)};
+                      searchText(field("receiptNumber", &R::receiptNumber))};
   }
 };
+
+using SaleListRequest = ListRequest<SaleListFilter>;
 
 struct SaleListEntry {
   static constexpr std::string_view kName = "SaleListEntry";

@@ -7,6 +7,7 @@
 #include "core/text_trim.hpp"
 #include "services/sales/print_log.hpp"
 #include "services/sales/sale_reads.hpp"
+#include "store/keyset.hpp"
 #include "store/query.hpp"
 #include "store/tenant_filter.hpp"
 
@@ -34,13 +35,15 @@ std::string upperAscii(std::string text) {
 SalesService::SalesService(Database& db, Clock clock)
     : db_(db), writer_(db.forWriting()), clock_(orSystemClock(std::move(clock))) {}
 
-std::vector<SaleListEntry> SalesService::list(const Session& session,
-                                              const SaleListRequest& request) {
+ListPage<SaleListEntry> SalesService::list(const Session& session, const SaleListRequest& request) {
+  // Sales of the same millisecond fall in id order: every sale has one place.
+  static const ListOrder<SaleListEntry> newest(
+      "newest", {listKey(Sql("s.\"created_at\""), &SaleListEntry::createdAt, Order::Desc),
+                 listKey(Sql("s.\"id\""), &SaleListEntry::id, Order::Desc)});
   const bool all = saleReach(session) == SaleReach::Everyone;
-  const std::int64_t limit = request.limit.value_or(kDefaultSaleListLimit);
-  if (limit < 1 || limit > kMaxSaleListLimit) {
-    throw DomainError(ErrorCode::Validation, "Limit must be between 1 and 1000");
-  }
+  const std::int64_t limit = pageLimit(request.limit);
+  const KeysetPage page = newest.page(request.after, limit);
+  const SaleListFilter& filter = request.filter;
 
   Sql query(
       "SELECT s.\"id\", s.\"receipt_number\", s.\"created_at\", s.\"total\", "
@@ -51,17 +54,17 @@ std::vector<SaleListEntry> SalesService::list(const Session& session,
       "WHERE s.\"organization_id\" = ? AND s.\"store_id\" = ?",
       {session.organizationId, session.storeId});
   if (!all) query.append(Sql(" AND s.\"cashier_id\" = ?", {session.userId}));
-  if (request.from) query.append(Sql(" AND s.\"created_at\" >= ?", {*request.from}));
-  if (request.to) query.append(Sql(" AND s.\"created_at\" < ?", {*request.to}));
-  if (request.receiptNumber) {
+  if (filter.from) query.append(Sql(" AND s.\"created_at\" >= ?", {*filter.from}));
+  if (filter.to) query.append(Sql(" AND s.\"created_at\" < ?", {*filter.to}));
+  if (filter.receiptNumber) {
     std::string pattern = "%";
-    pattern += withoutWildcards(*request.receiptNumber);
+    pattern += withoutWildcards(*filter.receiptNumber);
     pattern += '%';
     query.append(Sql(" AND s.\"receipt_number\" LIKE ?", {std::move(pattern)}));
   }
-  query.append(Sql(" ORDER BY s.\"created_at\" DESC LIMIT ?", {limit}));
+  query.append(" AND ").append(page.condition()).append(page.orderByAndLimit());
 
-  return db_.records<SaleListEntry>(query.stmt(Method::All));
+  return newest.finish(db_.records<SaleListEntry>(query.stmt(Method::All)), limit);
 }
 
 std::optional<rows::Sale> SalesService::findByReceiptNumber(const Session& session,

@@ -18,8 +18,9 @@ class SalesService {
   explicit SalesService(Database& db, Clock clock = {});
 
   // sale.view_all, else sale.view_own (the session's own sales only): the store's sales,
-  // newest first. VALIDATION "Limit must be between 1 and 1000".
-  std::vector<SaleListEntry> list(const Session& session, const SaleListRequest& request);
+  // newest first, a page at a time. VALIDATION "Limit must be between 1 and 1000" / "Invalid
+  // list position".
+  ListPage<SaleListEntry> list(const Session& session, const SaleListRequest& request);
 
   // The sale of the organization with that receipt number (spaces around and letter case do
   // not matter), or nothing; read under the rule of getDetail (FORBIDDEN out of reach).

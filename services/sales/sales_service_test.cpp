@@ -72,7 +72,7 @@ TEST_F(Sales, ThreeReturnsOfALineAddUpToItsTotalExactly) {
   EXPECT_EQ(detail.returns[0].reason, "Défaut");
   EXPECT_EQ(stockOf(soap.id), stockAfterSale + 3000);
   EXPECT_EQ(count("SELECT SUM(amount) FROM cash_movements WHERE type = 'REFUND'"), 1000);
-  EXPECT_EQ(sales.list(owner, {}).at(0).refunded, 1000);
+  EXPECT_EQ(sales.list(owner, {}).rows.at(0).refunded, 1000);
 
   const auto more = domainError([&] { giveBack(owner, sale, 1000); });
   EXPECT_EQ(more.code(), "RETURN_EXCEEDS_SOLD");
@@ -225,16 +225,16 @@ TEST_F(Sales, TheListFiltersByPeriodReceiptAndCashier) {
   const std::int64_t middle = nowMs;
   sell(owner, 1000, 500);
 
-  const auto all = sales.list(owner, {});
+  const auto all = sales.list(owner, {}).rows;
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].total, 500);  // newest first
   EXPECT_EQ(all[1].itemCount, 2000);
   EXPECT_EQ(all[2].cashierName, "Nadia");
-  EXPECT_EQ(sales.list(owner, {.from = start, .to = middle}).size(), 2u);
-  EXPECT_EQ(sales.list(owner, {.receiptNumber = "0002"}).at(0).total, 3000);
-  EXPECT_EQ(sales.list(owner, {.receiptNumber = "%_%"}).size(), 3u);
-  EXPECT_EQ(sales.list(owner, {.limit = 1}).size(), 1u);
-  const auto own = sales.list(cashier, {});
+  EXPECT_EQ(sales.list(owner, {.filter = {.from = start, .to = middle}}).rows.size(), 2u);
+  EXPECT_EQ(sales.list(owner, {.filter = {.receiptNumber = "0002"}}).rows.at(0).total, 3000);
+  EXPECT_EQ(sales.list(owner, {.filter = {.receiptNumber = "%_%"}}).rows.size(), 3u);
+  EXPECT_EQ(sales.list(owner, {.limit = 1}).rows.size(), 1u);
+  const auto own = sales.list(cashier, {}).rows;
   ASSERT_EQ(own.size(), 1u);
   EXPECT_EQ(own[0].cashierName, "Nadia");
   EXPECT_EQ(domainError([&] { sales.list(owner, {.limit = 0}); }).code(), "VALIDATION");
@@ -244,6 +244,43 @@ TEST_F(Sales, TheListFiltersByPeriodReceiptAndCashier) {
   EXPECT_EQ(found->total, 500);
   EXPECT_EQ(sales.findByReceiptNumber(cashier, {" alg1-pos1-000001"})->total, 1000);
   EXPECT_FALSE(sales.findByReceiptNumber(cashier, {"ALG1-POS1-000009"}));
+}
+
+// Two sales a page, each page after the one before: every sale once, newest first (sales of
+// one millisecond in id order), the filter kept, and a sale made during the walk shifts
+// nothing.
+TEST_F(Sales, TheListIsWalkedPageAfterPage) {
+  std::vector<std::string> made;
+  for (int i = 0; i < 5; ++i) made.push_back(sell(owner, 1000, 1000 + i));
+  made.push_back(sell(cashier, 1000, 1000));  // the owner sees every cashier's
+  db.execute({"UPDATE sales SET created_at = 42 WHERE id IN (?, ?, ?)",
+              {made[0], made[2], made[3]},
+              Method::Run});
+  db.execute({"UPDATE sales SET created_at = 1 WHERE id = ?", {made[4]}, Method::Run});
+  const SaleListFilter fromTheStart{.from = 2};
+  const auto all = sales.list(owner, {.filter = fromTheStart}).rows;
+  ASSERT_EQ(all.size(), 5u);
+  for (std::size_t i = 1; i < all.size(); ++i) {
+    EXPECT_TRUE(std::tie(all[i - 1].createdAt, all[i - 1].id) >
+                std::tie(all[i].createdAt, all[i].id));
+  }
+  std::vector<std::string> walked;
+  std::optional<std::string> after;
+  for (int turn = 0; turn < 6; ++turn) {
+    const auto page = sales.list(owner, {.filter = fromTheStart, .after = after, .limit = 2});
+    for (const auto& entry : page.rows) walked.push_back(entry.id);
+    if (turn == 0) sell(owner, 1000, 7000);  // newer than every page still to come
+    after = page.next;
+    if (!after) break;
+    EXPECT_EQ(page.rows.size(), 2u);
+  }
+  std::vector<std::string> expected;
+  for (const auto& entry : all) expected.push_back(entry.id);
+  EXPECT_EQ(walked, expected);
+  EXPECT_EQ(domainError([&] { sales.list(owner, {.after = "WyJvbGRlc3QiXQ"}); }).message(),
+            "Invalid list position");
+  EXPECT_EQ(domainError([&] { sales.list(owner, {.limit = 1001}); }).message(),
+            "Limit must be between 1 and 1000");
 }
 
 TEST_F(Sales, OneSaleIsReadUnderTheListsOwnOrAllRule) {

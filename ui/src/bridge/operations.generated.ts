@@ -404,30 +404,34 @@ export interface StockCardLine {
   user: string | null;
 }
 
-export interface StockViewQuery {
+export interface ListRequest<Filter, Sort> {
+  filter?: Filter;
+  sort?: Sort;
+  after?: string | null;
+  limit?: number | null;
+}
+
+export interface StockViewFilter {
   search?: string;
   category?: string | null;
   status?: StockStatus | null;
-  sort?: StockViewSort;
+}
+
+export interface SortOrder<Key> {
+  by?: Key;
   descending?: boolean;
-  offset?: number;
-  limit?: number;
-  after?: string | null;
 }
 
 export type StockViewSort = 'name' | 'stock' | 'value' | 'cover' | 'lastSale';
 
-export interface StockViewPage {
+export interface StockViewPage extends ListPage<StockViewRow> {
   stores: StockViewStore[];
-  rows: StockViewRow[];
   total: number;
 }
 
-export interface StockViewStore {
-  id: string;
-  code: string;
-  name: string;
-  current: boolean;
+export interface ListPage<Row> {
+  rows: Row[];
+  next: string | null;
 }
 
 export interface StockViewRow extends StockPosition {
@@ -453,6 +457,13 @@ export interface StockPosition {
   dailySales: number;
   daysOfCover: number | null;
   status: StockStatus;
+}
+
+export interface StockViewStore {
+  id: string;
+  code: string;
+  name: string;
+  current: boolean;
 }
 
 export interface StockSummary {
@@ -605,15 +616,14 @@ export interface CashMovement {
 
 export type CashMovementType = 'OPENING' | 'SALE' | 'REFUND' | 'CASH_IN' | 'CASH_OUT';
 
-export interface RegisterHistoryRequest {
-  limit: number;
-}
+export type NoFilter = Record<string, never>;
 
-export interface CustomerSearchRequest {
-  term: string;
-  includeInactive: boolean;
-  withDebtOnly: boolean;
-  limit: number;
+export type FixedOrder = Record<string, never>;
+
+export interface CustomerSearchFilter {
+  term?: string;
+  includeInactive?: boolean;
+  withDebtOnly?: boolean;
 }
 
 export interface CustomerWithBalance extends Omit<Customer, 'searchText'> {
@@ -925,11 +935,10 @@ export interface CartAddRequest {
   cart: CheckoutRequest;
 }
 
-export interface SaleListRequest {
+export interface SaleListFilter {
   from?: number | null;
   to?: number | null;
   receiptNumber?: string | null;
-  limit?: number | null;
 }
 
 export interface SaleListEntry {
@@ -1270,7 +1279,7 @@ export interface Operations {
   'products/movements': { args: MovementsArgs; result: StockMovement[]; session: true };
   'products/verifyStock': { args: NoArgs; result: StockDrift[]; session: true };
   'stockCard/card': { args: StockCardArgs; result: StockCard; session: true };
-  'stockView/overview': { args: StockViewQuery; result: StockViewPage; session: true };
+  'stockView/overview': { args: ListRequest<StockViewFilter, SortOrder<StockViewSort>>; result: StockViewPage; session: true };
   'stockView/summary': { args: NoArgs; result: StockSummary; session: true };
   'productImport/preview': { args: ImportFileArgs; result: ImportPreview; session: true };
   'productImport/previewXlsx': { args: ImportFileArgs; result: ImportPreview; session: true };
@@ -1283,8 +1292,8 @@ export interface Operations {
   'register/close': { args: CloseRegisterRequest; result: CloseRegisterResult; session: true };
   'register/summary': { args: RegisterSessionRequest; result: RegisterSummary; session: true };
   'register/movements': { args: RegisterMovementsRequest; result: CashMovement[]; session: true };
-  'register/history': { args: RegisterHistoryRequest; result: RegisterSession[]; session: true };
-  'customers/search': { args: CustomerSearchRequest; result: CustomerWithBalance[]; session: true };
+  'register/history': { args: ListRequest<NoFilter, FixedOrder>; result: ListPage<RegisterSession>; session: true };
+  'customers/search': { args: ListRequest<CustomerSearchFilter, FixedOrder>; result: ListPage<CustomerWithBalance>; session: true };
   'customers/get': { args: CustomerIdRequest; result: CustomerWithBalance; session: true };
   'customers/create': { args: NewCustomer; result: Customer; session: true };
   'customers/update': { args: UpdateCustomerRequest; result: null; session: true };
@@ -1303,7 +1312,7 @@ export interface Operations {
   'checkout/quote': { args: CheckoutRequest; result: CartQuote; session: true };
   'checkout/scan': { args: CartScanRequest; result: CartAddition; session: true };
   'checkout/add': { args: CartAddRequest; result: CartAddition; session: true };
-  'sales/list': { args: SaleListRequest; result: SaleListEntry[]; session: true };
+  'sales/list': { args: ListRequest<SaleListFilter, FixedOrder>; result: ListPage<SaleListEntry>; session: true };
   'sales/findByReceiptNumber': { args: ReceiptNumberRequest; result: Sale | null; session: true };
   'sales/getDetail': { args: SaleIdRequest; result: SaleDetail; session: true };
   'sales/createReturn': { args: ReturnRequest; result: ReturnResult; session: true };

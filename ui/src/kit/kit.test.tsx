@@ -7,7 +7,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { AppProvider } from '../app/AppProvider';
 import { useApp } from '../app/appState';
 import { BridgeError } from '../bridge/client';
-import type { CustomerWithBalance } from '../bridge/operations.generated';
+import type { CustomerWithBalance, ListPage } from '../bridge/operations.generated';
 import { installFakeHost, type Handlers } from '../test/fakeHost';
 import { refuse, useAction } from './useAction';
 import { useFormErrors } from './useFormErrors';
@@ -85,12 +85,7 @@ describe('useHostList', () => {
 
   function Probe() {
     const [term, setTerm] = useState('a');
-    const list = useHostList('customers/search', {
-      term,
-      includeInactive: false,
-      withDebtOnly: false,
-      limit: 12,
-    });
+    const list = useHostList('customers/search', { filter: { term }, limit: 12 });
     return (
       <>
         <button onClick={() => setTerm('ab')}>type</button>
@@ -103,9 +98,10 @@ describe('useHostList', () => {
   }
 
   it('never shows an older filter’s answer over a newer one', async () => {
-    const answers = new Map<string, (rows: CustomerWithBalance[]) => void>();
+    const answers = new Map<string, (page: ListPage<CustomerWithBalance>) => void>();
     host({
-      'customers/search': ({ term }) => new Promise((resolve) => answers.set(term, resolve)),
+      'customers/search': ({ filter }) =>
+        new Promise((resolve) => answers.set(filter?.term ?? '', resolve)),
     });
     render(
       <AppProvider>
@@ -116,16 +112,19 @@ describe('useHostList', () => {
     fireEvent.click(screen.getByRole('button', { name: 'type' }));
     await tick();
     expect([...answers.keys()]).toEqual(['a', 'ab']);
-    await act(async () => answers.get('ab')?.([customer('Abdel')]));
+    await act(async () => answers.get('ab')?.({ rows: [customer('Abdel')], next: null }));
     expect(screen.getByTestId('rows').textContent).toBe('Abdel');
-    await act(async () => answers.get('a')?.([customer('Amina'), customer('Abdel')]));
+    await act(async () =>
+      answers.get('a')?.({ rows: [customer('Amina'), customer('Abdel')], next: null }),
+    );
     expect(screen.getByTestId('rows').textContent).toBe('Abdel');
   });
 
   it('keeps the older rows listed, marked, until the newer filter answers', async () => {
-    const answers = new Map<string, (rows: CustomerWithBalance[]) => void>();
+    const answers = new Map<string, (page: ListPage<CustomerWithBalance>) => void>();
     host({
-      'customers/search': ({ term }) => new Promise((resolve) => answers.set(term, resolve)),
+      'customers/search': ({ filter }) =>
+        new Promise((resolve) => answers.set(filter?.term ?? '', resolve)),
     });
     render(
       <AppProvider>
@@ -133,7 +132,7 @@ describe('useHostList', () => {
       </AppProvider>,
     );
     await tick();
-    await act(async () => answers.get('a')?.([customer('Amina')]));
+    await act(async () => answers.get('a')?.({ rows: [customer('Amina')], next: null }));
     fireEvent.click(screen.getByRole('button', { name: 'type' }));
     await tick();
     expect(screen.getByTestId('rows').textContent).toBe('Amina (older)');

@@ -33,7 +33,7 @@ export function CustomerPicker({
   // The last answer stays listed while the next one is on its way.
   const { rows: results, error } = useHostList(
     'customers/search',
-    { term, includeInactive: false, withDebtOnly: false, limit: SEARCH_LIMIT },
+    { filter: { term }, limit: SEARCH_LIMIT },
     { delayMs: SEARCH_DELAY_MS },
   );
   const list = useListbox(results.length, { resetKey: term });
