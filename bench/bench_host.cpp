@@ -70,7 +70,7 @@ std::vector<Stmt> saleBatch(const Session& at, std::int64_t n) {
     payment.organizationId = at.organizationId;
     payment.storeId = at.storeId;
     payment.saleId = sale.id;
-    payment.method = k == 11 ? "CASH" : "CARD";
+    payment.method = k == 11 ? PaymentMethod::Cash : PaymentMethod::Card;
     payment.amount = 65000;
     payment.tendered = k == 11 ? 70000 : 65000;
     payment.change = k == 11 ? 5000 : 0;
@@ -83,7 +83,7 @@ std::vector<Stmt> saleBatch(const Session& at, std::int64_t n) {
     movement.organizationId = at.organizationId;
     movement.storeId = at.storeId;
     movement.productId = "product-" + std::to_string(k);
-    movement.type = "SALE";
+    movement.type = MovementType::Sale;
     movement.quantity = -1000;
     movement.unitCost = 9800;
     movement.referenceType = "sale";
