@@ -2,37 +2,12 @@
 #include "cloud/json_body.hpp"
 
 #include "cloud/cloud_failure.hpp"
+#include "store/json_depth.hpp"
 
 namespace quorvel::cloud {
-namespace {
-
-bool nestsDeeperThan(std::string_view text, std::size_t limit) {
-  std::size_t depth = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 nlohmann::json parseBody(std::string_view body) {
-  if (nestsDeeperThan(body, kMaxBodyDepth)) throw badRequest("The body nests too deep");
+  if (jsonNestingDepth(body) > kMaxBodyDepth) throw badRequest("The body nests too deep");
   try {
     return nlohmann::json::parse(body);
   } catch (const nlohmann::json::parse_error& e) {

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "store/json_depth.hpp"
+
 namespace quorvel {
 
 inline constexpr std::size_t kMaxJsonDepth = 64;
@@ -18,9 +20,6 @@ class JsonBodyError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
 };
-
-// Deepest nesting of arrays and objects in the text (brackets inside strings do not count).
-std::size_t jsonNestingDepth(std::string_view text);
 
 // Parses the body; throws JsonBodyError "invalid JSON body: ..." or "JSON body nests deeper
 // than 64 levels". A number too large for a double (1e400) reads as an infinity of its sign,
