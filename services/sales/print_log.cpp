@@ -37,15 +37,20 @@ bool documentExists(Database& db, const Session& session, PrintedDocument type,
 
 }  // namespace
 
+std::int64_t successfulPrints(Database& db, const Session& session, PrintedDocument type,
+                              const std::string& documentId) {
+  return db
+      .scalar<std::int64_t>(
+          Stmt{"SELECT count(*) FROM \"receipt_prints\" WHERE \"organization_id\" = ? AND "
+               "\"document_type\" = ? AND \"document_id\" = ? AND \"status\" = 'PRINTED'",
+               {session.organizationId, std::string(enumName(type)), documentId},
+               Method::Get})
+      .value();
+}
+
 bool printedBefore(Database& db, const Session& session, PrintedDocument type,
                    const std::string& documentId) {
-  using rows::ReceiptPrint;
-  return db
-      .get(select<ReceiptPrint>().where(inOrg<ReceiptPrint>(session) &&
-                                        eq(&ReceiptPrint::documentType, type) &&
-                                        eq(&ReceiptPrint::documentId, documentId) &&
-                                        eq(&ReceiptPrint::status, std::string("PRINTED"))))
-      .has_value();
+  return successfulPrints(db, session, type, documentId) > 0;
 }
 
 std::vector<Stmt> printRecordStatements(const Session& session, const PrintRecordRequest& request,

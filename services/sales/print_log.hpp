@@ -17,6 +17,11 @@ namespace quorvel {
 std::vector<Stmt> printRecordStatements(const Session& session, const PrintRecordRequest& request,
                                         std::int64_t now);
 
+// How many times the document printed successfully in the session's organization (the sales
+// screen's print count).
+std::int64_t successfulPrints(Database& db, const Session& session, PrintedDocument type,
+                              const std::string& documentId);
+
 // Whether the document was already printed successfully in the session's organization: any
 // print after that is a copy, whatever the screen asks.
 bool printedBefore(Database& db, const Session& session, PrintedDocument type,

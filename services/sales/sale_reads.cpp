@@ -4,6 +4,7 @@
 
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
+#include "services/sales/print_log.hpp"
 #include "store/query.hpp"
 #include "store/rows/identity.hpp"
 #include "store/rows/partners.hpp"
@@ -104,13 +105,7 @@ SaleDetail saleDetailOf(Database& db, const Session& session, rows::Sale sale) {
       }
     }
   }
-  detail.printCount =
-      db.scalar<std::int64_t>(
-            Stmt{"SELECT count(*) FROM \"receipt_prints\" WHERE \"organization_id\" = ? AND "
-                 "\"document_type\" = 'SALE' AND \"document_id\" = ? AND \"status\" = 'PRINTED'",
-                 {session.organizationId, sale.id},
-                 Method::Get})
-          .value();
+  detail.printCount = successfulPrints(db, session, PrintedDocument::Sale, sale.id);
   detail.sale = std::move(sale);
   return detail;
 }
