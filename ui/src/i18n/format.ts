@@ -78,3 +78,40 @@ export function formatDateTime(instant: number, locale: string, timeZone: string
   });
   return f.format(new Date(instant));
 }
+
+// Marks that Intl puts around date fields in right-to-left locales; a date shown as one
+// left-to-right run does without them.
+const DIRECTION_MARKS = /[\u200e\u200f\u061c]/g;
+
+export type DateParts = 'dateTime' | 'date' | 'time';
+
+// An instant in the locale's short date style and/or a 24-hour short time, in the
+// organization's time zone, without direction marks (shown left to right in every language).
+//   formatDate(Date.UTC(2026, 0, 1), 'fr-DZ', 'Africa/Algiers') === '01/01/2026 01:00'
+//   formatDate(Date.UTC(2026, 0, 1), 'ar-DZ', 'Africa/Algiers', 'date') === '1/1/2026'
+export function formatDate(
+  instant: number,
+  locale: string,
+  timeZone: string,
+  parts: DateParts = 'dateTime',
+): string {
+  const f = new Intl.DateTimeFormat(locale, {
+    dateStyle: parts === 'time' ? undefined : 'short',
+    timeStyle: parts === 'date' ? undefined : 'short',
+    hourCycle: parts === 'date' ? undefined : 'h23',
+    timeZone,
+  });
+  return f.format(new Date(instant)).replace(DIRECTION_MARKS, '');
+}
+
+// The calendar day ("2027-01-02") on which the instant falls in the time zone.
+export function dayIn(instant: number, timeZone: string): string {
+  const parts = new Intl.DateTimeFormat('en-CA', {
+    year: 'numeric',
+    month: '2-digit',
+    day: '2-digit',
+    timeZone,
+  }).formatToParts(new Date(instant));
+  const part = (type: string) => parts.find((p) => p.type === type)?.value ?? '';
+  return `${part('year')}-${part('month')}-${part('day')}`;
+}

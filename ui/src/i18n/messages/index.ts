@@ -13,3 +13,8 @@ export const MESSAGES: Record<Language, Catalogue> = { fr, en, ar };
 export function translate(language: Language, key: MessageKey): string {
   return MESSAGES[language][key];
 }
+
+// Whether a text built from data (a prefix and a code) is a key of the catalogues.
+export function isMessageKey(text: string): text is MessageKey {
+  return Object.hasOwn(fr, text);
+}
