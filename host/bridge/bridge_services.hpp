@@ -17,6 +17,7 @@
 #include "services/catalog/stock_view_service.hpp"
 #include "services/checkout/checkout_service.hpp"
 #include "services/clock.hpp"
+#include "services/closing/day_closing_service.hpp"
 #include "services/customers/customer_service.hpp"
 #include "services/demo/demo_seed.hpp"
 #include "services/hardware/device_hardware_service.hpp"
@@ -64,6 +65,7 @@ struct BridgeServices {
   SalesService sales;
   DeviceHardwareService hardware;
   ReceiptService receipts;
+  DayClosingService closing;
   ProductImportService productImport;
   // Concurrent boots and demo loads run one after the other.
   std::mutex bootSerial;

@@ -56,17 +56,20 @@ ReceiptService::PrintSetting ReceiptService::printSetting(const Session& session
   return {loadStoreContext(db_, session), loadHardwareProfile(db_, session)};
 }
 
-ReceiptLanguage ReceiptService::receiptLanguage(std::optional<ReceiptLanguage> asked,
-                                                const PrintSetting& setting) {
-  ReceiptLanguage language =
-      asked.value_or(enumFromName<ReceiptLanguage>(setting.context.organization.locale)
-                         .value_or(ReceiptLanguage::Fr));
-  // Arabic is printed in French on a text-mode ESC/POS printer.
-  const auto& printer = setting.profile.receiptPrinter;
+ReceiptLanguage printLanguage(std::optional<ReceiptLanguage> asked, const StoreContext& context,
+                              const HardwareProfile& profile) {
+  ReceiptLanguage language = asked.value_or(
+      enumFromName<ReceiptLanguage>(context.organization.locale).value_or(ReceiptLanguage::Fr));
+  const auto& printer = profile.receiptPrinter;
   if (language == ReceiptLanguage::Ar && printer && printer->protocol == ReceiptProtocol::EscPos) {
     return ReceiptLanguage::Fr;
   }
   return language;
+}
+
+ReceiptLanguage ReceiptService::receiptLanguage(std::optional<ReceiptLanguage> asked,
+                                                const PrintSetting& setting) {
+  return printLanguage(asked, setting.context, setting.profile);
 }
 
 PrintOutcome ReceiptService::print(const Session& session, const PrintSetting& setting,

@@ -58,6 +58,11 @@ class ReceiptService {
   Clock clock_;
 };
 
+// The language a slip prints in: the one asked for, else the organization's, with Arabic
+// printed in French on a text-mode ESC/POS printer (it has no Arabic glyphs).
+ReceiptLanguage printLanguage(std::optional<ReceiptLanguage> asked, const StoreContext& context,
+                              const HardwareProfile& profile);
+
 // The cashier's message for a failed print: the catalogue text of the code, then for every
 // code but NOT_CONFIGURED a space and the printer's text in parentheses.
 std::string printFailureMessage(const PrintResult& result);

@@ -24,10 +24,12 @@ struct SaleListFilter {
   std::optional<std::int64_t> from{};          // created at or after (epoch ms)
   std::optional<std::int64_t> to{};            // created strictly before
   std::optional<std::string> receiptNumber{};  // part of the receipt number
+  // A day of the organization's zone ("2027-01-31"): the sales made during it.
+  std::optional<std::string> day{};
   static constexpr auto fields() {
     using R = SaleListFilter;
     return std::tuple{field("from", &R::from), field("to", &R::to),
-                      searchText(field("receiptNumber", &R::receiptNumber))};
+                      searchText(field("receiptNumber", &R::receiptNumber)), field("day", &R::day)};
   }
 };
 

@@ -5,6 +5,7 @@
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
 #include "core/text_trim.hpp"
+#include "services/sales/business_day.hpp"
 #include "services/sales/print_log.hpp"
 #include "services/sales/sale_reads.hpp"
 #include "store/keyset.hpp"
@@ -56,6 +57,10 @@ ListPage<SaleListEntry> SalesService::list(const Session& session, const SaleLis
   if (!all) query.append(Sql(" AND s.\"cashier_id\" = ?", {session.userId}));
   if (filter.from) query.append(Sql(" AND s.\"created_at\" >= ?", {*filter.from}));
   if (filter.to) query.append(Sql(" AND s.\"created_at\" < ?", {*filter.to}));
+  if (filter.day) {
+    const InstantRange day = businessDay(db_, session, *filter.day);
+    query.append(Sql(" AND s.\"created_at\" >= ? AND s.\"created_at\" < ?", {day.from, day.to}));
+  }
   if (filter.receiptNumber) {
     std::string pattern = "%";
     pattern += withoutWildcards(*filter.receiptNumber);

@@ -19,7 +19,7 @@ class SalesService {
 
   // sale.view_all, else sale.view_own (the session's own sales only): the store's sales,
   // newest first, a page at a time. VALIDATION "Limit must be between 1 and 1000" / "Invalid
-  // list position".
+  // list position" / "A day is written as year-month-day (2027-01-31)".
   ListPage<SaleListEntry> list(const Session& session, const SaleListRequest& request);
 
   // The sale of the organization with that receipt number (spaces around and letter case do

@@ -246,6 +246,31 @@ TEST_F(Sales, TheListFiltersByPeriodReceiptAndCashier) {
   EXPECT_FALSE(sales.findByReceiptNumber(cashier, {"ALG1-POS1-000009"}));
 }
 
+// A day is cut at the organization's midnight (23:00 UTC in Algiers), not the computer's.
+TEST_F(Sales, TheListOfADayEndsAtTheZonesMidnight) {
+  const std::int64_t algiersMidnight = 1'798'844'400'000;  // 2027-01-02 00:00 in Algiers
+  nowMs = algiersMidnight - 1;
+  sell(owner, 1000, 1000);
+  nowMs = algiersMidnight;
+  sell(owner, 1000, 2000);
+  const auto totalsOf = [&](const char* day) {
+    std::vector<Money> totals;
+    for (const auto& entry : sales.list(owner, {.filter = {.day = day}}).rows) {
+      totals.push_back(entry.total);
+    }
+    return totals;
+  };
+  EXPECT_EQ(totalsOf("2027-01-01"), std::vector<Money>{1000});
+  EXPECT_EQ(totalsOf("2027-01-02"), std::vector<Money>{2000});
+  EXPECT_EQ(totalsOf("2027-01-03"), std::vector<Money>{});
+  for (const char* notADay : {"2027-02-30", "02/01/2027", "", "2027-1-2"}) {
+    SCOPED_TRACE(notADay);
+    const auto refused = domainError([&] { sales.list(owner, {.filter = {.day = notADay}}); });
+    EXPECT_EQ(refused.code(), "VALIDATION");
+    EXPECT_EQ(refused.message(), "A day is written as year-month-day (2027-01-31)");
+  }
+}
+
 // Two sales a page, each page after the one before: every sale once, newest first (sales of
 // one millisecond in id order), the filter kept, and a sale made during the walk shifts
 // nothing.

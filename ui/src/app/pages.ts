@@ -30,4 +30,11 @@ export const PAGES: readonly PageEntry[] = [
     group: 2,
     screen: 'register/RegisterScreen',
   },
+  {
+    route: '/sales/',
+    label: 'navSales',
+    permission: 'sale.view_own',
+    group: 2,
+    screen: 'sales/SalesScreen',
+  },
 ];

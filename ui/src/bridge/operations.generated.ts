@@ -939,6 +939,7 @@ export interface SaleListFilter {
   from?: number | null;
   to?: number | null;
   receiptNumber?: string | null;
+  day?: string | null;
 }
 
 export interface SaleListEntry {
@@ -1247,6 +1248,72 @@ export interface NormalizeSearchArgs {
   texts: string[];
 }
 
+export interface DayClosingRequest {
+  day: string;
+}
+
+export interface DayClosing {
+  day: string;
+  from: number;
+  to: number;
+  currency: string;
+  sales: number;
+  takings: number;
+  discounts: number;
+  returns: number;
+  refunds: number;
+  net: number;
+  tax: number;
+  tenders: ClosingTender[];
+  refundMethods: ClosingTender[];
+  vatRates: ClosingVatRate[];
+  drawers: ClosingDrawer[];
+  expectedCash: number;
+  countedCash: number;
+  cashDifference: number;
+  cashiers: ClosingCashier[];
+}
+
+export interface ClosingTender {
+  method: PaymentMethod;
+  amount: number;
+  documents: number;
+}
+
+export interface ClosingVatRate {
+  vatRateBp: number;
+  sales: number;
+  salesTax: number;
+  refunds: number;
+  refundedTax: number;
+  base: number;
+  tax: number;
+}
+
+export interface ClosingDrawer {
+  registerSessionId: string;
+  deviceCode: string;
+  openedAt: number;
+  closedAt: number | null;
+  expected: number;
+  counted: number | null;
+  difference: number | null;
+}
+
+export interface ClosingCashier {
+  userId: string;
+  name: string;
+  sales: number;
+  takings: number;
+  returns: number;
+  refunds: number;
+}
+
+export interface PrintDayClosingRequest {
+  day: string;
+  language?: ReceiptLanguage | null;
+}
+
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
@@ -1330,6 +1397,8 @@ export interface Operations {
   'text/parseMoney': { args: ParseMoneyArgs; result: ParsedMoney; session: false };
   'text/parseQuantity': { args: ParseQuantityArgs; result: ParsedQuantity; session: false };
   'text/normalizeSearch': { args: NormalizeSearchArgs; result: string[]; session: false };
+  'closing/report': { args: DayClosingRequest; result: DayClosing; session: true };
+  'closing/print': { args: PrintDayClosingRequest; result: PrintOutcome; session: true };
 }
 
 export type OperationName = keyof Operations;
