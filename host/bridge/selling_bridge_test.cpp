@@ -2,6 +2,10 @@
 // a return; and what a till may send wrong (fractions, unknown methods) answered as refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include "core/domain_error.hpp"
 #include "host/bridge/json_codec.hpp"
 #include "host/bridge/operation.hpp"
@@ -91,6 +95,53 @@ TEST_F(SellingBridgeTest, WhatATillSendsWrongIsRefusedWithoutASale) {
             0u);
   EXPECT_EQ(refusal({{"lines", json::array()}}), "The cart is empty");
   EXPECT_EQ(count("SELECT count(*) FROM sales"), 0);
+}
+
+// Two requests to take back the same goods at once (a double press, a second window): the
+// host lets one through and refuses the other with what is left, writing nothing of it.
+TEST_F(SellingBridgeTest, TwoReturnsOfTheSameGoodsAtOnceRecordOneAndRefuseTheOther) {
+  const json sale =
+      call("checkout/checkout", {{"lines", {{{"productId", bread.id}, {"quantity", 2000}}}},
+                                 {"tenders", {{{"method", "CASH"}, {"amount", 3000}}}}});
+  const json line = call("sales/getDetail", {{"saleId", sale.at("saleId")}}).at("lines").at(0);
+  const json all = {{"saleId", sale.at("saleId")},
+                    {"reason", "Rassis"},
+                    {"refundMethod", "CARD"},
+                    {"lines", {{{"saleLineId", line.at("id")}, {"quantity", 2000}}}}};
+  const Qty stockBefore = stockOf(bread.id);
+  std::vector<std::string> outcomes(2);
+  std::vector<json> details(2);
+  {
+    std::vector<std::jthread> tills;
+    for (int i = 0; i < 2; ++i) {
+      tills.emplace_back([&, i] {
+        try {
+          outcomes[i] = call("sales/createReturn", all).at("returnNumber");
+        } catch (const DomainError& e) {
+          outcomes[i] = e.code();
+          details[i] = e.details();
+        }
+      });
+    }
+  }
+  std::sort(outcomes.begin(), outcomes.end());
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"R-ALG1-POS1-000001", "RETURN_EXCEEDS_SOLD"}));
+  const json& refused = details[0].is_null() ? details[1] : details[0];
+  EXPECT_EQ(refused.at("remaining"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM returns"), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM return_lines"), 1);
+  EXPECT_EQ(count("SELECT value FROM device_counters WHERE name = 'return'"), 1);
+  EXPECT_EQ(stockOf(bread.id), stockBefore + 2000);
+
+  // More than is left, asked afterwards: the same refusal, nothing written.
+  const std::int64_t before = sellingWrites();
+  try {
+    call("sales/createReturn", all);
+    ADD_FAILURE() << "a third return went through";
+  } catch (const DomainError& e) {
+    EXPECT_EQ(e.message(), "Cannot return more than was sold");
+  }
+  EXPECT_EQ(sellingWrites(), before);
 }
 
 }  // namespace
