@@ -30,6 +30,8 @@ PACKAGES=(
   libzip-dev libexpat1-dev libreoffice-calc-nogui
   brotli xdg-user-dirs xdg-utils nodejs npm chromium fonts-dejavu-core fonts-noto-core
   postgresql libpq-dev
+  # Browser tests run the program on an earlier clock to make yesterday's documents.
+  faketime
 )
 
 # The cloud's tests start a PostgreSQL cluster of their own; the package need not make and

@@ -4,6 +4,7 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { createServer } from 'node:net';
 import { createInterface } from 'node:readline';
 import { chromium } from 'playwright-core';
 
@@ -11,11 +12,15 @@ const BIN =
   process.env.QUORVEL_BIN ?? new URL('../../../build/bin/quorvel', import.meta.url).pathname;
 const CHROMIUM = process.env.CHROMIUM_BIN ?? '/usr/bin/chromium';
 
-// Starts the host; resolves once it printed its address line.
-export async function startHost(dataDir = mkdtempSync(join(tmpdir(), 'quorvel-e2e-'))) {
+// Starts the host; resolves once it printed its address line. `env`: more variables for the
+// program (a clock moved by libfaketime, see hostInThePast).
+export async function startHost(
+  dataDir = mkdtempSync(join(tmpdir(), 'quorvel-e2e-')),
+  { env = {} } = {},
+) {
   const child = spawn(BIN, ['--serve', '--data-dir', dataDir], {
     stdio: ['ignore', 'pipe', 'pipe'],
-    env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' },
+    env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0', ...env },
   });
   let stderr = '';
   child.stderr.on('data', (d) => (stderr += d));
@@ -58,6 +63,50 @@ export async function startHost(dataDir = mkdtempSync(join(tmpdir(), 'quorvel-e2
       if (!keepData) rmSync(dataDir, { recursive: true, force: true });
     },
   };
+}
+
+// The variables that run the host `seconds` in the past (documents dated yesterday). The
+// sanitizer runtime then no longer comes first among the preloaded libraries, which it allows
+// when told; the monotonic clock stays true so that time-outs keep their length.
+export function hostInThePast(seconds) {
+  return {
+    LD_PRELOAD: '/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1',
+    FAKETIME: `-${Math.round(seconds)}`,
+    FAKETIME_DONT_FAKE_MONOTONIC: '1',
+    ASAN_OPTIONS: 'detect_leaks=0:verify_asan_link_order=0',
+  };
+}
+
+// A receipt printer on a loopback port: every connection is one job.
+export function startPrinter() {
+  const jobs = [];
+  const waiting = [];
+  const server = createServer((socket) => {
+    const chunks = [];
+    socket.on('data', (d) => chunks.push(d));
+    socket.on('end', () => {
+      jobs.push(Buffer.concat(chunks));
+      for (const w of waiting.splice(0)) w();
+    });
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () =>
+      resolve({
+        port: server.address().port,
+        jobs,
+        async nextJob(count) {
+          while (jobs.length < count) {
+            await new Promise((r) => {
+              waiting.push(r);
+              setTimeout(r, 500);
+            });
+          }
+          return jobs[count - 1];
+        },
+        close: () => new Promise((r) => server.close(r)),
+      }),
+    );
+  });
 }
 
 export async function launchBrowser() {

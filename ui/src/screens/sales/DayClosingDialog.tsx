@@ -139,7 +139,7 @@ export function DayClosingDialog({ day, onClose }: { day: string; onClose(): voi
                   {report.vatRates.map((v) => (
                     <tr key={v.vatRateBp}>
                       <th scope="row">
-                        <bdi>{rate(v.vatRateBp)}</bdi>
+                        <bdi dir="ltr">{rate(v.vatRateBp)}</bdi>
                       </th>
                       <td className="table__num">
                         <Amount value={v.base} />
