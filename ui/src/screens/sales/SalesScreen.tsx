@@ -78,14 +78,18 @@ export function SalesScreen() {
   const more = async () => {
     if (!listed?.next) return;
     const filter = searching ? { receiptNumber: term } : { day };
-    const page = await call('sales/list', {
-      filter,
-      after: listed.next,
-      limit: searching ? SEARCH_LIMIT : DAY_LIMIT,
-    });
-    setListed((l) =>
-      l && l.key === key ? { key, rows: [...l.rows, ...page.rows], next: page.next } : l,
-    );
+    try {
+      const page = await call('sales/list', {
+        filter,
+        after: listed.next,
+        limit: searching ? SEARCH_LIMIT : DAY_LIMIT,
+      });
+      setListed((l) =>
+        l && l.key === key ? { key, rows: [...l.rows, ...page.rows], next: page.next } : l,
+      );
+    } catch (failure) {
+      setListFailure(failure);
+    }
   };
 
   const readDetail = useCallback(async (saleId: string) => {
