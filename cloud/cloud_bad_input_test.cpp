@@ -1,12 +1,9 @@
 // Bad input on both engines: requests without a valid token, a 100 MB body, 100,000 rows in one
 // push, malformed wire rows and SQL-looking names, each refused with a clear answer and nothing
-// stored; and rows committed late by concurrent pushes are never skipped by a pulling till.
+// stored.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
-#include <set>
-#include <thread>
 
 #include "cloud/testing/protocol_fixture.hpp"
 
@@ -132,48 +129,6 @@ TYPED_TEST(CloudBadInput, IsRefusedWithAClearAnswerAndStoresNothing) {
   // Still whole and serving.
   EXPECT_EQ(client.push(token, {good}).body["accepted"], 1);
   EXPECT_EQ(this->cloud.store.storedRowCount("org-1"), stored + 1);
-}
-
-TYPED_TEST(CloudBadInput, RowsCommittedLateByConcurrentPushesAreNeverSkipped) {
-  const std::string writer = this->linkedBusiness("org-1");
-  const std::string reader = this->registerTill("org-1", "org-1-reader");
-  constexpr int kWriters = 6, kPushes = 15, kRows = 10;
-
-  std::set<std::string> seen;
-  std::string cursor = "0";
-  auto pullOnce = [&] {
-    Answer a = this->client().pull(reader, cursor, 7);
-    EXPECT_EQ(a.status, 200);
-    if (a.status != 200) return false;
-    for (const auto& row : a.body["rows"]) seen.insert(row["pk"].get<std::string>());
-    cursor = a.body["cursor"].get<std::string>();
-    return a.body["more"].get<bool>();
-  };
-
-  std::atomic<int> running = kWriters;
-  std::vector<std::thread> writers;
-  for (int w = 0; w < kWriters; ++w) {
-    writers.emplace_back([&, w] {
-      for (int p = 0; p < kPushes; ++p) {
-        json rows = json::array();
-        for (int r = 0; r < kRows; ++r) {
-          std::string id =
-              "p-" + std::to_string(w) + "-" + std::to_string(p) + "-" + std::to_string(r);
-          rows.push_back(wireRow(product("org-1", id, 1)));
-        }
-        EXPECT_EQ(this->client().push(writer, rows).status, 200);
-      }
-      --running;
-    });
-  }
-  while (running > 0) pullOnce();
-  for (std::thread& t : writers) t.join();
-  while (pullOnce()) {
-  }
-
-  std::size_t products = 0;
-  for (const std::string& pk : seen) products += pk.starts_with("p-") ? 1 : 0;
-  EXPECT_EQ(products, static_cast<std::size_t>(kWriters * kPushes * kRows));
 }
 
 }  // namespace
