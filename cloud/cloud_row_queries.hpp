@@ -19,9 +19,11 @@ inline constexpr const char* kChangesAfter =
     "SELECT tbl, pk, tx, seq, deleted, content FROM cloud_rows WHERE organization_id = ? AND "
     "(tx, seq) > (?, ?) AND tx < ? AND origin <> ? ORDER BY tx, seq LIMIT ?";
 
-// Whether another device's changes were stored by a transaction at or past a point.
+// Whether another device's changes were stored by a transaction at or past a point (in change
+// order, so that the index is the one way to answer without reading the rest of the table).
 // Values: organization, the point, the pulling device.
 inline constexpr const char* kChangesFrom =
-    "SELECT 1 FROM cloud_rows WHERE organization_id = ? AND tx >= ? AND origin <> ? LIMIT 1";
+    "SELECT 1 FROM cloud_rows WHERE organization_id = ? AND tx >= ? AND origin <> ? "
+    "ORDER BY tx, seq LIMIT 1";
 
 }  // namespace quorvel::cloud::queries

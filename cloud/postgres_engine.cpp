@@ -41,6 +41,11 @@ struct PostgresEngine::Connection {
     // plan cached then (a key list filtered along a business's rows rather than looked up) would
     // stay as the tables grow. Each execution is planned for its values and the tables' size.
     exec("SET plan_cache_mode = force_custom_plan");
+    // Every statement of the cloud follows one index; pages follow it in change order. A bitmap
+    // scan gives that order up and sorts what it read, which the planner takes for cheap when it
+    // underestimates a business (no statistics yet, or a business far above the average): the
+    // page would then cost the whole rest of the history.
+    exec("SET enable_bitmapscan = off");
   }
   ~Connection() { PQfinish(conn); }
   Connection(const Connection&) = delete;
