@@ -48,7 +48,21 @@ TYPED_TEST(CloudBadInput, IsRefusedWithAClearAnswerAndStoresNothing) {
       {"push with a made-up token", [&] { return client.push(std::string(64, 'f'), {good}); }, 401,
        "UNAUTHORIZED"},
       {"pull without a token", [&] { return client.pull("", "0"); }, 401, "UNAUTHORIZED"},
+      {"pull with a made-up token", [&] { return client.pull(std::string(64, '0'), "0"); }, 401,
+       "UNAUTHORIZED"},
+      {"a valid token under another scheme",
+       [&] { return client.getAuthorized("/v1/sync/pull?cursor=0", "Basic " + token); }, 401,
+       "UNAUTHORIZED"},
+      {"the scheme without a token",
+       [&] { return client.getAuthorized("/v1/sync/pull?cursor=0", "Bearer "); }, 401,
+       "UNAUTHORIZED"},
       {"a 100 MB body", [&] { return pushText(hundredMegabytes); }, 413, "PAYLOAD_TOO_LARGE"},
+      {"a 100 MB body that never says its length",
+       [&] { return client.postChunked("/v1/sync/push", hundredMegabytes, token); }, 413,
+       "PAYLOAD_TOO_LARGE"},
+      {"a 100 MB body to a request that takes no token",
+       [&] { return client.postText("/v1/auth/login", hundredMegabytes); }, 413,
+       "PAYLOAD_TOO_LARGE"},
       {"100,000 rows in one push", [&] { return pushText(manyRows); }, 413, "TOO_MANY_ROWS"},
       {"a body that is not JSON", [&] { return pushText("{\"rows\": [ {\"t\": "); }, 400,
        "BAD_REQUEST"},
@@ -82,6 +96,9 @@ TYPED_TEST(CloudBadInput, IsRefusedWithAClearAnswerAndStoresNothing) {
       {"a walk cursor out of range", [&] { return client.pull(token, "w5-99-1"); }, 400,
        "BAD_REQUEST"},
       {"a negative limit", [&] { return client.get("/v1/sync/pull?cursor=0&limit=-1", token); },
+       400, "BAD_REQUEST"},
+      {"an SQL-looking limit",
+       [&] { return client.get("/v1/sync/pull?cursor=0&limit=5%3B%20DROP%20TABLE%20x", token); },
        400, "BAD_REQUEST"},
       {"a register without a password",
        [&] {
@@ -129,6 +146,22 @@ TYPED_TEST(CloudBadInput, IsRefusedWithAClearAnswerAndStoresNothing) {
   // Still whole and serving.
   EXPECT_EQ(client.push(token, {good}).body["accepted"], 1);
   EXPECT_EQ(this->cloud.store.storedRowCount("org-1"), stored + 1);
+}
+
+TYPED_TEST(CloudBadInput, SqlLookingValuesAreStoredAndHandedOnAsSent) {
+  const std::string till1 = this->linkedBusiness("org-1");
+  const std::string till2 = this->registerTill("org-1", "org-1-till-2");
+  json row = wireRow(product("org-1", "p'; DROP TABLE cloud_rows; --", 5,
+                             "Robert'); DELETE FROM cloud_rows WHERE '1' = '1"));
+  row["d"]["description"] = "? $1 ?? \\ \" */ /*";
+  row["d"]["sku"] = "x' OR 1=1 --";
+  Answer pushed = this->client().push(till1, {row});
+  ASSERT_EQ(pushed.status, 200) << pushed.body.dump();
+  EXPECT_EQ(pushed.body["accepted"], 1);
+
+  Pulled pulled = this->pullAll(till2);
+  ASSERT_EQ(pulled.rows.size(), 4u);  // the business, its store, till 1 and the product
+  EXPECT_EQ(pulled.rows.back(), row);
 }
 
 }  // namespace
