@@ -63,8 +63,8 @@ TYPED_TEST(CloudProtocol, ASecondTillJoinsAndReceivesTheBusinessParentsFirst) {
   EXPECT_EQ(own.size(), findSyncedTable("devices")->columns.size());
   EXPECT_TRUE(this->pullAll(till2, first.cursor).rows.empty());
 
-  // Later changes by change number; each page parents first. Till 1 never gets its own back,
-  // but does get the new device's row.
+  // Later changes in the order they were stored; each page parents first. Till 1 never gets its own
+  // back, but does get the new device's row.
   ASSERT_EQ(this->client()
                 .push(till1, {wireRow(saleLine("org-1", "s-2", "l-2")),
                               wireRow(sale("org-1", "st-1", "s-2", 2)),

@@ -1,6 +1,6 @@
 // What the cloud keeps, on either engine: businesses and their owner accounts, devices and
 // their hashed tokens, sign-in tokens, and every synchronized row of every business under its
-// organization, table and key with a per-organization change number that pulls follow.
+// organization, table and key with the position of its latest change, which pulls follow.
 #pragma once
 
 #include <cstdint>
