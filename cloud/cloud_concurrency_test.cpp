@@ -230,5 +230,39 @@ TYPED_TEST(CloudConcurrency, PushesOfTheSameRowsAtOnceKeepTheNewestVersionAndOne
   EXPECT_EQ(movements, 1);
 }
 
+TYPED_TEST(CloudConcurrency, ChangesAfterARestoreIntoANewClusterComeAfterTheRestoredOnes) {
+  if (!this->writersRunSideBySide()) {
+    GTEST_SKIP() << "transactions are numbered by a counter restored with the data";
+  }
+  this->linkedBusiness("org-1");
+  // The database as restored from a cluster whose transaction ids had gone far beyond this
+  // one's: its rows and its last start carry numbers this cluster has not reached.
+  constexpr std::int64_t kFar = 1'000'000'000;
+  {
+    auto tx = this->cloud.engine->begin(Access::Write);
+    tx->query(
+        "INSERT INTO cloud_rows (organization_id, tbl, pk, tx, seq, created_tx, created_seq, "
+        "deleted, updated_at, origin, content) VALUES ('org-1', 'products', 'p-restored', ?, 1, "
+        "?, 1, 0, 1, 'till', ?)",
+        {kFar + 5, kFar + 5, wireRow(product("org-1", "p-restored", 1))["d"].dump()});
+    tx->query("UPDATE cloud_numbering SET started_at = ?", {kFar});
+    tx->commit();
+  }
+  // A till that had received everything up to the restored row keeps its cursor.
+  const PullCursor cursor = PullCursor::changes({kFar + 5, 1});
+
+  CloudStore restarted(*this->cloud.engine);
+  restarted.createSchema();
+  ASSERT_EQ(restarted
+                .push("org-1", "org-1-till-1",
+                      readPushRows({{"rows", products("after-", 2)}}, "org-1", 10))
+                .accepted,
+            2);
+  PullPage page = restarted.pull("org-1", "org-1-reader", cursor, 100, 1u << 20);
+  std::vector<json> rows;
+  for (const std::string& text : page.rows) rows.push_back(json::parse(text));
+  EXPECT_EQ(keysIn(rows), (std::set<std::string>{"after-0", "after-1"}));
+}
+
 }  // namespace
 }  // namespace quorvel::cloud

@@ -85,6 +85,12 @@ const char* const kSchema[] = {
     // before the engine has statistics it would otherwise read a business's whole table.
     "CREATE INDEX IF NOT EXISTS cloud_rows_walk_idx ON cloud_rows (organization_id, tbl, "
     "created_tx, created_seq) WHERE deleted = 0",
+    // Where transactions are numbered by the engine's ids: what is added to them, and the
+    // number of the last start of the service (see createSchema).
+    "CREATE TABLE IF NOT EXISTS cloud_numbering ("
+    " id BIGINT PRIMARY KEY NOT NULL,"
+    " tx_offset BIGINT NOT NULL,"
+    " started_at BIGINT NOT NULL)",
 };
 
 std::string placeholders(std::size_t n) {
@@ -220,9 +226,9 @@ bool writeRows(SqlTransaction& tx, const std::string& organizationId, const std:
 // The number of the running write transaction, in commit order where writers exclude each
 // other (the business's counter, taken here) and by start otherwise (the engine's own).
 std::int64_t transactionNumber(SqlEngine& engine, SqlTransaction& tx,
-                               const std::string& organizationId) {
+                               const std::string& organizationId, std::int64_t offset) {
   if (auto query = engine.transactionNumberQuery(); !query.empty()) {
-    return intAt(tx.query(query).front(), 0);
+    return intAt(tx.query(query).front(), 0) + offset;
   }
   SqlRows rows = tx.query(
       "UPDATE cloud_organizations SET last_tx = last_tx + 1 WHERE id = ? RETURNING last_tx",
@@ -232,9 +238,10 @@ std::int64_t transactionNumber(SqlEngine& engine, SqlTransaction& tx,
 }
 
 // In a read snapshot: every transaction numbered below the answer had ended when it was taken.
-std::int64_t endedBelow(SqlEngine& engine, SqlTransaction& tx, const std::string& organizationId) {
+std::int64_t endedBelow(SqlEngine& engine, SqlTransaction& tx, const std::string& organizationId,
+                        std::int64_t offset) {
   if (auto query = engine.endedBelowQuery(); !query.empty()) {
-    return intAt(tx.query(query).front(), 0);
+    return intAt(tx.query(query).front(), 0) + offset;
   }
   SqlRows rows =
       tx.query("SELECT last_tx + 1 FROM cloud_organizations WHERE id = ?", {organizationId});
@@ -278,6 +285,26 @@ void CloudStore::createSchema() {
   auto tx = engine_.begin(Access::Write);
   if (auto lock = engine_.schemaLockStatement(); !lock.empty()) tx->query(lock);
   for (const char* statement : kSchema) tx->query(statement);
+  if (auto query = engine_.transactionNumberQuery(); !query.empty()) {
+    // Transaction ids start low again in a cluster the database was restored into: numbers are
+    // the id plus an offset that keeps them after every number of the last start (and, after a
+    // restore, after every stored position).
+    tx->query(
+        "INSERT INTO cloud_numbering (id, tx_offset, started_at) VALUES (1, 0, 0) "
+        "ON CONFLICT (id) DO NOTHING");
+    SqlRow clock = tx->query("SELECT tx_offset, started_at FROM cloud_numbering").front();
+    std::int64_t offset = intAt(clock, 0);
+    const std::int64_t startedAt = intAt(clock, 1);
+    const std::int64_t id = intAt(tx->query(query).front(), 0);
+    if (id + offset <= startedAt) {
+      SqlRows highest = tx->query("SELECT max(tx) FROM cloud_rows");
+      const std::int64_t last =
+          std::max(startedAt, isNullAt(highest.front(), 0) ? 0 : intAt(highest.front(), 0));
+      offset = last + 1 - id;
+    }
+    tx->query("UPDATE cloud_numbering SET tx_offset = ?, started_at = ?", {offset, id + offset});
+    txOffset_ = offset;
+  }
   tx->commit();
 }
 
@@ -462,7 +489,7 @@ std::string CloudStore::joinDevice(const JoinRequest& request) {
       {device.id, request.organizationId, request.tokenDigest, request.deviceName,
        request.deviceType, request.now});
   PendingWrite write{"devices", device.id, {}, false, {}};
-  write.at = {transactionNumber(engine_, *tx, request.organizationId), 1};
+  write.at = {transactionNumber(engine_, *tx, request.organizationId, txOffset_), 1};
   write.row.created = write.at;
   write.row.updatedAt = device.updatedAt;
   write.row.content = deviceRowContent(device);
@@ -566,7 +593,7 @@ std::optional<PushResult> CloudStore::tryPush(const std::string& organizationId,
   std::sort(writes.begin(), writes.end(), [](const PendingWrite& a, const PendingWrite& b) {
     return std::tie(a.table, a.pk) < std::tie(b.table, b.pk);
   });
-  const std::int64_t number = transactionNumber(engine_, *tx, organizationId);
+  const std::int64_t number = transactionNumber(engine_, *tx, organizationId, txOffset_);
   for (std::size_t i = 0; i < writes.size(); ++i) {
     PendingWrite& w = writes[i];
     w.at = {number, static_cast<std::int64_t>(i + 1)};
@@ -583,7 +610,7 @@ PullPage CloudStore::pull(const std::string& organizationId, const std::string& 
   auto tx = engine_.begin(Access::Read);
   // Nothing at or past this point is handed out in this snapshot: a transaction numbered there
   // may still be running, and may commit rows that a cursor moved past would never see.
-  const std::int64_t ended = endedBelow(engine_, *tx, organizationId);
+  const std::int64_t ended = endedBelow(engine_, *tx, organizationId, txOffset_);
   PullPage page;
   std::size_t bytes = 0;
   auto fits = [&](std::size_t count, const std::string& text) {

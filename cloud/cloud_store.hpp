@@ -75,7 +75,8 @@ class CloudStore {
  public:
   explicit CloudStore(SqlEngine& engine) : engine_(engine) {}
 
-  // Creates the tables when missing (any number of processes may start at once).
+  // Creates the tables when missing (any number of processes may start at once), and reads how
+  // this database numbers its transactions: called once before anything else.
   void createSchema();
 
   bool organizationExists(const std::string& organizationId);
@@ -120,6 +121,7 @@ class CloudStore {
                                     const std::vector<WireRow>& rows);
 
   SqlEngine& engine_;
+  std::int64_t txOffset_ = 0;
 };
 
 }  // namespace quorvel::cloud
