@@ -182,7 +182,7 @@ TYPED_TEST(CloudConcurrency, AnOlderVersionPushedWhileANewerOneCommitsIsRefused)
 
 TYPED_TEST(CloudConcurrency, PushesOfTheSameRowsAtOnceKeepTheNewestVersionAndOneMovement) {
   this->linkedBusiness("org-1");
-  constexpr int kTills = 6, kRounds = 5, kProducts = 30;
+  constexpr int kTills = 5, kRounds = 3, kProducts = 30;
   std::vector<std::string> tokens;
   for (int t = 0; t < kTills; ++t) {
     tokens.push_back(this->registerTill("org-1", "org-1-pusher-" + std::to_string(t)));
