@@ -32,8 +32,10 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::size_t kKeysPerRead = 400;
-constexpr std::size_t kRowsPerWrite = 200;
+// A push of the usual 1,000 rows is one read and one write of each kind; 1,000 rows of 11 values
+// stay below both engines' limits on bound values (SQLite 32,766, PostgreSQL 65,535).
+constexpr std::size_t kKeysPerRead = 1000;
+constexpr std::size_t kRowsPerWrite = 1000;
 
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS cloud_organizations ("
