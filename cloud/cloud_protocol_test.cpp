@@ -105,6 +105,18 @@ TYPED_TEST(CloudProtocol, AnOlderVersionIsRefusedAndTheStoredOneAnswered) {
   EXPECT_EQ(this->pullAll(till1, seen.cursor).rows[0], deletion("products", "p-2"));
 }
 
+TYPED_TEST(CloudProtocol, ARowSentTwiceInOnePushIsStoredOnceAsItsLaterVersion) {
+  const std::string till1 = this->linkedBusiness("org-1");
+  const json later = wireRow(product("org-1", "p-1", 6, "Later"));
+  Answer a = this->client().push(till1, {wireRow(product("org-1", "p-1", 5, "Earlier")), later});
+  EXPECT_EQ(a.body["accepted"], 2);
+  const std::string till2 = this->registerTill("org-1", "org-1-till-2");
+  Pulled first = this->pullAll(till2);
+  ASSERT_FALSE(first.rows.empty());
+  EXPECT_EQ(first.rows.back(), later);
+  EXPECT_EQ(this->cloud.store.storedRowCount("org-1"), 4);
+}
+
 TYPED_TEST(CloudProtocol, APushSentAgainStoresNothingTwiceAndMovementsCountOnce) {
   const std::string till1 = this->linkedBusiness("org-1");
   const std::string till2 = this->registerTill("org-1", "org-1-till-2");

@@ -574,19 +574,23 @@ std::optional<PushResult> CloudStore::tryPush(const std::string& organizationId,
       continue;
     }
 
-    PendingWrite next{table, row.pk, {}, found != stored.end(), {}};
+    PendingWrite next{table, row.pk, {}, false, {}};
     next.row.deleted = row.deleted;
     next.row.updatedAt = row.updatedAt;
     next.row.content = row.content;
-    if (next.stored) next.row.created = found->second.created;
-    stored[key] = next.row;
     ++result.accepted;
     if (auto pending = pendingIndex.find(key); pending != pendingIndex.end()) {
-      writes[pending->second] = std::move(next);
+      // The same row earlier in this push: what the database holds is what it found.
+      next.stored = writes[pending->second].stored;
+      next.row.created = writes[pending->second].row.created;
+      writes[pending->second] = next;
     } else {
+      next.stored = found != stored.end();
+      if (next.stored) next.row.created = found->second.created;
       pendingIndex.emplace(key, writes.size());
-      writes.push_back(std::move(next));
+      writes.push_back(next);
     }
+    stored[key] = next.row;  // later rows of this push compare against this version
   }
   if (writes.empty()) return result;
 
