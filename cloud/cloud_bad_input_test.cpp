@@ -1,12 +1,9 @@
 // Bad input on both engines: requests without a valid token, a 100 MB body, 100,000 rows in one
 // push, malformed wire rows and SQL-looking names, each refused with a clear answer and nothing
-// stored; and rows committed late by concurrent pushes are never skipped by a pulling till.
+// stored.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
-#include <set>
-#include <thread>
 
 #include "cloud/testing/protocol_fixture.hpp"
 
@@ -51,7 +48,18 @@ TYPED_TEST(CloudBadInput, IsRefusedWithAClearAnswerAndStoresNothing) {
       {"push with a made-up token", [&] { return client.push(std::string(64, 'f'), {good}); }, 401,
        "UNAUTHORIZED"},
       {"pull without a token", [&] { return client.pull("", "0"); }, 401, "UNAUTHORIZED"},
+      {"pull with a made-up token", [&] { return client.pull(std::string(64, '0'), "0"); }, 401,
+       "UNAUTHORIZED"},
+      {"a valid token under another scheme",
+       [&] { return client.getAuthorized("/v1/sync/pull?cursor=0", "Basic " + token); }, 401,
+       "UNAUTHORIZED"},
+      {"the scheme without a token",
+       [&] { return client.getAuthorized("/v1/sync/pull?cursor=0", "Bearer "); }, 401,
+       "UNAUTHORIZED"},
       {"a 100 MB body", [&] { return pushText(hundredMegabytes); }, 413, "PAYLOAD_TOO_LARGE"},
+      {"a 100 MB body that never says its length",
+       [&] { return client.postChunked("/v1/sync/push", hundredMegabytes, token); }, 413,
+       "PAYLOAD_TOO_LARGE"},
       {"100,000 rows in one push", [&] { return pushText(manyRows); }, 413, "TOO_MANY_ROWS"},
       {"a body that is not JSON", [&] { return pushText("{\"rows\": [ {\"t\": "); }, 400,
        "BAD_REQUEST"},
@@ -85,6 +93,9 @@ TYPED_TEST(CloudBadInput, IsRefusedWithAClearAnswerAndStoresNothing) {
       {"a walk cursor out of range", [&] { return client.pull(token, "w5-99-1"); }, 400,
        "BAD_REQUEST"},
       {"a negative limit", [&] { return client.get("/v1/sync/pull?cursor=0&limit=-1", token); },
+       400, "BAD_REQUEST"},
+      {"an SQL-looking limit",
+       [&] { return client.get("/v1/sync/pull?cursor=0&limit=5%3B%20DROP%20TABLE%20x", token); },
        400, "BAD_REQUEST"},
       {"a register without a password",
        [&] {
@@ -134,46 +145,20 @@ TYPED_TEST(CloudBadInput, IsRefusedWithAClearAnswerAndStoresNothing) {
   EXPECT_EQ(this->cloud.store.storedRowCount("org-1"), stored + 1);
 }
 
-TYPED_TEST(CloudBadInput, RowsCommittedLateByConcurrentPushesAreNeverSkipped) {
-  const std::string writer = this->linkedBusiness("org-1");
-  const std::string reader = this->registerTill("org-1", "org-1-reader");
-  constexpr int kWriters = 6, kPushes = 15, kRows = 10;
+TYPED_TEST(CloudBadInput, SqlLookingValuesAreStoredAndHandedOnAsSent) {
+  const std::string till1 = this->linkedBusiness("org-1");
+  const std::string till2 = this->registerTill("org-1", "org-1-till-2");
+  json row = wireRow(product("org-1", "p'; DROP TABLE cloud_rows; --", 5,
+                             "Robert'); DELETE FROM cloud_rows WHERE '1' = '1"));
+  row["d"]["description"] = "? $1 ?? \\ \" */ /*";
+  row["d"]["sku"] = "x' OR 1=1 --";
+  Answer pushed = this->client().push(till1, {row});
+  ASSERT_EQ(pushed.status, 200) << pushed.body.dump();
+  EXPECT_EQ(pushed.body["accepted"], 1);
 
-  std::set<std::string> seen;
-  std::string cursor = "0";
-  auto pullOnce = [&] {
-    Answer a = this->client().pull(reader, cursor, 7);
-    EXPECT_EQ(a.status, 200);
-    if (a.status != 200) return false;
-    for (const auto& row : a.body["rows"]) seen.insert(row["pk"].get<std::string>());
-    cursor = a.body["cursor"].get<std::string>();
-    return a.body["more"].get<bool>();
-  };
-
-  std::atomic<int> running = kWriters;
-  std::vector<std::thread> writers;
-  for (int w = 0; w < kWriters; ++w) {
-    writers.emplace_back([&, w] {
-      for (int p = 0; p < kPushes; ++p) {
-        json rows = json::array();
-        for (int r = 0; r < kRows; ++r) {
-          std::string id =
-              "p-" + std::to_string(w) + "-" + std::to_string(p) + "-" + std::to_string(r);
-          rows.push_back(wireRow(product("org-1", id, 1)));
-        }
-        EXPECT_EQ(this->client().push(writer, rows).status, 200);
-      }
-      --running;
-    });
-  }
-  while (running > 0) pullOnce();
-  for (std::thread& t : writers) t.join();
-  while (pullOnce()) {
-  }
-
-  std::size_t products = 0;
-  for (const std::string& pk : seen) products += pk.starts_with("p-") ? 1 : 0;
-  EXPECT_EQ(products, static_cast<std::size_t>(kWriters * kPushes * kRows));
+  Pulled pulled = this->pullAll(till2);
+  ASSERT_EQ(pulled.rows.size(), 4u);  // the business, its store, till 1 and the product
+  EXPECT_EQ(pulled.rows.back(), row);
 }
 
 }  // namespace

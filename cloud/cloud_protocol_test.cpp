@@ -63,8 +63,8 @@ TYPED_TEST(CloudProtocol, ASecondTillJoinsAndReceivesTheBusinessParentsFirst) {
   EXPECT_EQ(own.size(), findSyncedTable("devices")->columns.size());
   EXPECT_TRUE(this->pullAll(till2, first.cursor).rows.empty());
 
-  // Later changes by change number; each page parents first. Till 1 never gets its own back,
-  // but does get the new device's row.
+  // Later changes in the order they were stored; each page parents first. Till 1 never gets its own
+  // back, but does get the new device's row.
   ASSERT_EQ(this->client()
                 .push(till1, {wireRow(saleLine("org-1", "s-2", "l-2")),
                               wireRow(sale("org-1", "st-1", "s-2", 2)),
@@ -103,6 +103,18 @@ TYPED_TEST(CloudProtocol, AnOlderVersionIsRefusedAndTheStoredOneAnswered) {
   EXPECT_EQ(keysOf(this->pullAll(till1, seen.cursor).rows),
             (std::vector<std::string>{"products:p-2"}));
   EXPECT_EQ(this->pullAll(till1, seen.cursor).rows[0], deletion("products", "p-2"));
+}
+
+TYPED_TEST(CloudProtocol, ARowSentTwiceInOnePushIsStoredOnceAsItsLaterVersion) {
+  const std::string till1 = this->linkedBusiness("org-1");
+  const json later = wireRow(product("org-1", "p-1", 6, "Later"));
+  Answer a = this->client().push(till1, {wireRow(product("org-1", "p-1", 5, "Earlier")), later});
+  EXPECT_EQ(a.body["accepted"], 2);
+  const std::string till2 = this->registerTill("org-1", "org-1-till-2");
+  Pulled first = this->pullAll(till2);
+  ASSERT_FALSE(first.rows.empty());
+  EXPECT_EQ(first.rows.back(), later);
+  EXPECT_EQ(this->cloud.store.storedRowCount("org-1"), 4);
 }
 
 TYPED_TEST(CloudProtocol, APushSentAgainStoresNothingTwiceAndMovementsCountOnce) {

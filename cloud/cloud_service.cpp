@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "cloud/cloud_failure.hpp"
 #include "cloud/json_body.hpp"
@@ -334,8 +335,20 @@ HttpResponse CloudService::pull(const HttpRequest& request) {
     }
     limit = std::min(n, limits_.maxPullRows);
   }
-  PullPage page =
-      store_.pull(device.organizationId, device.deviceId, cursor, limit, limits_.pullByteBudget);
+  auto pullPage = [&] {
+    return store_.pull(device.organizationId, device.deviceId, cursor, limit,
+                       limits_.pullByteBudget);
+  };
+  PullPage page = pullPage();
+  // Changes held back behind a push still running come as soon as it ends: a till that asked
+  // for them (a join waiting for its own device row among them) gets them in this answer when
+  // that happens soon, and is told to come back when it received something meanwhile.
+  const auto deadline = std::chrono::steady_clock::now() + limits_.pullWaitForRunningPushes;
+  while (page.waiting && page.rows.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    page = pullPage();
+  }
+  if (page.waiting && !page.rows.empty()) page.more = true;
   std::string text = "{\"rows\":[";
   for (std::size_t i = 0; i < page.rows.size(); ++i) {
     if (i > 0) text += ',';

@@ -3,6 +3,7 @@
 // is stored; refusals answer {"code", "error"}.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,9 @@ struct ServiceLimits {
   // A pull page stops growing past this many bytes (one row always goes).
   std::size_t pullByteBudget = 8u << 20;
   std::int64_t loginTokenLifetimeMs = 15 * 60 * 1000;
+  // A pull with nothing to hand out but changes held back behind a push still running waits
+  // this long at most for that push to end (see CloudStore::pull).
+  std::chrono::milliseconds pullWaitForRunningPushes{2000};
   // Password hashes derived at once (each takes 16 MiB and a fraction of a second).
   static constexpr std::ptrdiff_t kConcurrentHashes = 4;
 };

@@ -1,19 +1,28 @@
 // The cloud's statements, written once for both engines (plain SQL, '?' placeholders, ON
-// CONFLICT upserts). Change numbers are assigned inside the push transaction while it holds the
-// business's counter row (FOR UPDATE on PostgreSQL; on SQLite the write transaction excludes
-// every other writer): a transaction that takes numbers commits before the next one can take
-// any, so a reader that sees change N has seen every change below N, and a cursor never jumps
-// over a row that commits late. A database sequence would hand numbers out before commit: a
-// reader could see 12 while 11 is still uncommitted, move its cursor past 11 and never see it.
+// CONFLICT upserts). Every stored row carries its position: the number of the transaction that
+// last changed it and its place among that transaction's rows. A pull hands rows out in position
+// order but never past the point below which every transaction has ended, so a transaction that
+// commits late is never jumped over. On SQLite the write transaction excludes every other writer
+// and the business's counter row numbers transactions in commit order; that point is the next
+// number. On PostgreSQL pushes of one business run side by side: the number is the transaction's
+// own id, and the point the oldest id still running when the reader's snapshot was taken (a
+// database sequence would not do: it hands numbers out before commit, so a reader could see 12
+// while 11 is still uncommitted, move past 11 and never see it).
+//
+// Pushes that touch the same rows at once are kept apart by row locks (FOR UPDATE on the stored
+// rows, taken in key order) and by inserting new rows only where none appeared meanwhile; a push
+// that finds one did starts over, so every decision is made against the latest stored version.
 #include "cloud/cloud_store.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
+#include "cloud/cloud_row_queries.hpp"
 #include "core/uuid.hpp"
 #include "store/rows/identity.hpp"
 #include "store/table.hpp"
@@ -23,14 +32,16 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::size_t kKeysPerRead = 400;
-constexpr std::size_t kRowsPerWrite = 200;
+// A push of the usual 1,000 rows is one read and one write of each kind; 1,000 rows of 11 values
+// stay below both engines' limits on bound values (SQLite 32,766, PostgreSQL 65,535).
+constexpr std::size_t kKeysPerRead = 1000;
+constexpr std::size_t kRowsPerWrite = 1000;
 
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS cloud_organizations ("
     " id TEXT PRIMARY KEY NOT NULL,"
     " name TEXT NOT NULL,"
-    " last_seq BIGINT NOT NULL DEFAULT 0,"
+    " last_tx BIGINT NOT NULL DEFAULT 0,"
     " created_at BIGINT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS cloud_owners ("
     " organization_id TEXT NOT NULL REFERENCES cloud_organizations (id),"
@@ -52,24 +63,36 @@ const char* const kSchema[] = {
     " token_hash TEXT PRIMARY KEY NOT NULL,"
     " email TEXT NOT NULL,"
     " expires_at BIGINT NOT NULL)",
-    // seq: the row's latest change number; created_seq: the change number that first stored
-    // it (the first download walks rows that existed when it began, by that number).
+    // (tx, seq): the row's latest change; (created_tx, created_seq): the change that first stored
+    // it (the first download walks rows that existed when it began, in that order).
+    // No foreign key to cloud_organizations: every insert would lock the business's one row
+    // for share, and the pushes of a business would queue on that row's lock list. The
+    // organization always comes from a device token, whose device row references it.
     "CREATE TABLE IF NOT EXISTS cloud_rows ("
-    " organization_id TEXT NOT NULL REFERENCES cloud_organizations (id),"
+    " organization_id TEXT NOT NULL,"
     " tbl TEXT NOT NULL,"
     " pk TEXT NOT NULL,"
+    " tx BIGINT NOT NULL,"
     " seq BIGINT NOT NULL,"
+    " created_tx BIGINT NOT NULL,"
     " created_seq BIGINT NOT NULL,"
     " deleted BIGINT NOT NULL,"
     " updated_at BIGINT,"
     " origin TEXT NOT NULL,"
     " content TEXT,"
     " PRIMARY KEY (organization_id, tbl, pk))",
-    "CREATE UNIQUE INDEX IF NOT EXISTS cloud_rows_seq_uq ON cloud_rows (organization_id, seq)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS cloud_rows_change_uq ON cloud_rows (organization_id, tx, "
+    "seq)",
     // Partial, so that key lookups (which do not say deleted = 0) are never planned on it:
     // before the engine has statistics it would otherwise read a business's whole table.
     "CREATE INDEX IF NOT EXISTS cloud_rows_walk_idx ON cloud_rows (organization_id, tbl, "
-    "created_seq) WHERE deleted = 0",
+    "created_tx, created_seq) WHERE deleted = 0",
+    // Where transactions are numbered by the engine's ids: what is added to them, and the
+    // number of the last start of the service (see createSchema).
+    "CREATE TABLE IF NOT EXISTS cloud_numbering ("
+    " id BIGINT PRIMARY KEY NOT NULL,"
+    " tx_offset BIGINT NOT NULL,"
+    " started_at BIGINT NOT NULL)",
 };
 
 std::string placeholders(std::size_t n) {
@@ -85,8 +108,7 @@ std::optional<std::string> optionalText(const SqlRow& row, std::size_t i) {
 
 // A stored row as a push compares against it.
 struct StoredRow {
-  std::int64_t seq = 0;
-  std::int64_t createdSeq = 0;
+  ChangePosition created;
   bool deleted = false;
   std::optional<std::int64_t> updatedAt;
   std::string content;
@@ -94,7 +116,28 @@ struct StoredRow {
 
 using RowKey = std::pair<std::string_view, std::string>;  // table name, pk
 
-std::map<RowKey, StoredRow> readStored(SqlTransaction& tx, const std::string& organizationId,
+// Reads the stored rows of n keys (values: the keys, then organization and table). Where the
+// engine could plan a key list as a scan of the business's table, each key is looked up by
+// itself; the locks are then taken in the order of the list.
+std::string storedRowsQuery(SqlEngine& engine, std::size_t n) {
+  std::string keys;
+  for (std::size_t i = 0; i < n; ++i) keys += i == 0 ? "(?)" : ",(?)";
+  const std::string row =
+      "SELECT pk, created_tx, created_seq, deleted, updated_at, content FROM cloud_rows WHERE ";
+  if (engine.looksUpKeyListsOneByOne()) {
+    return "SELECT r.* FROM (VALUES " + keys + ") AS k (pk) CROSS JOIN LATERAL (" + row +
+           "pk = k.pk AND organization_id = ? AND tbl = ?" + std::string(engine.lockRowsClause()) +
+           ") AS r";
+  }
+  return row + "pk IN (" + placeholders(n) + ") AND organization_id = ? AND tbl = ?" +
+         std::string(engine.lockRowsClause());
+}
+
+// The stored versions of the pushed rows, locked against other writers until commit. Pushes
+// lock in table and key order (the order of a key index scan), so they seldom wait on each
+// other in a circle; when they do, the engine undoes one and it starts over.
+std::map<RowKey, StoredRow> readStored(SqlEngine& engine, SqlTransaction& tx,
+                                       const std::string& organizationId,
                                        const std::vector<WireRow>& rows) {
   std::map<std::string_view, std::set<std::string>> keysByTable;
   for (const WireRow& row : rows) keysByTable[row.table->name].insert(row.pk);
@@ -103,17 +146,14 @@ std::map<RowKey, StoredRow> readStored(SqlTransaction& tx, const std::string& or
     std::vector<std::string> all(keys.begin(), keys.end());
     for (std::size_t start = 0; start < all.size(); start += kKeysPerRead) {
       std::size_t n = std::min(kKeysPerRead, all.size() - start);
-      std::vector<SqlValue> params{organizationId, std::string(table)};
+      std::vector<SqlValue> params;
       for (std::size_t i = 0; i < n; ++i) params.emplace_back(all[start + i]);
-      SqlRows found = tx.query(
-          "SELECT pk, seq, created_seq, deleted, updated_at, content FROM cloud_rows "
-          "WHERE organization_id = ? AND tbl = ? AND pk IN (" +
-              placeholders(n) + ")",
-          params);
+      params.emplace_back(organizationId);
+      params.emplace_back(std::string(table));
+      SqlRows found = tx.query(storedRowsQuery(engine, n), params);
       for (const SqlRow& r : found) {
         StoredRow s;
-        s.seq = intAt(r, 1);
-        s.createdSeq = intAt(r, 2);
+        s.created = {intAt(r, 1), intAt(r, 2)};
         s.deleted = intAt(r, 3) != 0;
         if (!isNullAt(r, 4)) s.updatedAt = intAt(r, 4);
         s.content = optionalText(r, 5).value_or("");
@@ -128,25 +168,36 @@ struct PendingWrite {
   std::string_view table;
   std::string pk;
   StoredRow row;
+  bool stored = false;  // a version (or a tombstone) of the row was stored before
+  ChangePosition at;
 };
 
-void writeRows(SqlTransaction& tx, const std::string& organizationId, const std::string& origin,
-               const std::vector<PendingWrite>& writes) {
-  for (std::size_t start = 0; start < writes.size(); start += kRowsPerWrite) {
-    std::size_t n = std::min(kRowsPerWrite, writes.size() - start);
+// New rows are inserted only where no other push stored the same row meanwhile: answers
+// whether every one of them went in. Rows stored before (locked by readStored) are replaced.
+bool writeRows(SqlTransaction& tx, const std::string& organizationId, const std::string& origin,
+               const std::vector<PendingWrite>& writes, bool replacing) {
+  std::vector<const PendingWrite*> chosen;
+  for (const PendingWrite& w : writes) {
+    if (w.stored == replacing) chosen.push_back(&w);
+  }
+  std::size_t inserted = 0;
+  for (std::size_t start = 0; start < chosen.size(); start += kRowsPerWrite) {
+    std::size_t n = std::min(kRowsPerWrite, chosen.size() - start);
     std::string sql =
-        "INSERT INTO cloud_rows (organization_id, tbl, pk, seq, created_seq, deleted, updated_at, "
-        "origin, content) VALUES ";
+        "INSERT INTO cloud_rows (organization_id, tbl, pk, tx, seq, created_tx, created_seq, "
+        "deleted, updated_at, origin, content) VALUES ";
     std::vector<SqlValue> params;
-    params.reserve(n * 9);
+    params.reserve(n * 11);
     for (std::size_t i = 0; i < n; ++i) {
-      const PendingWrite& w = writes[start + i];
-      sql += i == 0 ? "(?,?,?,?,?,?,?,?,?)" : ",(?,?,?,?,?,?,?,?,?)";
+      const PendingWrite& w = *chosen[start + i];
+      sql += i == 0 ? "(?,?,?,?,?,?,?,?,?,?,?)" : ",(?,?,?,?,?,?,?,?,?,?,?)";
       params.emplace_back(organizationId);
       params.emplace_back(std::string(w.table));
       params.emplace_back(w.pk);
-      params.emplace_back(w.row.seq);
-      params.emplace_back(w.row.createdSeq);
+      params.emplace_back(w.at.tx);
+      params.emplace_back(w.at.seq);
+      params.emplace_back(w.row.created.tx);
+      params.emplace_back(w.row.created.seq);
       params.emplace_back(std::int64_t{w.row.deleted ? 1 : 0});
       if (w.row.updatedAt) {
         params.emplace_back(*w.row.updatedAt);
@@ -160,32 +211,47 @@ void writeRows(SqlTransaction& tx, const std::string& organizationId, const std:
         params.emplace_back(w.row.content);
       }
     }
-    sql +=
-        " ON CONFLICT (organization_id, tbl, pk) DO UPDATE SET seq = excluded.seq, "
-        "deleted = excluded.deleted, updated_at = excluded.updated_at, origin = excluded.origin, "
-        "content = excluded.content";
-    tx.query(sql, params);
+    if (replacing) {
+      sql +=
+          " ON CONFLICT (organization_id, tbl, pk) DO UPDATE SET tx = excluded.tx, "
+          "seq = excluded.seq, deleted = excluded.deleted, updated_at = excluded.updated_at, "
+          "origin = excluded.origin, content = excluded.content";
+      tx.query(sql, params);
+    } else {
+      sql += " ON CONFLICT (organization_id, tbl, pk) DO NOTHING RETURNING 1";
+      inserted += tx.query(sql, params).size();
+    }
   }
+  return replacing || inserted == chosen.size();
 }
 
-// Takes the business's change counter for this transaction and answers its value.
-std::int64_t lockCounter(SqlEngine& engine, SqlTransaction& tx, const std::string& organizationId) {
-  SqlRows rows = tx.query("SELECT last_seq FROM cloud_organizations WHERE id = ?" +
-                              std::string(engine.lockRowsClause()),
-                          {organizationId});
+// The number of the running write transaction, in commit order where writers exclude each
+// other (the business's counter, taken here) and by start otherwise (the engine's own).
+std::int64_t transactionNumber(SqlEngine& engine, SqlTransaction& tx,
+                               const std::string& organizationId, std::int64_t offset) {
+  if (auto query = engine.transactionNumberQuery(); !query.empty()) {
+    return intAt(tx.query(query).front(), 0) + offset;
+  }
+  SqlRows rows = tx.query(
+      "UPDATE cloud_organizations SET last_tx = last_tx + 1 WHERE id = ? RETURNING last_tx",
+      {organizationId});
   if (rows.empty()) throw StorageError("no such organization: " + organizationId);
   return intAt(rows.front(), 0);
 }
 
-void storeCounter(SqlTransaction& tx, const std::string& organizationId, std::int64_t lastSeq) {
-  tx.query("UPDATE cloud_organizations SET last_seq = ? WHERE id = ?", {lastSeq, organizationId});
+// In a read snapshot: every transaction numbered below the answer had ended when it was taken.
+std::int64_t endedBelow(SqlEngine& engine, SqlTransaction& tx, const std::string& organizationId,
+                        std::int64_t offset) {
+  if (auto query = engine.endedBelowQuery(); !query.empty()) {
+    return intAt(tx.query(query).front(), 0) + offset;
+  }
+  SqlRows rows =
+      tx.query("SELECT last_tx + 1 FROM cloud_organizations WHERE id = ?", {organizationId});
+  return rows.empty() ? 1 : intAt(rows.front(), 0);
 }
 
-std::int64_t lastSeqOf(SqlTransaction& tx, const std::string& organizationId) {
-  SqlRows rows =
-      tx.query("SELECT last_seq FROM cloud_organizations WHERE id = ?", {organizationId});
-  return rows.empty() ? 0 : intAt(rows.front(), 0);
-}
+// Pushes start over at most this many times when other pushes keep storing the same new rows.
+constexpr int kPushAttempts = 8;
 
 std::string jsonText(const json& value, const char* member) {
   auto it = value.find(member);
@@ -221,6 +287,26 @@ void CloudStore::createSchema() {
   auto tx = engine_.begin(Access::Write);
   if (auto lock = engine_.schemaLockStatement(); !lock.empty()) tx->query(lock);
   for (const char* statement : kSchema) tx->query(statement);
+  if (auto query = engine_.transactionNumberQuery(); !query.empty()) {
+    // Transaction ids start low again in a cluster the database was restored into: numbers are
+    // the id plus an offset that keeps them after every number of the last start (and, after a
+    // restore, after every stored position).
+    tx->query(
+        "INSERT INTO cloud_numbering (id, tx_offset, started_at) VALUES (1, 0, 0) "
+        "ON CONFLICT (id) DO NOTHING");
+    SqlRow clock = tx->query("SELECT tx_offset, started_at FROM cloud_numbering").front();
+    std::int64_t offset = intAt(clock, 0);
+    const std::int64_t startedAt = intAt(clock, 1);
+    const std::int64_t id = intAt(tx->query(query).front(), 0);
+    if (id + offset <= startedAt) {
+      SqlRows highest = tx->query("SELECT max(tx) FROM cloud_rows");
+      const std::int64_t last =
+          std::max(startedAt, isNullAt(highest.front(), 0) ? 0 : intAt(highest.front(), 0));
+      offset = last + 1 - id;
+    }
+    tx->query("UPDATE cloud_numbering SET tx_offset = ?, started_at = ?", {offset, id + offset});
+    txOffset_ = offset;
+  }
   tx->commit();
 }
 
@@ -260,7 +346,7 @@ RegisterOutcome CloudStore::registerDevice(const Registration& r) {
     if (!r.newOwnerHash) throw std::invalid_argument("a new business needs its owner's hash");
     // Two first registrations at once: the second finds the business made and must verify.
     SqlRows made = tx->query(
-        "INSERT INTO cloud_organizations (id, name, last_seq, created_at) VALUES (?, ?, 0, ?) "
+        "INSERT INTO cloud_organizations (id, name, last_tx, created_at) VALUES (?, ?, 0, ?) "
         "ON CONFLICT (id) DO NOTHING RETURNING id",
         {r.organizationId, r.organizationName, r.now});
     if (made.empty()) return RegisterOutcome::OrganizationExists;
@@ -333,7 +419,8 @@ OrganizationSummary CloudStore::organizationSummary(const std::string& organizat
           .front(),
       0);
   for (const SqlRow& row : tx->query("SELECT content FROM cloud_rows WHERE organization_id = ? "
-                                     "AND tbl = 'stores' AND deleted = 0 ORDER BY created_seq",
+                                     "AND tbl = 'stores' AND deleted = 0 "
+                                     "ORDER BY created_tx, created_seq",
                                      {organizationId})) {
     json store = parsedContent(textAt(row, 0));
     auto active = store.find("active");
@@ -357,7 +444,13 @@ bool CloudStore::storeExists(const std::string& organizationId, const std::strin
 
 std::string CloudStore::joinDevice(const JoinRequest& request) {
   auto tx = engine_.begin(Access::Write);
-  std::int64_t lastSeq = lockCounter(engine_, *tx, request.organizationId);
+  // Joins of one business take its row one at a time, so that two never get the same number.
+  if (tx->query("SELECT id FROM cloud_organizations WHERE id = ?" +
+                    std::string(engine_.lockRowsClause()),
+                {request.organizationId})
+          .empty()) {
+    throw StorageError("no such organization: " + request.organizationId);
+  }
 
   std::int64_t highestNumber = 0;
   std::set<std::string> codesInStore;
@@ -397,13 +490,15 @@ std::string CloudStore::joinDevice(const JoinRequest& request) {
       "VALUES (?, ?, ?, ?, ?, ?)",
       {device.id, request.organizationId, request.tokenDigest, request.deviceName,
        request.deviceType, request.now});
-  StoredRow row;
-  row.seq = row.createdSeq = ++lastSeq;
-  row.updatedAt = device.updatedAt;
-  row.content = deviceRowContent(device);
+  PendingWrite write{"devices", device.id, {}, false, {}};
+  write.at = {transactionNumber(engine_, *tx, request.organizationId, txOffset_), 1};
+  write.row.created = write.at;
+  write.row.updatedAt = device.updatedAt;
+  write.row.content = deviceRowContent(device);
   // Written by the service, not by a till: every device receives it, the new one included.
-  writeRows(*tx, request.organizationId, "", {{"devices", device.id, row}});
-  storeCounter(*tx, request.organizationId, lastSeq);
+  if (!writeRows(*tx, request.organizationId, "", {write}, false)) {
+    throw std::logic_error("a new device id that was already stored");
+  }
   tx->commit();
   return device.id;
 }
@@ -427,12 +522,28 @@ bool CloudStore::revokeDevice(const std::string& deviceId, std::int64_t now) {
 
 PushResult CloudStore::push(const std::string& organizationId, const std::string& deviceId,
                             const std::vector<WireRow>& rows) {
-  PushResult result;
-  if (rows.empty()) return result;
-  auto tx = engine_.begin(Access::Write);
-  std::int64_t lastSeq = lockCounter(engine_, *tx, organizationId);
-  std::map<RowKey, StoredRow> stored = readStored(*tx, organizationId, rows);
+  if (rows.empty()) return {};
+  for (int attempt = 1;; ++attempt) {
+    try {
+      if (auto result = tryPush(organizationId, deviceId, rows)) return *result;
+    } catch (const StorageConflict&) {
+      if (attempt == kPushAttempts) throw;
+      continue;
+    }
+    // Another push stored one of these new rows meanwhile: decide again against it.
+    if (attempt == kPushAttempts) {
+      throw StorageError("other pushes kept storing the same rows; the push was not stored");
+    }
+  }
+}
 
+std::optional<PushResult> CloudStore::tryPush(const std::string& organizationId,
+                                              const std::string& deviceId,
+                                              const std::vector<WireRow>& rows) {
+  auto tx = engine_.begin(Access::Write);
+  std::map<RowKey, StoredRow> stored = readStored(engine_, *tx, organizationId, rows);
+
+  PushResult result;
   std::map<RowKey, std::size_t> pendingIndex;
   std::vector<PendingWrite> writes;
   for (const WireRow& row : rows) {
@@ -463,25 +574,39 @@ PushResult CloudStore::push(const std::string& organizationId, const std::string
       continue;
     }
 
-    StoredRow next;
-    next.seq = ++lastSeq;
-    next.createdSeq = found != stored.end() ? found->second.createdSeq : next.seq;
-    next.deleted = row.deleted;
-    next.updatedAt = row.updatedAt;
-    next.content = row.content;
-    stored[key] = next;
+    PendingWrite next{table, row.pk, {}, false, {}};
+    next.row.deleted = row.deleted;
+    next.row.updatedAt = row.updatedAt;
+    next.row.content = row.content;
     ++result.accepted;
     if (auto pending = pendingIndex.find(key); pending != pendingIndex.end()) {
-      writes[pending->second].row = next;
+      // The same row earlier in this push: what the database holds is what it found.
+      next.stored = writes[pending->second].stored;
+      next.row.created = writes[pending->second].row.created;
+      writes[pending->second] = next;
     } else {
+      next.stored = found != stored.end();
+      if (next.stored) next.row.created = found->second.created;
       pendingIndex.emplace(key, writes.size());
-      writes.push_back({table, row.pk, next});
+      writes.push_back(next);
     }
+    stored[key] = next.row;  // later rows of this push compare against this version
   }
-  if (!writes.empty()) {
-    writeRows(*tx, organizationId, deviceId, writes);
-    storeCounter(*tx, organizationId, lastSeq);
+  if (writes.empty()) return result;
+
+  // In key order, as readStored locks: concurrent pushes of the same new rows then wait on
+  // each other in one direction only.
+  std::sort(writes.begin(), writes.end(), [](const PendingWrite& a, const PendingWrite& b) {
+    return std::tie(a.table, a.pk) < std::tie(b.table, b.pk);
+  });
+  const std::int64_t number = transactionNumber(engine_, *tx, organizationId, txOffset_);
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    PendingWrite& w = writes[i];
+    w.at = {number, static_cast<std::int64_t>(i + 1)};
+    if (!w.stored) w.row.created = w.at;
   }
+  writeRows(*tx, organizationId, deviceId, writes, true);
+  if (!writeRows(*tx, organizationId, deviceId, writes, false)) return std::nullopt;
   tx->commit();
   return result;
 }
@@ -489,78 +614,79 @@ PushResult CloudStore::push(const std::string& organizationId, const std::string
 PullPage CloudStore::pull(const std::string& organizationId, const std::string& deviceId,
                           const PullCursor& cursor, std::size_t limit, std::size_t byteBudget) {
   auto tx = engine_.begin(Access::Read);
+  // Nothing at or past this point is handed out in this snapshot: a transaction numbered there
+  // may still be running, and may commit rows that a cursor moved past would never see.
+  const std::int64_t ended = endedBelow(engine_, *tx, organizationId, txOffset_);
   PullPage page;
   std::size_t bytes = 0;
-  auto fits = [&](const std::string& text) {
-    return page.rows.empty() || (page.rows.size() < limit && bytes + text.size() <= byteBudget);
+  auto fits = [&](std::size_t count, const std::string& text) {
+    return count == 0 || (count < limit && bytes + text.size() <= byteBudget);
+  };
+  auto changesWait = [&](std::int64_t from) {
+    return !tx->query(queries::kChangesFrom, {organizationId, from, deviceId}).empty();
   };
   const auto& tables = syncedTables();
 
   if (cursor.phase != PullCursor::Phase::Changes) {
     // The first download: every row that existed when it began, table by table in sending
-    // order, with its current content. Anything changed since comes after, by change number.
-    PullCursor walk = cursor.phase == PullCursor::Phase::Walk
-                          ? cursor
-                          : PullCursor::walk(lastSeqOf(*tx, organizationId), 0, 0);
+    // order, with its current content. Anything changed since comes after, by position.
+    PullCursor walk =
+        cursor.phase == PullCursor::Phase::Walk ? cursor : PullCursor::walk(ended, 0, {});
     while (walk.rank < tables.size()) {
       std::size_t room = limit - std::min(limit, page.rows.size());
       if (room == 0) break;
-      SqlRows found = tx->query(
-          "SELECT pk, created_seq, content FROM cloud_rows WHERE organization_id = ? AND tbl = ? "
-          "AND created_seq > ? AND created_seq <= ? AND deleted = 0 AND origin <> ? "
-          "ORDER BY created_seq LIMIT ?",
-          {organizationId, std::string(tables[walk.rank].name), walk.after, walk.highWater,
-           deviceId, static_cast<std::int64_t>(room + 1)});
+      SqlRows found =
+          tx->query(queries::kWalkTable, {organizationId, std::string(tables[walk.rank].name),
+                                          walk.after.tx, walk.after.seq, walk.highWater, deviceId,
+                                          static_cast<std::int64_t>(room + 1)});
       bool full = false;
       for (const SqlRow& r : found) {
-        std::string text = wireRowText(tables[walk.rank].name, textAt(r, 0), textAt(r, 2));
-        if (!fits(text)) {
+        std::string text = wireRowText(tables[walk.rank].name, textAt(r, 0), textAt(r, 3));
+        if (!fits(page.rows.size(), text)) {
           full = true;
           break;
         }
         bytes += text.size();
         page.rows.push_back(std::move(text));
-        walk.after = intAt(r, 1);
+        walk.after = {intAt(r, 1), intAt(r, 2)};
       }
       if (full || found.size() > room) break;
       walk.rank += 1;
-      walk.after = 0;
+      walk.after = {};
     }
     if (walk.rank < tables.size()) {
       page.cursor = walk;
       page.more = true;
       return page;
     }
-    page.cursor = walk.highWater == 0 ? PullCursor::start() : PullCursor::changes(walk.highWater);
-    page.more = lastSeqOf(*tx, organizationId) > walk.highWater;
+    page.cursor = PullCursor::changes({walk.highWater, 0});
+    page.more = changesWait(walk.highWater);
     return page;
   }
 
-  SqlRows found = tx->query(
-      "SELECT tbl, pk, seq, deleted, content FROM cloud_rows WHERE organization_id = ? AND "
-      "seq > ? AND origin <> ? ORDER BY seq LIMIT ?",
-      {organizationId, cursor.after, deviceId, static_cast<std::int64_t>(limit + 1)});
+  SqlRows found =
+      tx->query(queries::kChangesAfter, {organizationId, cursor.after.tx, cursor.after.seq, ended,
+                                         deviceId, static_cast<std::int64_t>(limit + 1)});
   struct Delivered {
     std::size_t rank;
-    std::int64_t seq;
     std::string text;
   };
   std::vector<Delivered> delivered;
-  std::int64_t last = cursor.after;
+  ChangePosition last = cursor.after;
   bool cut = false;
   for (const SqlRow& r : found) {
     const SyncedTable* table = findSyncedTable(textAt(r, 0));
     if (!table) continue;  // not written by this service
     std::optional<std::string> content;
-    if (intAt(r, 3) == 0) content = optionalText(r, 4);
+    if (intAt(r, 4) == 0) content = optionalText(r, 5);
     std::string text = wireRowText(table->name, textAt(r, 1), content);
-    if (!(delivered.empty() || (delivered.size() < limit && bytes + text.size() <= byteBudget))) {
+    if (!fits(delivered.size(), text)) {
       cut = true;
       break;
     }
     bytes += text.size();
-    last = intAt(r, 2);
-    delivered.push_back({syncedTableRank(table->name), last, std::move(text)});
+    last = {intAt(r, 2), intAt(r, 3)};
+    delivered.push_back({syncedTableRank(table->name), std::move(text)});
   }
   // Within a page, parents before children; the device applies a page as one batch.
   std::stable_sort(delivered.begin(), delivered.end(),
@@ -570,10 +696,10 @@ PullPage CloudStore::pull(const std::string& organizationId, const std::string& 
     page.cursor = PullCursor::changes(last);
     page.more = true;
   } else {
-    // Nothing more in this snapshot: the cursor moves to the last change it holds (this
+    // Everything below the point was in this snapshot: the cursor moves up to it (this
     // device's own changes beyond the last row delivered included).
-    page.cursor = PullCursor::changes(std::max(last, lastSeqOf(*tx, organizationId)));
-    page.more = false;
+    page.cursor = PullCursor::changes(std::max(last, ChangePosition{ended, 0}));
+    page.waiting = changesWait(ended);
   }
   return page;
 }

@@ -1,6 +1,6 @@
 // What the cloud keeps, on either engine: businesses and their owner accounts, devices and
 // their hashed tokens, sign-in tokens, and every synchronized row of every business under its
-// organization, table and key with a per-organization change number that pulls follow.
+// organization, table and key with the position of its latest change, which pulls follow.
 #pragma once
 
 #include <cstdint>
@@ -65,14 +65,18 @@ struct PushResult {
 struct PullPage {
   std::vector<std::string> rows;  // wire row texts, parents before children
   PullCursor cursor;
-  bool more = false;
+  bool more = false;  // the page was full: rows wait after its cursor
+  // Other devices' changes were committed after the cursor, but a transaction older than them
+  // was still running: they come with a later pull, once it has ended.
+  bool waiting = false;
 };
 
 class CloudStore {
  public:
   explicit CloudStore(SqlEngine& engine) : engine_(engine) {}
 
-  // Creates the tables when missing (any number of processes may start at once).
+  // Creates the tables when missing (any number of processes may start at once), and reads how
+  // this database numbers its transactions: called once before anything else.
   void createSchema();
 
   bool organizationExists(const std::string& organizationId);
@@ -95,15 +99,15 @@ class CloudStore {
   // False when no such device exists.
   bool revokeDevice(const std::string& deviceId, std::int64_t now);
 
-  // Stores the rows in one transaction under the organization's change counter, so that
-  // change numbers become visible in order. A row older (by updated_at) than the stored one
-  // is refused and the stored one answered; an unchanged row and a stock movement already
-  // stored are taken without a new change; a stock movement is never deleted.
+  // Stores the rows in one transaction, each at a new change position. A row older (by
+  // updated_at) than the stored one is refused and the stored one answered; an unchanged row and
+  // a stock movement already stored are taken without a new change; a stock movement is never
+  // deleted. Pushes of one business run side by side except where they touch the same rows.
   PushResult push(const std::string& organizationId, const std::string& deviceId,
                   const std::vector<WireRow>& rows);
 
   // At most `limit` rows (and about `byteBudget` bytes) after the cursor, leaving out the
-  // device's own versions.
+  // device's own versions; never a change that a transaction still running could precede.
   PullPage pull(const std::string& organizationId, const std::string& deviceId,
                 const PullCursor& cursor, std::size_t limit, std::size_t byteBudget);
 
@@ -111,7 +115,13 @@ class CloudStore {
   std::int64_t storedRowCount(const std::string& organizationId);
 
  private:
+  // One attempt in one transaction; nothing when another push stored one of the same new rows
+  // meanwhile (the transaction is then undone).
+  std::optional<PushResult> tryPush(const std::string& organizationId, const std::string& deviceId,
+                                    const std::vector<WireRow>& rows);
+
   SqlEngine& engine_;
+  std::int64_t txOffset_ = 0;
 };
 
 }  // namespace quorvel::cloud

@@ -37,6 +37,15 @@ struct PostgresEngine::Connection {
     // Notices (an index that already exists) are not errors; keep them off stderr.
     PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);
+    // Statements are prepared once per connection, often while the tables are still small: a
+    // plan cached then (a key list filtered along a business's rows rather than looked up) would
+    // stay as the tables grow. Each execution is planned for its values and the tables' size.
+    exec("SET plan_cache_mode = force_custom_plan");
+    // Every statement of the cloud follows one index; pages follow it in change order. A bitmap
+    // scan gives that order up and sorts what it read, which the planner takes for cheap when it
+    // underestimates a business (no statistics yet, or a business far above the average): the
+    // page would then cost the whole rest of the history.
+    exec("SET enable_bitmapscan = off");
   }
   ~Connection() { PQfinish(conn); }
   Connection(const Connection&) = delete;
@@ -47,7 +56,13 @@ struct PostgresEngine::Connection {
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
       message.pop_back();
     if (PQstatus(conn) != CONNECTION_OK) broken = true;
-    throw StorageError(message + " (in: " + std::string(sql.substr(0, 120)) + ")");
+    message += " (in: " + std::string(sql.substr(0, 120)) + ")";
+    // Deadlock detected, serialization failure.
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && (std::string_view(state) == "40P01" || std::string_view(state) == "40001")) {
+      throw StorageConflict(message);
+    }
+    throw StorageError(message);
   }
 
   void exec(const char* sql) {
@@ -119,14 +134,14 @@ struct PostgresEngine::Connection {
 class PostgresTransaction : public SqlTransaction {
  public:
   PostgresTransaction(PostgresEngine& engine, Access access)
-      : engine_(engine), connection_(engine.acquire()) {
+      : engine_(engine), connection_(engine.pool_->acquire()) {
     try {
       // Reads see one snapshot across their statements; writes read committed data and
       // serialise where it matters through row locks (FOR UPDATE).
       connection_->exec(access == Access::Read ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
                                                : "BEGIN");
     } catch (...) {
-      engine_.release(connection_);
+      engine_.pool_->release(connection_);
       throw;
     }
   }
@@ -136,7 +151,7 @@ class PostgresTransaction : public SqlTransaction {
       if (PQresultStatus(result) != PGRES_COMMAND_OK) connection_->broken = true;
       PQclear(result);
     }
-    engine_.release(connection_);
+    engine_.pool_->release(connection_);
   }
 
   SqlRows query(std::string_view sql, const std::vector<SqlValue>& params) override {
@@ -168,52 +183,15 @@ std::string numberedPlaceholders(std::string_view sql) {
   return out;
 }
 
-PostgresEngine::PostgresEngine(const std::string& uri, std::size_t connections) : uri_(uri) {
-  for (std::size_t i = 0; i < std::max<std::size_t>(connections, 1); ++i) {
-    connections_.push_back(std::make_unique<Connection>(uri));
-    idle_.push_back(connections_.back().get());
-  }
-}
+PostgresEngine::PostgresEngine(const std::string& uri, std::size_t connections)
+    : pool_(std::make_unique<ConnectionPool<Connection>>(
+          connections, [uri] { return std::make_unique<Connection>(uri); },
+          [](const Connection& c) { return !c.broken && PQstatus(c.conn) == CONNECTION_OK; })) {}
 
 PostgresEngine::~PostgresEngine() = default;
 
 std::unique_ptr<SqlTransaction> PostgresEngine::begin(Access access) {
   return std::make_unique<PostgresTransaction>(*this, access);
-}
-
-PostgresEngine::Connection* PostgresEngine::acquire() {
-  std::unique_lock lock(mutex_);
-  freed_.wait(lock, [this] { return !idle_.empty(); });
-  Connection* connection = idle_.back();
-  idle_.pop_back();
-  if (connection->broken || PQstatus(connection->conn) != CONNECTION_OK) {
-    // A connection lost to a server restart is made again; failing that, the request fails.
-    lock.unlock();
-    std::unique_ptr<Connection> fresh;
-    try {
-      fresh = std::make_unique<Connection>(uri_);
-    } catch (...) {
-      release(connection);
-      throw;
-    }
-    lock.lock();
-    for (auto& owned : connections_) {
-      if (owned.get() == connection) {
-        owned = std::move(fresh);
-        connection = owned.get();
-        break;
-      }
-    }
-  }
-  return connection;
-}
-
-void PostgresEngine::release(Connection* connection) {
-  {
-    std::lock_guard lock(mutex_);
-    idle_.push_back(connection);
-  }
-  freed_.notify_one();
 }
 
 }  // namespace quorvel::cloud

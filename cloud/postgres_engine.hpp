@@ -2,12 +2,10 @@
 // named by a connection URI (postgresql://user@host/db, or a Unix socket folder as host).
 #pragma once
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
+#include "cloud/connection_pool.hpp"
 #include "cloud/sql_engine.hpp"
 
 namespace quorvel::cloud {
@@ -23,20 +21,22 @@ class PostgresEngine : public SqlEngine {
   std::string_view schemaLockStatement() const override {
     return "SELECT pg_advisory_xact_lock(7346223)";
   }
+  // The transaction's own id (assigned on first use, unique for the cluster's life), and the
+  // lowest id of a transaction still running when this transaction's snapshot was taken.
+  std::string_view transactionNumberQuery() const override {
+    return "SELECT pg_current_xact_id()::text::bigint";
+  }
+  std::string_view endedBelowQuery() const override {
+    return "SELECT pg_snapshot_xmin(pg_current_snapshot())::text::bigint";
+  }
+  bool looksUpKeyListsOneByOne() const override { return true; }
   std::string_view name() const override { return "postgresql"; }
 
   struct Connection;
 
  private:
   friend class PostgresTransaction;
-  Connection* acquire();
-  void release(Connection* connection);
-
-  std::string uri_;
-  std::vector<std::unique_ptr<Connection>> connections_;
-  std::vector<Connection*> idle_;
-  std::mutex mutex_;
-  std::condition_variable freed_;
+  std::unique_ptr<ConnectionPool<Connection>> pool_;
 };
 
 // The statement with its '?' placeholders numbered as PostgreSQL wants them ($1, $2, ...).

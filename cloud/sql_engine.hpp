@@ -23,6 +23,13 @@ class StorageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The engine undid the transaction because it collided with concurrent ones (a deadlock between
+// writers that lock the same rows): the same transaction may be tried again.
+class StorageConflict : public StorageError {
+ public:
+  using StorageError::StorageError;
+};
+
 enum class Access { Read, Write };
 
 // One transaction on one connection: rolled back when destroyed before commit().
@@ -46,6 +53,19 @@ class SqlEngine {
   // A statement that makes concurrent schema set-ups of several processes wait for each other
   // inside their transactions; empty where write transactions already exclude each other.
   virtual std::string_view schemaLockStatement() const { return ""; }
+  // How pushes number their changes so that no reader ever passes a change that commits late.
+  // Where write transactions exclude each other (SQLite) both are empty, and each business's
+  // counter row numbers its transactions in commit order. Otherwise (PostgreSQL) writers run
+  // side by side: transactionNumberQuery answers the running transaction's number, unique and
+  // growing with the time the transaction began, and endedBelowQuery, in a reading snapshot, the
+  // number below which every transaction had ended when the snapshot was taken: changes below it
+  // are final and all visible, and readers go no further.
+  virtual std::string_view transactionNumberQuery() const { return ""; }
+  virtual std::string_view endedBelowQuery() const { return ""; }
+  // Whether the planner may answer a list of keys by scanning every row that shares their
+  // leading key columns and filtering (PostgreSQL does, before it has statistics and for a
+  // business larger than it estimates): lists of keys are then looked up one key at a time.
+  virtual bool looksUpKeyListsOneByOne() const { return false; }
   // "sqlite" or "postgresql", for messages.
   virtual std::string_view name() const = 0;
 };

@@ -128,18 +128,18 @@ class SqliteTransaction : public SqlTransaction {
       connection_ = engine.writer_.get();
       connection_->exec("BEGIN IMMEDIATE");
     } else {
-      connection_ = engine.acquireReader();
+      connection_ = engine.readers_->acquire();
       try {
         connection_->exec("BEGIN");
       } catch (...) {
-        engine.releaseReader(connection_);
+        engine.readers_->release(connection_);
         throw;
       }
     }
   }
   ~SqliteTransaction() override {
     if (open_) sqlite3_exec(connection_->db, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (access_ == Access::Read) engine_.releaseReader(connection_);
+    if (access_ == Access::Read) engine_.readers_->release(connection_);
   }
 
   SqlRows query(std::string_view sql, const std::vector<SqlValue>& params) override {
@@ -162,32 +162,14 @@ SqliteEngine::SqliteEngine(const std::filesystem::path& dataDir, std::size_t rea
   std::filesystem::create_directories(dataDir);
   const auto file = dataDir / "cloud.sqlite";
   writer_ = std::make_unique<Connection>(file, false);
-  for (std::size_t i = 0; i < std::max<std::size_t>(readers, 1); ++i) {
-    readers_.push_back(std::make_unique<Connection>(file, true));
-    idleReaders_.push_back(readers_.back().get());
-  }
+  readers_ = std::make_unique<ConnectionPool<Connection>>(
+      readers, [file] { return std::make_unique<Connection>(file, true); });
 }
 
 SqliteEngine::~SqliteEngine() = default;
 
 std::unique_ptr<SqlTransaction> SqliteEngine::begin(Access access) {
   return std::make_unique<SqliteTransaction>(*this, access);
-}
-
-SqliteEngine::Connection* SqliteEngine::acquireReader() {
-  std::unique_lock lock(readersMutex_);
-  readerFreed_.wait(lock, [this] { return !idleReaders_.empty(); });
-  Connection* connection = idleReaders_.back();
-  idleReaders_.pop_back();
-  return connection;
-}
-
-void SqliteEngine::releaseReader(Connection* connection) {
-  {
-    std::lock_guard lock(readersMutex_);
-    idleReaders_.push_back(connection);
-  }
-  readerFreed_.notify_one();
 }
 
 }  // namespace quorvel::cloud

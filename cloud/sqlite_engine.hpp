@@ -2,12 +2,11 @@
 // with read connections beside a writer that one mutex keeps to one transaction at a time.
 #pragma once
 
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <vector>
 
+#include "cloud/connection_pool.hpp"
 #include "cloud/sql_engine.hpp"
 
 namespace quorvel::cloud {
@@ -27,15 +26,10 @@ class SqliteEngine : public SqlEngine {
 
  private:
   friend class SqliteTransaction;
-  Connection* acquireReader();
-  void releaseReader(Connection* connection);
 
   std::unique_ptr<Connection> writer_;
   std::mutex writerMutex_;
-  std::vector<std::unique_ptr<Connection>> readers_;
-  std::vector<Connection*> idleReaders_;
-  std::mutex readersMutex_;
-  std::condition_variable readerFreed_;
+  std::unique_ptr<ConnectionPool<Connection>> readers_;
 };
 
 }  // namespace quorvel::cloud

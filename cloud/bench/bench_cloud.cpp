@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <barrier>
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -31,7 +33,8 @@ constexpr int kRowsPerPush = 1000;
 
 // One cluster, one service, for the whole program.
 struct Service {
-  testing::PrivatePostgres postgres{testing::Durability::Durable};
+  // QUORVEL_BENCH_DATABASE names an empty database of a server of one's own instead.
+  std::unique_ptr<testing::PrivatePostgres> postgres;
   std::unique_ptr<PostgresEngine> engine;
   std::unique_ptr<CloudStore> store;
   std::unique_ptr<CloudService> service;
@@ -39,7 +42,14 @@ struct Service {
   int port = 0;
 
   Service() {
-    engine = std::make_unique<PostgresEngine>(postgres.freshDatabase(), 32);
+    std::string uri;
+    if (const char* own = std::getenv("QUORVEL_BENCH_DATABASE"); own && *own) {
+      uri = own;
+    } else {
+      postgres = std::make_unique<testing::PrivatePostgres>(testing::Durability::Durable);
+      uri = postgres->freshDatabase();
+    }
+    engine = std::make_unique<PostgresEngine>(uri, 32);
     store = std::make_unique<CloudStore>(*engine);
     store->createSchema();
     service = std::make_unique<CloudService>(*store);
@@ -142,17 +152,26 @@ BENCHMARK(BM_PushFromFiftyDevicesAtOnce)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// A business whose history holds `rows` products, written straight into the store's table.
-std::string historyOf(std::int64_t rows) {
+// A business whose history holds `rows` products, written straight into the store's table by one
+// transaction (its number answered with the reader's token): the positions are (that number, 1),
+// (that number, 2), ... in the same index a history of many pushes fills.
+struct History {
+  std::string token;
+  std::int64_t tx = 0;
+};
+
+History historyOf(std::int64_t rows) {
   Service& s = service();
   const std::string org = "history-" + std::to_string(rows);
-  static std::set<std::string> made;
-  if (made.insert(org).second) {
+  static std::map<std::string, std::int64_t> made;
+  if (!made.contains(org)) {
     s.device(org, org + "-writer");
     auto tx = s.engine->begin(Access::Write);
+    const std::int64_t number = intAt(tx->query(s.engine->transactionNumberQuery()).front(), 0);
     tx->query(
-        "INSERT INTO cloud_rows (organization_id, tbl, pk, seq, created_seq, deleted, updated_at, "
-        "origin, content) SELECT ?, 'products', 'p-' || g, g, g, 0, 1, 'writer', "
+        "INSERT INTO cloud_rows (organization_id, tbl, pk, tx, seq, created_tx, created_seq, "
+        "deleted, updated_at, origin, content) SELECT ?, 'products', 'p-' || g, ?, g, ?, g, 0, 1, "
+        "'writer', "
         "'{\"active\":1,\"barcode\":null,\"brand_id\":null,\"category_id\":\"c-1\","
         "\"created_at\":1,\"description\":null,\"family_id\":null,\"id\":\"p-' || g || '\","
         "\"minimum_stock\":5000,\"name\":\"Produit ' || g || '\",\"organization_id\":\"' || ? || "
@@ -161,27 +180,29 @@ std::string historyOf(std::int64_t rows) {
         "\"PCS\",\"updated_at\":1,\"variant_color\":null,\"variant_size\":null,\"vat_rate_bp\":"
         "1900}'"
         " FROM generate_series(1, ?::bigint) g",
-        {org, org, rows});
-    tx->query("UPDATE cloud_organizations SET last_seq = ? WHERE id = ?", {rows, org});
+        {org, number, number, org, rows});
     tx->commit();
     auto analyze = s.engine->begin(Access::Write);
     analyze->query("ANALYZE cloud_rows");
     analyze->commit();
+    made.emplace(org, number);
   }
-  return s.device(org, org + "-reader-" + std::to_string(made.size()));
+  return {s.device(org, org + "-reader-" + std::to_string(made.size())), made.at(org)};
 }
 
 // range(0): history size; range(1): 0 pulls changes from the middle of the history, 1 pulls
 // the middle of a first download.
 void BM_PullByCursor(benchmark::State& state) {
   const std::int64_t rows = state.range(0);
-  const std::string token = historyOf(rows);
+  const History history = historyOf(rows);
+  const ChangePosition middle{history.tx, rows / 2};
   const std::string cursor =
-      state.range(1) == 0 ? std::to_string(rows / 2)
-                          : PullCursor::walk(rows, syncedTableRank("products"), rows / 2).text();
+      state.range(1) == 0
+          ? PullCursor::changes(middle).text()
+          : PullCursor::walk(history.tx + 1, syncedTableRank("products"), middle).text();
   testing::CloudClient client(service().port);
   for (auto _ : state) {
-    testing::Answer a = client.pull(token, cursor, 1000);
+    testing::Answer a = client.pull(history.token, cursor, 1000);
     if (a.status != 200 || a.body["rows"].size() != 1000) {
       state.SkipWithError("the pull did not answer 1,000 rows");
       return;

@@ -26,6 +26,11 @@ class CloudClient {
   Answer postText(const std::string& path, const std::string& body,
                   const std::string& token = "") const;
   Answer get(const std::string& pathAndQuery, const std::string& token = "") const;
+  // The body sent in chunks, its length never announced.
+  Answer postChunked(const std::string& path, const std::string& body,
+                     const std::string& token = "") const;
+  // A GET with this authorization header as it stands.
+  Answer getAuthorized(const std::string& pathAndQuery, const std::string& authorization) const;
 
   // The protocol's requests. A braced list is a list of rows, even of one row.
   Answer push(const std::string& token, std::initializer_list<nlohmann::json> rows) const {
