@@ -19,6 +19,8 @@ BridgeServices::BridgeServices(StatementDriver& driver, SessionStore& sessions, 
       sales(db, options.clock),
       hardware(db, options.printHost, options.clock),
       receipts(db, options.printHost, options.clock),
-      productImport(db, products) {}
+      productImport(db, products),
+      admin(db, auth, options.clock, options.hashing),
+      stores(db, options.clock) {}
 
 }  // namespace quorvel
