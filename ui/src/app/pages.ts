@@ -30,4 +30,11 @@ export const PAGES: readonly PageEntry[] = [
     group: 2,
     screen: 'register/RegisterScreen',
   },
+  {
+    route: '/settings/',
+    label: 'navSettings',
+    permission: 'settings.manage',
+    group: 7,
+    screen: 'settings/SettingsScreen',
+  },
 ];
