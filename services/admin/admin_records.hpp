@@ -55,7 +55,8 @@ struct StorePatch {
 
 // Changes to a user account. A password or PIN is written only as its hash; an empty PIN
 // removes the PIN. grants and revokes replace the user's lists; storeIds replaces the stores
-// the user is restricted to (empty: every store).
+// the user is restricted to (empty: every store). A new password or PIN of one's own account
+// needs currentPassword, so an unattended session cannot take the account over.
 struct UserPatch {
   std::optional<std::string> name{};
   std::optional<std::string> email{};
@@ -66,15 +67,17 @@ struct UserPatch {
   std::optional<std::vector<Permission>> grants{};
   std::optional<std::vector<Permission>> revokes{};
   std::optional<std::vector<std::string>> storeIds{};
+  std::optional<std::string> currentPassword{};
 
   static constexpr std::string_view kName = "UserPatch";
   static constexpr auto fields() {
     using R = UserPatch;
-    return std::tuple{field("name", &R::name),         field("email", &R::email),
-                      field("role", &R::role),         field("active", &R::active),
-                      field("password", &R::password), field("pin", &R::pin),
-                      field("grants", &R::grants),     field("revokes", &R::revokes),
-                      field("storeIds", &R::storeIds)};
+    return std::tuple{
+        field("name", &R::name),         field("email", &R::email),
+        field("role", &R::role),         field("active", &R::active),
+        field("password", &R::password), field("pin", &R::pin),
+        field("grants", &R::grants),     field("revokes", &R::revokes),
+        field("storeIds", &R::storeIds), field("currentPassword", &R::currentPassword)};
   }
 };
 

@@ -274,6 +274,15 @@ void AdminService::updateUser(const Session& session, const UpdateUserRequest& r
     throw noAdministratorLeft();
   }
 
+  // Last of the checks, so that a request refused for another reason counts no failure.
+  if (own && (c.password || c.pin)) {
+    if (!c.currentPassword) {
+      throw DomainError(ErrorCode::Validation, "Enter your current password",
+                        {{"field", "currentPassword"}});
+    }
+    auth_.confirmPassword(session, *c.currentPassword);
+  }
+
   // The secrets are hashed last, once nothing can refuse the change any more.
   const std::int64_t now = clock_();
   std::optional<std::string> passwordHash;

@@ -33,7 +33,9 @@ class AdminService {
   // database holds them now (a user deactivated or demoted since signing in has lost the
   // rights of then); an active owner who manages users always remains (VALIDATION "The
   // business must keep an active owner who manages users", also when two changes race).
-  // Audited as the first that applies: USER_ROLE_CHANGED, USER_DEACTIVATED,
+  // A new password or PIN of one's own needs the current password (VALIDATION "Enter your
+  // current password"; a wrong one as AuthService::confirmPassword). Audited as the first that
+  // applies: USER_ROLE_CHANGED, USER_DEACTIVATED,
   // USER_PASSWORD_RESET, USER_PERMISSIONS_CHANGED, USER_UPDATED.
   void updateUser(const Session& session, const UpdateUserRequest& request);
 

@@ -239,6 +239,30 @@ TEST_F(AdminTest, ResetsNeverReachTheAuditLogOrTheList) {
   EXPECT_EQ(payload["passwordHash"], "plain$brand-new-pass");
 }
 
+TEST_F(AdminTest, OnesOwnNewPasswordOrPinNeedsTheCurrentPassword) {
+  const Session owner = sessionOf(ownerId);
+  const auto missing = refusal([&] {
+    admin.updateUser(owner, {ownerId, {.password = "taken-over-1"}});
+  });
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->message(), "Enter your current password");
+  const auto wrong = refusal([&] {
+    admin.updateUser(owner, {ownerId, {.pin = "0000", .currentPassword = "a-guess-123"}});
+  });
+  ASSERT_TRUE(wrong);
+  EXPECT_EQ(wrong->errorCode(), ErrorCode::InvalidCredentials);
+  EXPECT_EQ(user(ownerId).pinHash, "plain$" + std::string(testing::kOwnerPin));
+
+  admin.updateUser(owner, {ownerId,
+                           {.password = "renewed-pass-1",
+                            .currentPassword = std::string(testing::kOwnerPassword)}});
+  EXPECT_EQ(user(ownerId).passwordHash, "plain$renewed-pass-1");
+  // Only one's own account asks for it: an owner resets a cashier's PIN without.
+  const std::string cashier = addUser("Lina", "CASHIER");
+  admin.updateUser(owner, {cashier, {.pin = "8642"}});
+  EXPECT_EQ(user(cashier).pinHash, "plain$8642");
+}
+
 TEST_F(AdminTest, AnEmptyPinRemovesThePinAndNoPinKeepsIt) {
   const std::string cashier = addUser("Lina", "CASHIER");
   admin.updateUser(sessionOf(ownerId), {cashier, {.name = "Lina B."}});

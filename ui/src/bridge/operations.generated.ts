@@ -1294,6 +1294,7 @@ export interface UserPatch {
   grants?: Permission[] | null;
   revokes?: Permission[] | null;
   storeIds?: string[] | null;
+  currentPassword?: string | null;
 }
 
 export interface PasswordConfirmation {

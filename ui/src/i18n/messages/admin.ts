@@ -11,6 +11,7 @@ export const adminFr = {
   recoveryKeyPaper: 'Gardez-la sur papier, loin de cet ordinateur.',
   recoveryKeyAudited: 'Chaque affichage de la clé est inscrit au journal d’audit.',
   recoveryKeyHide: 'Masquer la clé',
+  currentPassword: 'Mot de passe actuel',
 };
 
 export const adminEn: Record<keyof typeof adminFr, string> = {
@@ -24,6 +25,7 @@ export const adminEn: Record<keyof typeof adminFr, string> = {
   recoveryKeyPaper: 'Keep it on paper, away from this computer.',
   recoveryKeyAudited: 'Every showing of the key is written to the audit log.',
   recoveryKeyHide: 'Hide the key',
+  currentPassword: 'Current password',
 };
 
 export const adminAr: Record<keyof typeof adminFr, string> = {
@@ -37,4 +39,5 @@ export const adminAr: Record<keyof typeof adminFr, string> = {
   recoveryKeyPaper: 'احتفظ به على ورق، بعيدًا عن هذا الحاسوب.',
   recoveryKeyAudited: 'كل عرض للمفتاح يُسجَّل في سجل التدقيق.',
   recoveryKeyHide: 'إخفاء المفتاح',
+  currentPassword: 'كلمة المرور الحالية',
 };

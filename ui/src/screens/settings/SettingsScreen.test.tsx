@@ -66,6 +66,7 @@ function settingsHost(permissions: readonly Permission[], role = 'OWNER') {
     'admin/listUsers': () => USERS,
     'stores/list': () => STORES,
     'auth/createUser': () => 'user-new',
+    'admin/updateUser': () => null,
     'admin/showRecoveryKey': ({ password }) => {
       if (password !== 'mot-de-passe') {
         throw new HostFailure('INVALID_CREDENTIALS', 'Invalid credentials');
@@ -164,6 +165,37 @@ describe('settings screen', () => {
       storeIds: ['store-1'],
       grants: [],
       revokes: [],
+    });
+  });
+});
+
+describe('editing oneself', () => {
+  it('keeps role and active out of the change and asks the current password for a new one', async () => {
+    const host = settingsHost(PERMISSIONS);
+    await renderSignedIn('Karim Benali', '/login/', '/settings/');
+    fireEvent.click(await screen.findByRole('tab', { name: 'Utilisateurs' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Modifier' }));
+    const dialog = screen.getByRole('dialog', { name: 'Karim Benali' });
+    expect((within(dialog).getByLabelText('Rôle') as HTMLSelectElement).disabled).toBe(true);
+    expect(within(dialog).queryByRole('checkbox', { name: 'Actif' })).toBeNull();
+    fireEvent.change(within(dialog).getByLabelText(/^Nouveau mot de passe/), {
+      target: { value: 'nouveau-2027' },
+    });
+    const save = within(dialog).getByRole('button', { name: 'Enregistrer' }) as HTMLButtonElement;
+    expect(save.disabled).toBe(true);
+    fireEvent.change(within(dialog).getByLabelText(/^Mot de passe actuel/), {
+      target: { value: 'ancien-2026' },
+    });
+    fireEvent.click(save);
+    await waitFor(() => expect(host.callsOf('admin/updateUser').length).toBe(1));
+    expect(host.callsOf('admin/updateUser')[0]?.args).toEqual({
+      userId: 'user-owner',
+      changes: {
+        name: 'Karim Benali',
+        email: 'karim@example.dz',
+        password: 'nouveau-2027',
+        currentPassword: 'ancien-2026',
+      },
     });
   });
 });

@@ -48,6 +48,9 @@ export function UserDialog({
   const [active, setActive] = useState(user?.active ?? true);
   const [password, setPassword] = useState('');
   const [pin, setPin] = useState('');
+  // A new secret of one's own account is proven by the current password.
+  const [currentPassword, setCurrentPassword] = useState('');
+  const provesSelf = own && (password !== '' || pin !== '');
   const [storeIds, setStoreIds] = useState<readonly string[]>(user?.storeIds ?? []);
   const [choices, setChoices] = useState<Partial<Record<Permission, PermissionChoice>>>(() => {
     const initial: Partial<Record<Permission, PermissionChoice>> = {};
@@ -58,7 +61,9 @@ export function UserDialog({
 
   const { grants, revokes } = changedLists(choices);
   const canSave =
-    name.trim() !== '' && (user !== null || (email.trim() !== '' && password.length >= 8));
+    name.trim() !== '' &&
+    (user !== null || (email.trim() !== '' && password.length >= 8)) &&
+    (!provesSelf || currentPassword !== '');
 
   const save = useAction(async () => {
     if (user === null) {
@@ -81,6 +86,7 @@ export function UserDialog({
           ...(own ? {} : { role, active }),
           ...(password !== '' ? { password } : {}),
           ...(pin !== '' ? { pin } : {}),
+          ...(provesSelf ? { currentPassword } : {}),
           ...(sameMembers(storeIds, user.storeIds) ? {} : { storeIds: [...storeIds] }),
           ...(sameMembers(grants, user.grants) && sameMembers(revokes, user.revokes)
             ? {}
@@ -181,6 +187,19 @@ export function UserDialog({
             )}
           </Field>
         </div>
+        {provesSelf && (
+          <Field label={t('currentPassword')} required>
+            {(control) => (
+              <Input
+                {...control}
+                type="password"
+                autoComplete="current-password"
+                value={currentPassword}
+                onChange={(e) => setCurrentPassword(e.target.value)}
+              />
+            )}
+          </Field>
+        )}
         {user !== null && !own && (
           <Checkbox checked={active} onChange={setActive}>
             {t('active')}
