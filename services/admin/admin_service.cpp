@@ -385,8 +385,8 @@ void AdminService::updateUser(const Session& session, const UpdateUserRequest& r
   // Another change made the last administrator this one between the check and the batch:
   // the batch wrote nothing.
   if (losesStanding) {
-    const auto now_stored = readUser(target->id);
-    if (now_stored && administersBusiness(accountOf(*now_stored))) throw noAdministratorLeft();
+    const auto stored = readUser(target->id);
+    if (stored && administersBusiness(accountOf(*stored))) throw noAdministratorLeft();
   }
 }
 
