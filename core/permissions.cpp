@@ -69,6 +69,17 @@ std::vector<Permission> parsePermissionList(std::string_view jsonText) {
   return permissions;
 }
 
+std::string permissionListText(const std::vector<Permission>& permissions) {
+  nlohmann::json names = nlohmann::json::array();
+  std::vector<Permission> seen;
+  for (Permission p : permissions) {
+    if (std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
+    seen.push_back(p);
+    names.push_back(std::string(enumName(p)));
+  }
+  return names.dump();
+}
+
 bool can(const Session& session, Permission permission) {
   return session.permissions.contains(permission);
 }

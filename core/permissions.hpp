@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,10 @@ PermissionSet resolvePermissions(std::string_view role, const PermissionOverride
 // Text that is not valid JSON or not an array gives an empty list.
 //   parsePermissionList(R"(["pos.discount", "no.such", 3])") == {Permission::PosDiscount}
 std::vector<Permission> parsePermissionList(std::string_view jsonText);
+
+// The list as it is stored: a JSON array of the names, each once, in the given order.
+//   permissionListText({Permission::PosDiscount}) == R"(["pos.discount"])"
+std::string permissionListText(const std::vector<Permission>& permissions);
 
 // True when the session holds the permission. Only a Permission is taken, never its name, so
 // a misspelt permission fails the build instead of forbidding at run time.

@@ -28,6 +28,7 @@ Application::Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog) : 
   };
   options.notices = [this] { return db_->notices(); };
   options.printHost = desktopPrintHost();
+  options.recoveryKey = [this] { return db_->recoveryKey(); };
   services_ = std::make_unique<BridgeServices>(*db_, sessions_, std::move(options));
   registerOperations(rpc_, *services_);
   server_ = std::make_unique<LoopbackServer>(commands_, rpc_, makeSecret());

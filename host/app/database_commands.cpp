@@ -23,11 +23,6 @@ void registerDatabaseCommands(CommandTable& table, HostDatabase& db, SessionStor
                   assertMayUseDatabaseCommands(sessions, caller);
                   return nlohmann::json(makeBackup(db, label, nowSeconds()).string());
                 });
-  table.addJson("db_recovery_key",
-                [&db, &sessions](const CommandArgs&, const CommandCaller& caller) {
-                  assertMayUseDatabaseCommands(sessions, caller);
-                  return nlohmann::json(db.recoveryKey());
-                });
 }
 
 void registerStatementCommands(CommandTable& table, HostDatabase& db) {

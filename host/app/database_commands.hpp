@@ -1,5 +1,6 @@
-// Registers the database commands of the channel: db_backup and db_recovery_key for a signed-in
-// owner or manager, and, for tests and developer tools only, the raw statement commands.
+// Registers the database commands of the channel: db_backup for a signed-in owner or manager,
+// and, for tests and developer tools only, the raw statement commands. The recovery key is not
+// a command: admin/showRecoveryKey answers it after the password is entered again.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +13,10 @@
 
 namespace quorvel {
 
-// The permission a session needs for db_backup and db_recovery_key: owners and managers have
-// it, cashiers do not (the recovery key opens every backup of the shop).
+// The permission a session needs for db_backup: owners and managers have it, cashiers do not.
 inline constexpr Permission kDatabaseCommandPermission = Permission::SettingsManage;
 
-// db_backup and db_recovery_key. Each resolves the caller's x-session token (UNAUTHENTICATED
+// db_backup. It resolves the caller's x-session token (UNAUTHENTICATED
 // when missing or dead) and requires kDatabaseCommandPermission (FORBIDDEN otherwise).
 // nowSeconds reads the current Unix time in whole seconds (names backups).
 void registerDatabaseCommands(CommandTable& table, HostDatabase& db, SessionStore& sessions,

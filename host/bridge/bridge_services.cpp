@@ -20,6 +20,8 @@ BridgeServices::BridgeServices(StatementDriver& driver, SessionStore& sessions, 
       hardware(db, options.printHost, options.clock),
       receipts(db, options.printHost, options.clock),
       closing(db, options.printHost, options.clock),
-      productImport(db, products) {}
+      productImport(db, products),
+      admin(db, auth, options.clock, options.hashing),
+      stores(db, options.clock) {}
 
 }  // namespace quorvel

@@ -10,6 +10,8 @@
 #include "host/bridge/boot.hpp"
 #include "host/bridge/import_jobs.hpp"
 #include "host/bridge/session_store.hpp"
+#include "services/admin/admin_service.hpp"
+#include "services/admin/store_admin_service.hpp"
 #include "services/catalog/catalogue_csv.hpp"
 #include "services/catalog/product_import_service.hpp"
 #include "services/catalog/product_service.hpp"
@@ -44,6 +46,8 @@ struct BridgeOptions {
   std::function<std::vector<StartupNotice>()> notices = {};
   // How printers are reached: CUPS and sockets in the program, a test printer in tests.
   PrintHost printHost = {};
+  // The database key as the recovery key; absent where no host database runs.
+  std::function<std::string()> recoveryKey = {};
 };
 
 struct BridgeServices {
@@ -67,6 +71,8 @@ struct BridgeServices {
   ReceiptService receipts;
   DayClosingService closing;
   ProductImportService productImport;
+  AdminService admin;
+  StoreAdminService stores;
   // Concurrent boots and demo loads run one after the other.
   std::mutex bootSerial;
   std::mutex demoSerial;

@@ -238,7 +238,6 @@ TEST(LoopbackServer, CommandsAnswerResultsOrOneErrorText) {
       {"/cmd/db_backup", R"({"label":7})", 400,
        "invalid args `label` for command `db_backup`: invalid type: number 7, expected a string"},
       {"/cmd/db_backup", R"({"label":"x"})", 401, "Session expired; sign in again"},
-      {"/cmd/db_recovery_key", R"({})", 401, "Session expired; sign in again"},
       {"/cmd/db_execute", R"({"stmt":)", 400, ""},
       {"/cmd/print_raw_tcp", R"({})", 404, "Command print_raw_tcp not found"},
       {"/cmd/db_execute", R"({"stmt":{"sql":"SELECT nope","params":[],"method":"all"}})", 500,
@@ -532,7 +531,7 @@ TEST(LoopbackServer, WorkOfAClientThatGaveUpIsNotDone) {
   EXPECT_EQ(f.post("/rpc/test/hash", "{}")->status, 200);
 }
 
-TEST(ProgramChannel, ServesNoRawSqlAndGivesTheRecoveryKeyToManagersOnly) {
+TEST(ProgramChannel, ServesNoRawSqlAndNoRecoveryKeyWithoutThePassword) {
   testing::TempDatabase t;
   Application app(std::move(t.db));
   int port = app.server().bind(0);
@@ -558,13 +557,12 @@ TEST(ProgramChannel, ServesNoRawSqlAndGivesTheRecoveryKeyToManagersOnly) {
       404);
   EXPECT_EQ(call("/cmd/db_batch", R"({"stmts":[]})", owner)->status, 404);
 
-  EXPECT_EQ(call("/cmd/db_recovery_key", "{}", std::nullopt)->status, 401);
-  auto cashier = call("/cmd/db_recovery_key", "{}", session("CASHIER"));
-  EXPECT_EQ(cashier->status, 403);
   EXPECT_EQ(call("/cmd/db_backup", R"({"label":"x"})", session("CASHIER"))->status, 403);
-  auto key = call("/cmd/db_recovery_key", "{}", session("MANAGER"));
-  ASSERT_EQ(key->status, 200);
-  EXPECT_EQ(json::parse(key->body).get<std::string>(), app.database().recoveryKey());
+  // The key is answered only by admin/showRecoveryKey, after the password is entered again:
+  // no command hands it to a session alone.
+  auto key = call("/cmd/db_recovery_key", "{}", session("OWNER"));
+  EXPECT_EQ(key->status, 404);
+  EXPECT_EQ(key->body.find(app.database().recoveryKey()), std::string::npos);
   app.server().stop();
   serving.join();
 }

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/account_rules.hpp"
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
 #include "core/uuid.hpp"
@@ -188,6 +189,14 @@ std::string AuthService::createUser(const Session& session, const NewUser& reque
     throw DomainError(ErrorCode::Validation, "Role must be OWNER, MANAGER or CASHIER",
                       {{"field", "role"}});
   }
+  const std::vector<Permission> grants = request.grants.value_or(std::vector<Permission>{});
+  const std::vector<Permission> revokes = request.revokes.value_or(std::vector<Permission>{});
+  // Creating an account is granting it its whole permission set.
+  if (auto gained = firstUnheldGain(session.permissions, {},
+                                    resolvePermissions(request.role, {grants, revokes}))) {
+    throw DomainError(ErrorCode::Forbidden, "You cannot grant a permission you do not hold",
+                      {{"permission", std::string(enumName(*gained))}});
+  }
   assertPasswordLength(request.password);
   if (request.pin) assertPinShape(*request.pin);
   const std::string email = normalizeEmail(request.email);
@@ -205,6 +214,8 @@ std::string AuthService::createUser(const Session& session, const NewUser& reque
   user.email = email;
   user.role = request.role;
   user.createdAt = user.updatedAt = now;
+  user.permissionGrants = JsonText(permissionListText(grants));
+  user.permissionRevokes = JsonText(permissionListText(revokes));
   user.passwordHash = hashing_.hash(request.password);
   if (request.pin && !request.pin->empty()) user.pinHash = hashing_.hash(*request.pin);
 
@@ -298,6 +309,27 @@ void AuthService::setPin(const Session& session, const SetPinRequest& request) {
                                                                   {"pinHash", pinHash},
                                                                   {"updatedAt", now}},
                                         .now = now})});
+}
+
+void AuthService::confirmPassword(const Session& session, std::string_view password) {
+  const auto user =
+      db_.get(select<rows::User>().where(eq(&rows::User::organizationId, session.organizationId) &&
+                                         eq(&rows::User::id, session.userId)));
+  std::lock_guard serial(signInMutex_);
+  const std::string identifier = user ? emailIdentifier(user->email) : session.userId;
+  assertNotLocked(identifier);
+  const bool usable = user && user->active;
+  const bool verified = hashing_.verify(password, usable ? user->passwordHash : kNoSecret);
+  const std::int64_t now = clock_();
+  if (!usable || !verified) {
+    lockout_.recordFailure(identifier, now);
+    runAtomic(db_, {auditEntry(actorOf(session), {.action = "PASSWORD_CONFIRM_FAILED",
+                                                  .entityType = "user",
+                                                  .entityId = session.userId,
+                                                  .now = now})});
+    throw invalidCredentials();
+  }
+  lockout_.forget(identifier);
 }
 
 void AuthService::logout(const Session& session) {

@@ -42,6 +42,11 @@ class AuthService {
   void setPin(const Session& session, const SetPinRequest& request);
   // Records the sign-out.
   void logout(const Session& session);
+  // Returns when the password is the signed-in user's own, entered again before something
+  // that must not be left to an unattended session. Otherwise INVALID_CREDENTIALS, audited
+  // PASSWORD_CONFIRM_FAILED and counted toward the lockout of the user's e-mail sign-in, whose
+  // lock refuses it in turn.
+  void confirmPassword(const Session& session, std::string_view password);
 
   // The device identity; NOT_FOUND "This device is not set up yet" without one.
   DeviceIdentity requireIdentity();

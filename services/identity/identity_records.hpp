@@ -146,12 +146,16 @@ struct NewUser {
   std::optional<std::string> pin;  // given but empty is refused
   std::string role;
   std::optional<std::vector<std::string>> storeIds;
+  // Changes to the role's permission set; only permissions the creator holds may be gained.
+  std::optional<std::vector<Permission>> grants{};
+  std::optional<std::vector<Permission>> revokes{};
 
   static constexpr std::string_view kName = "NewUser";
   static constexpr auto fields() {
     return std::tuple{field("name", &NewUser::name),         field("email", &NewUser::email),
                       field("password", &NewUser::password), field("pin", &NewUser::pin),
-                      field("role", &NewUser::role),         field("storeIds", &NewUser::storeIds)};
+                      field("role", &NewUser::role),         field("storeIds", &NewUser::storeIds),
+                      field("grants", &NewUser::grants),     field("revokes", &NewUser::revokes)};
   }
 };
 

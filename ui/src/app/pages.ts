@@ -24,6 +24,13 @@ export const PAGES: readonly PageEntry[] = [
     screen: 'pos/PosScreen',
   },
   {
+    route: '/sales/',
+    label: 'navSales',
+    permission: 'sale.view_own',
+    group: 2,
+    screen: 'sales/SalesScreen',
+  },
+  {
     route: '/register/',
     label: 'navRegister',
     permission: 'register.open',
@@ -31,10 +38,10 @@ export const PAGES: readonly PageEntry[] = [
     screen: 'register/RegisterScreen',
   },
   {
-    route: '/sales/',
-    label: 'navSales',
-    permission: 'sale.view_own',
-    group: 2,
-    screen: 'sales/SalesScreen',
+    route: '/settings/',
+    label: 'navSettings',
+    permission: 'settings.manage',
+    group: 7,
+    screen: 'settings/SettingsScreen',
   },
 ];

@@ -198,6 +198,8 @@ export interface NewUser {
   pin?: string | null;
   role: string;
   storeIds?: string[] | null;
+  grants?: Permission[] | null;
+  revokes?: Permission[] | null;
 }
 
 export interface SetPinRequest {
@@ -1314,6 +1316,75 @@ export interface PrintDayClosingRequest {
   language?: ReceiptLanguage | null;
 }
 
+export interface OrganizationPatch {
+  name?: string | null;
+  legalName?: string | null;
+  taxId?: string | null;
+  tradeRegister?: string | null;
+  pricesIncludeTax?: boolean | null;
+}
+
+export interface StorePatch {
+  name?: string | null;
+  address?: string | null;
+  phone?: string | null;
+  receiptHeader?: string | null;
+  receiptFooter?: string | null;
+  allowNegativeStock?: boolean | null;
+  requireOpenRegister?: boolean | null;
+}
+
+export interface UserItem {
+  id: string;
+  name: string;
+  email: string;
+  role: string;
+  active: boolean;
+  hasPin: boolean;
+  grants: Permission[];
+  revokes: Permission[];
+  storeIds: string[];
+}
+
+export interface UpdateUserRequest {
+  userId: string;
+  changes: UserPatch;
+}
+
+export interface UserPatch {
+  name?: string | null;
+  email?: string | null;
+  role?: string | null;
+  active?: boolean | null;
+  password?: string | null;
+  pin?: string | null;
+  grants?: Permission[] | null;
+  revokes?: Permission[] | null;
+  storeIds?: string[] | null;
+  currentPassword?: string | null;
+}
+
+export interface PasswordConfirmation {
+  password: string;
+}
+
+export interface StoreItem {
+  id: string;
+  code: string;
+  name: string;
+  address: string | null;
+  phone: string | null;
+  active: boolean;
+  isCurrent: boolean;
+}
+
+export interface NewStoreRequest {
+  code: string;
+  name: string;
+  address?: string | null;
+  phone?: string | null;
+}
+
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
@@ -1399,6 +1470,13 @@ export interface Operations {
   'text/normalizeSearch': { args: NormalizeSearchArgs; result: string[]; session: false };
   'closing/report': { args: DayClosingRequest; result: DayClosing; session: true };
   'closing/print': { args: PrintDayClosingRequest; result: PrintOutcome; session: true };
+  'admin/updateOrganization': { args: OrganizationPatch; result: null; session: true };
+  'admin/updateStore': { args: StorePatch; result: null; session: true };
+  'admin/listUsers': { args: NoArgs; result: UserItem[]; session: true };
+  'admin/updateUser': { args: UpdateUserRequest; result: null; session: true };
+  'admin/showRecoveryKey': { args: PasswordConfirmation; result: string; session: true };
+  'stores/list': { args: NoArgs; result: StoreItem[]; session: true };
+  'stores/create': { args: NewStoreRequest; result: StoreItem; session: true };
 }
 
 export type OperationName = keyof Operations;

@@ -1,4 +1,5 @@
 // Arabic interface texts (shown right to left): exactly the keys of the French catalogue.
+import { adminAr } from './admin';
 import type { Catalogue } from './fr';
 import { salesAr } from './sales';
 
@@ -627,4 +628,5 @@ export const ar: Catalogue = {
   noticeFile: 'الملف:',
   noticeDismiss: 'حسنًا',
   ...salesAr,
+  ...adminAr,
 };

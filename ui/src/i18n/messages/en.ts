@@ -1,4 +1,5 @@
 // English interface texts: exactly the keys of the French catalogue.
+import { adminEn } from './admin';
 import type { Catalogue } from './fr';
 import { salesEn } from './sales';
 
@@ -629,4 +630,5 @@ export const en: Catalogue = {
   noticeFile: 'File:',
   noticeDismiss: 'Got it',
   ...salesEn,
+  ...adminEn,
 };

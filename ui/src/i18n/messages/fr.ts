@@ -1,6 +1,7 @@
 // French interface texts, the default language and the fallback catalogue: its keys are the
 // keys every other language must have, so a key missing anywhere fails the TypeScript build.
 import { salesFr } from './sales';
+import { adminFr } from './admin';
 export const fr = {
   loading: 'Chargement…',
   save: 'Enregistrer',
@@ -641,6 +642,7 @@ export const fr = {
   noticeFile: 'Fichier :',
   noticeDismiss: 'Compris',
   ...salesFr,
+  ...adminFr,
 } satisfies Record<string, string>;
 
 export type MessageKey = keyof typeof fr;
