@@ -37,6 +37,8 @@ Application::Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog) : 
   // The till's operations have a pool of their own: back-office requests waiting on long
   // reads never hold the threads a sale needs.
   server_->setTillOperations(tillOperationNames());
+  // Cycles wait for the boot's migrations: an unmigrated database reads as not linked.
+  syncCycle_ = std::make_unique<SyncCycle>(services_->sync);
   // The day's copy is made beside the running program; start-up never waits for it.
   startupChecks_ = startStartupChecks(*db_);
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/app/file_commands.hpp"
+#include "host/app/sync_cycle.hpp"
 #include "host/bridge/bridge_services.hpp"
 #include "host/bridge/session_store.hpp"
 #include "host/channel/command_table.hpp"
@@ -34,6 +35,8 @@ class Application {
   SessionStore sessions_;
   std::unique_ptr<BridgeServices> services_;
   std::unique_ptr<LoopbackServer> server_;
+  // Stopped before the services it drives go.
+  std::unique_ptr<SyncCycle> syncCycle_;
   // Last, so it is joined before anything it uses goes.
   std::jthread startupChecks_;
 };

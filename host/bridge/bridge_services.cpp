@@ -1,5 +1,7 @@
 #include "host/bridge/bridge_services.hpp"
 
+#include "host/platform/build_config.hpp"
+
 namespace quorvel {
 
 BridgeServices::BridgeServices(StatementDriver& driver, SessionStore& sessions, BridgeOptions opts)
@@ -19,6 +21,11 @@ BridgeServices::BridgeServices(StatementDriver& driver, SessionStore& sessions, 
       sales(db, options.clock),
       hardware(db, options.printHost, options.clock),
       receipts(db, options.printHost, options.clock),
-      productImport(db, products) {}
+      productImport(db, products),
+      outbox(db, options.clock),
+      sync(db, kVersion,
+           {.clock = options.clock,
+            .transport = options.cloudTransport,
+            .hashing = options.hashing}) {}
 
 }  // namespace quorvel

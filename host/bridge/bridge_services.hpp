@@ -27,6 +27,8 @@
 #include "services/receipts/receipt_service.hpp"
 #include "services/register/register_service.hpp"
 #include "services/sales/sales_service.hpp"
+#include "services/sync/outbox_service.hpp"
+#include "services/sync/sync_engine.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {
@@ -43,6 +45,8 @@ struct BridgeOptions {
   std::function<std::vector<StartupNotice>()> notices = {};
   // How printers are reached: CUPS and sockets in the program, a test printer in tests.
   PrintHost printHost = {};
+  // How the cloud service is reached: the HTTPS client when none is given.
+  CloudTransport cloudTransport = {};
 };
 
 struct BridgeServices {
@@ -65,6 +69,8 @@ struct BridgeServices {
   DeviceHardwareService hardware;
   ReceiptService receipts;
   ProductImportService productImport;
+  OutboxService outbox;
+  SyncEngine sync;
   // Concurrent boots and demo loads run one after the other.
   std::mutex bootSerial;
   std::mutex demoSerial;

@@ -198,10 +198,7 @@ std::optional<SyncEngine::Link> SyncEngine::readLink() {
 
 std::string SyncEngine::organizationId() {
   if (auto identity = getDeviceIdentity(db_)) return identity->organizationId;
-  auto pending = readState(db_, kPending);
-  std::string org = pending ? text(*pending, "organizationId") : "";
-  if (org.empty()) throw CloudError("INTERNAL", "This device has no business to sync");
-  return org;
+  throw CloudError("INTERNAL", "This device has no business to sync");
 }
 
 SyncStatus SyncEngine::status() {
@@ -364,7 +361,8 @@ void SyncEngine::recordStatus(const std::function<void(nlohmann::json&)>& change
 
 SyncResult SyncEngine::syncNow() {
   auto link = readLink();
-  if (!link) throw notLinked();
+  // A device still joining is not linked yet: its join is the one pulling.
+  if (!link || !getDeviceIdentity(db_)) throw notLinked();
   std::int64_t start = clock_();
   SyncResult result;
   try {
