@@ -31,6 +31,7 @@ class CloudProcess {
   // "http://127.0.0.1:PORT", as the program printed it.
   const std::string& url() const { return url_; }
   int port() const { return port_; }
+  bool running() const { return pid_ > 0; }
 
   // Starts the program (again) on the same data folder and, after a restart, the same port.
   void start() {

@@ -123,8 +123,9 @@ struct JoiningTill {
 
 // Every synchronized table's rows as text, keyed by table then row key; columns a device keeps
 // for itself (none today) would be left out here.
-inline std::map<std::string, std::map<std::string, std::string>> snapshot(Database& db) {
-  std::map<std::string, std::map<std::string, std::string>> out;
+using Snapshot = std::map<std::string, std::map<std::string, std::string>>;
+inline Snapshot snapshot(Database& db) {
+  Snapshot out;
   for (const SyncedTable& table : syncedTables()) {
     std::string key;
     for (std::size_t i = 0; i < table.keyColumns.size(); ++i) {
