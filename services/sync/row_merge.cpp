@@ -11,7 +11,12 @@ namespace quorvel {
 namespace {
 
 std::string ident(std::string_view name) {
-  return "\"" + std::string(name) + "\"";
+  std::string out;
+  out.reserve(name.size() + 2);
+  out += '"';
+  out.append(name);
+  out += '"';
+  return out;
 }
 
 // "id = ?" or "store_id = ? AND product_id = ?", with the key values appended to params.

@@ -18,7 +18,7 @@ std::string rowKeySql(const SyncedTable& table) {
   std::string sql;
   for (std::size_t i = 0; i < table.keyColumns.size(); ++i) {
     if (i > 0) sql += " || '|' || ";
-    sql += "\"" + std::string(table.keyColumns[i]) + "\"";
+    sql += quoteIdentifier(table.keyColumns[i]);
   }
   return sql;
 }
@@ -27,7 +27,8 @@ std::vector<nlohmann::json> uploadRows(Database& db, const SyncedTable& table,
                                        const std::vector<std::string>& keys) {
   std::string columns;
   for (std::string_view c : table.columns) {
-    columns += (columns.empty() ? "\"" : ", \"") + std::string(c) + "\"";
+    if (!columns.empty()) columns += ", ";
+    columns += quoteIdentifier(c);
   }
   std::string keySql = rowKeySql(table);
   std::vector<nlohmann::json> out;
@@ -37,8 +38,8 @@ std::vector<nlohmann::json> uploadRows(Database& db, const SyncedTable& table,
     std::vector<Value> params(keys.begin() + static_cast<std::ptrdiff_t>(start),
                               keys.begin() + static_cast<std::ptrdiff_t>(end));
     Rows rows =
-        db.execute({"SELECT " + keySql + ", " + columns + " FROM \"" + std::string(table.name) +
-                        "\" WHERE " + keySql + " IN (" + placeholderList(params.size()) + ")",
+        db.execute({"SELECT " + keySql + ", " + columns + " FROM " + quoteIdentifier(table.name) +
+                        " WHERE " + keySql + " IN (" + placeholderList(params.size()) + ")",
                     params, Method::All});
     std::unordered_map<std::string, const Row*> byKey;
     for (const Row& r : rows) byKey[std::get<std::string>(r[0])] = &r;

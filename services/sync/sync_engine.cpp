@@ -18,6 +18,7 @@
 #include "services/sync/row_upload.hpp"
 #include "store/json_depth.hpp"
 #include "store/record_codec.hpp"
+#include "store/sql.hpp"
 #include "store/synced_tables.hpp"
 #include "store/text_normalization.hpp"
 #include "store/value_codec.hpp"
@@ -301,7 +302,7 @@ LinkResult SyncEngine::link(const Session& session, const LinkRequest& request) 
   };
   for (const SyncedTable& table : syncedTables()) {
     batch.push_back({"INSERT INTO sync_changes (tbl, pk, op) SELECT ?, " + rowKeySql(table) +
-                         ", 'U' FROM \"" + std::string(table.name) + "\"",
+                         ", 'U' FROM " + quoteIdentifier(table.name),
                      {std::string(table.name)},
                      Method::Run});
   }
