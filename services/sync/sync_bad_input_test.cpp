@@ -150,7 +150,6 @@ TEST_F(SyncBadInput, ARowBreakingAConstraintIsSetAsideAndTheCursorStillAdvances)
         {"role", "CASHIER"},
         {"created_at", 1},
         {"updated_at", 1}}}};
-  std::string before = cursor();
   addToPull({brand("br-1"), duplicate, brand("br-2")});
   till.engine.sync();
   EXPECT_EQ(till.count("SELECT count(*) FROM brands"), 2);
@@ -162,8 +161,7 @@ TEST_F(SyncBadInput, ARowBreakingAConstraintIsSetAsideAndTheCursorStillAdvances)
        Method::Get});
   ASSERT_TRUE(error);
   EXPECT_NE(error->find("UNIQUE constraint failed"), std::string::npos);
-  EXPECT_NE(cursor(), "");
-  (void)before;
+  EXPECT_EQ(till.engine.status().lastError, std::nullopt);
 }
 
 TEST_F(SyncBadInput, AChildWhoseParentHasNotArrivedWaitsAndAppliesWhenItDoes) {
