@@ -2,6 +2,7 @@
 // loopback server, wired to one HostDatabase.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -21,6 +22,8 @@ class Application {
   // dialog: the window's save dialog; without one (serve mode) save_file writes into the
   // Documents folder.
   explicit Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog = {});
+  // Cuts a cloud request under way short, so closing never waits for the network.
+  ~Application();
 
   HostDatabase& database() { return *db_; }
   RpcRouter& rpc() { return rpc_; }
@@ -30,6 +33,7 @@ class Application {
 
  private:
   std::unique_ptr<HostDatabase> db_;
+  std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
   CommandTable commands_;
   RpcRouter rpc_;
   SessionStore sessions_;

@@ -2,7 +2,9 @@
 // http:// is taken only for the machine itself (127.0.0.1, localhost), answers are bounded.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,8 @@ struct CurlLimits {
   long transferTimeoutMs = 120'000;
   // The service's pages stay below 8 MiB; anything much larger is not an answer of ours.
   std::size_t maxAnswerBytes = 32u << 20;
+  // Set when the program ends: a request under way gives up at once (as OFFLINE).
+  std::shared_ptr<const std::atomic<bool>> cancel;
 };
 
 // The client. Network failures, time-outs and oversized answers throw CloudError OFFLINE

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "core/domain_error.hpp"
@@ -70,6 +72,43 @@ TEST(CurlTransport, RefusesAHundredMegabyteAnswerAndReportsNoServiceAsOffline) {
     EXPECT_EQ(e.code(), "OFFLINE");
   }
   EXPECT_THROW(send({"GET", "http://example.com/v1/sync/pull", {}, ""}), DomainError);
+}
+
+TEST(CurlTransport, GivesUpARequestUnderWayWhenCancelled) {
+  httplib::Server server;
+  std::mutex lock;
+  std::condition_variable released;
+  bool answered = false;
+  server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock guard(lock);
+    released.wait(guard, [&] { return answered; });
+    res.set_content("{}", "application/json");
+  });
+  int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  CurlLimits limits;
+  limits.cancel = cancel;
+  CloudTransport send = curlTransport(limits);
+  std::thread closing([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    *cancel = true;
+  });
+  try {
+    send({"GET", "http://127.0.0.1:" + std::to_string(port) + "/slow", {}, ""});
+    ADD_FAILURE() << "answered";
+  } catch (const CloudError& e) {
+    EXPECT_EQ(e.code(), "OFFLINE");
+    EXPECT_NE(e.message().find("aborted"), std::string::npos) << e.message();
+  }
+  {
+    std::lock_guard guard(lock);
+    answered = true;  // only now may the server answer: the request did not wait for it
+  }
+  released.notify_all();
+  closing.join();
+  server.stop();
+  serving.join();
 }
 
 }  // namespace
