@@ -239,6 +239,30 @@ TEST_F(SyncEngineTest, StockTravelsAsMovementsCountedOnceAndLevelsBringOnlyTheir
   EXPECT_EQ(b.count("SELECT count(*) FROM sync_conflicts"), 0);
 }
 
+TEST_F(SyncEngineTest, TheSameSettingMadeOnTwoTillsKeepsTheNewerCopy) {
+  a.engine.sync();
+  JoiningTill b;
+  b.join(cloud.url());
+  auto setting = [](Database& db, const char* id, std::int64_t at) {
+    db.execute(
+        {"INSERT INTO settings (id, organization_id, scope, scope_id, key, value, "
+         "updated_at) VALUES (?, 'org-1', 'ORGANIZATION', 'org-1', 'loyalty', '{}', ?)",
+         {std::string(id), at},
+         Method::Run});
+  };
+  setting(a.db, "set-a", 1'900'000'000'000);
+  setting(b.db, "set-b", 1'800'000'000'000);
+  a.engine.sync();
+  b.engine.sync();  // pushes set-b, then takes set-a in its place
+  EXPECT_EQ(text(b.db, "SELECT group_concat(id) FROM settings"), "set-a");
+  a.engine.sync();  // set-b is older and cannot stand beside set-a: set aside, not applied
+  EXPECT_EQ(text(a.db, "SELECT group_concat(id) FROM settings"), "set-a");
+  EXPECT_EQ(number(a.db,
+                   "SELECT count(*) FROM sync_conflicts WHERE entity_id = 'set-b' AND "
+                   "status = 'OPEN'"),
+            1);
+}
+
 TEST_F(SyncEngineTest, TwoCallsAtOnceMakeOneSetOfRequests) {
   a.engine.sync();
   int before = a.wire.requests;
