@@ -3,7 +3,7 @@ BUILD      ?= build
 TEST_BUILD ?= build/test
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build run cloud test bench bench-scale format clean
+.PHONY: deps build run cloud test soak bench bench-scale format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,6 +31,13 @@ $(TEST_BUILD)/build.ninja:
 test: deps $(TEST_BUILD)/build.ninja
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The convergence of three tills under faults, many seeds of 600 steps (make test runs three
+# short ones); SEEDS sets how many.
+SEEDS ?= 50
+soak: deps $(TEST_BUILD)/build.ninja
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target services_tests quorvel-cloud
+	QUORVEL_SOAK_SEEDS=$(SEEDS) $(TEST_BUILD)/bin/services_tests --gtest_filter='Convergence.*'
 
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks quorvel

@@ -17,9 +17,9 @@ namespace {
 using testing::TempDatabase;
 
 const std::vector<std::string> kAllTags = {
-    "0000_init",     "0001_store_management", "0002_sync",
-    "0003_variants", "0004_promotions",       "0005_loyalty",
-    "0006_stock",    "0007_catalog_indexes",  "0008_partners"};
+    "0000_init",        "0001_store_management", "0002_sync",  "0003_variants",
+    "0004_promotions",  "0005_loyalty",          "0006_stock", "0007_catalog_indexes",
+    "0007_sync_stamps", "0008_partners"};
 
 struct SchemaObject {
   static constexpr std::string_view kName = "SchemaObject";
@@ -63,7 +63,8 @@ TEST(Migrations, EachTagHasItsStatementCountInOrder) {
   const std::vector<std::pair<std::string, std::size_t>> expected = {
       {"0000_init", 53},    {"0001_store_management", 20}, {"0002_sync", 86},
       {"0003_variants", 9}, {"0004_promotions", 8},        {"0005_loyalty", 6},
-      {"0006_stock", 24},   {"0007_catalog_indexes", 12},  {"0008_partners", 19}};
+      {"0006_stock", 24},   {"0007_catalog_indexes", 12},  {"0007_sync_stamps", 15},
+      {"0008_partners", 19}};
   const auto& migrations = schemaMigrations();
   ASSERT_EQ(migrations.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -109,9 +110,9 @@ TEST(MigrationRunner, FreshDatabaseGetsExactlyTheGoldenSchema) {
     FAIL() << "schema differs from store/testdata/schema.golden; the actual schema is in " << path;
   }
 
-  EXPECT_EQ(countOf(*temp.db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 114);
+  EXPECT_EQ(countOf(*temp.db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 129);
   EXPECT_EQ(countOf(*temp.db, "SELECT count(*) FROM __migrations WHERE applied_at = 1700000000000"),
-            9);
+            10);
 }
 
 TEST(MigrationRunner, SecondRunChangesNothingAndCallsNoHook) {
@@ -126,7 +127,7 @@ TEST(MigrationRunner, SecondRunChangesNothingAndCallsNoHook) {
   EXPECT_EQ(hookCalls, 0);
   EXPECT_EQ(schemaDump(*temp.db), before);
   EXPECT_EQ(countOf(*temp.db, "SELECT count(*) FROM __migrations WHERE applied_at = 1700000000000"),
-            9);
+            10);
 }
 
 TEST(MigrationRunner, HookGetsThePendingTagsOnceBeforeTheFirstMigration) {

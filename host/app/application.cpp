@@ -7,6 +7,7 @@
 #include "host/bridge/operation.hpp"
 #include "host/printing/desktop_print_host.hpp"
 #include "host/util/random_secret.hpp"
+#include "services/sync/curl_transport.hpp"
 
 namespace quorvel {
 
@@ -29,6 +30,9 @@ Application::Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog) : 
   options.notices = [this] { return db_->notices(); };
   options.printHost = desktopPrintHost();
   options.recoveryKey = [this] { return db_->recoveryKey(); };
+  CurlLimits limits;
+  limits.cancel = stopping_;
+  options.cloudTransport = curlTransport(limits);
   services_ = std::make_unique<BridgeServices>(*db_, sessions_, std::move(options));
   registerOperations(rpc_, *services_);
   server_ = std::make_unique<LoopbackServer>(commands_, rpc_, makeSecret());
@@ -38,8 +42,15 @@ Application::Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog) : 
   // The till's operations have a pool of their own: back-office requests waiting on long
   // reads never hold the threads a sale needs.
   server_->setTillOperations(tillOperationNames());
+  // Cycles wait for the boot's migrations: an unmigrated database reads as not linked.
+  syncCycle_ = std::make_unique<SyncCycle>(services_->sync);
   // The day's copy is made beside the running program; start-up never waits for it.
   startupChecks_ = startStartupChecks(*db_);
+}
+
+Application::~Application() {
+  stopping_->store(true);
+  syncCycle_.reset();
 }
 
 }  // namespace quorvel

@@ -2,10 +2,12 @@
 // loopback server, wired to one HostDatabase.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
 #include "host/app/file_commands.hpp"
+#include "host/app/sync_cycle.hpp"
 #include "host/bridge/bridge_services.hpp"
 #include "host/bridge/session_store.hpp"
 #include "host/channel/command_table.hpp"
@@ -20,6 +22,8 @@ class Application {
   // dialog: the window's save dialog; without one (serve mode) save_file writes into the
   // Documents folder.
   explicit Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog = {});
+  // Cuts a cloud request under way short, so closing never waits for the network.
+  ~Application();
 
   HostDatabase& database() { return *db_; }
   RpcRouter& rpc() { return rpc_; }
@@ -29,11 +33,14 @@ class Application {
 
  private:
   std::unique_ptr<HostDatabase> db_;
+  std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
   CommandTable commands_;
   RpcRouter rpc_;
   SessionStore sessions_;
   std::unique_ptr<BridgeServices> services_;
   std::unique_ptr<LoopbackServer> server_;
+  // Stopped before the services it drives go.
+  std::unique_ptr<SyncCycle> syncCycle_;
   // Last, so it is joined before anything it uses goes.
   std::jthread startupChecks_;
 };

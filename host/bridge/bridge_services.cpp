@@ -1,5 +1,7 @@
 #include "host/bridge/bridge_services.hpp"
 
+#include "host/platform/build_config.hpp"
+
 namespace quorvel {
 
 BridgeServices::BridgeServices(StatementDriver& driver, SessionStore& sessions, BridgeOptions opts)
@@ -22,6 +24,11 @@ BridgeServices::BridgeServices(StatementDriver& driver, SessionStore& sessions, 
       closing(db, options.printHost, options.clock),
       productImport(db, products),
       admin(db, auth, options.clock, options.hashing),
-      stores(db, options.clock) {}
+      stores(db, options.clock),
+      outbox(db, options.clock),
+      sync(db, kVersion,
+           {.clock = options.clock,
+            .transport = options.cloudTransport,
+            .hashing = options.hashing}) {}
 
 }  // namespace quorvel

@@ -30,6 +30,8 @@
 #include "services/receipts/receipt_service.hpp"
 #include "services/register/register_service.hpp"
 #include "services/sales/sales_service.hpp"
+#include "services/sync/outbox_service.hpp"
+#include "services/sync/sync_engine.hpp"
 #include "store/database.hpp"
 
 namespace quorvel {
@@ -48,6 +50,8 @@ struct BridgeOptions {
   PrintHost printHost = {};
   // The database key as the recovery key; absent where no host database runs.
   std::function<std::string()> recoveryKey = {};
+  // How the cloud service is reached: the HTTPS client when none is given.
+  CloudTransport cloudTransport = {};
 };
 
 struct BridgeServices {
@@ -73,6 +77,8 @@ struct BridgeServices {
   ProductImportService productImport;
   AdminService admin;
   StoreAdminService stores;
+  OutboxService outbox;
+  SyncEngine sync;
   // Concurrent boots and demo loads run one after the other.
   std::mutex bootSerial;
   std::mutex demoSerial;

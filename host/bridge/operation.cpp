@@ -6,8 +6,8 @@ OperationTable allOperations() {
   OperationTable all;
   for (OperationTable (*area)() :
        {appOperations, identityOperations, catalogOperations, importOperations, partnersOperations,
-        sellingOperations, printingOperations, textOperations, closingOperations,
-         adminOperations}) {
+        sellingOperations, printingOperations, textOperations, closingOperations, adminOperations,
+        syncOperations}) {
     for (Operation& op : area()) all.push_back(std::move(op));
   }
   return all;

@@ -140,6 +140,7 @@ OperationTable printingOperations();
 OperationTable textOperations();
 OperationTable closingOperations();
 OperationTable adminOperations();
+OperationTable syncOperations();
 OperationTable allOperations();
 
 // The names of the operations marked hashing(), and of those marked tillOperation().

@@ -4,6 +4,8 @@
 // ever reads, checks and writes.
 #include "host/channel/loopback_server.hpp"
 
+#include "services/sync/cloud_error.hpp"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <microhttpd.h>
@@ -284,6 +286,11 @@ struct LoopbackServer::Impl {
     } catch (const DomainError& e) {
       return jsonReply(422,
                        {{"code", e.code()}, {"message", e.message()}, {"details", e.details()}});
+    } catch (const CloudError& e) {
+      // A cloud code is not one of ours: the screens show it as cloudErr_ + code.
+      return jsonReply(
+          422,
+          {{"code", e.code()}, {"message", e.message()}, {"details", nullptr}, {"cloud", true}});
     } catch (const std::exception& e) {
       return jsonReply(500, {{"message", e.what()}});
     }

@@ -290,6 +290,8 @@ TEST_F(ProductServiceTest, UpdateMergesThePatchAndAuditsPriceChangesApart) {
   EXPECT_EQ(renamed.updatedAt, nowMs);
   EXPECT_EQ(renamed.createdAt, product.createdAt);
 
+  // A second change within the same millisecond would be stamped one later than the first.
+  nowMs += 1000;
   ProductPatch vat;
   vat.vatRateBp = 900;
   vat.barcode = std::optional<std::string>("");

@@ -1385,6 +1385,109 @@ export interface NewStoreRequest {
   phone?: string | null;
 }
 
+export interface SyncStatus {
+  linked: boolean;
+  serverUrl: string | null;
+  linkedAt: number | null;
+  lastSyncAt: number | null;
+  lastAttemptAt: number | null;
+  lastError: SyncFailure | null;
+  pending: number;
+  conflicts: number;
+}
+
+export interface SyncFailure {
+  code: string;
+  message: string;
+}
+
+export interface RecentConflictsRequest {
+  limit?: number | null;
+}
+
+export interface ConflictEntry {
+  id: string;
+  entityType: string;
+  entityId: string;
+  local: unknown;
+  remote: unknown;
+  resolution: string | null;
+  status: string;
+  createdAt: number;
+}
+
+export interface LinkRequest {
+  serverUrl: string;
+  email: string;
+  password: string;
+  organizationName: string;
+  deviceName: string;
+}
+
+export interface LinkResult {
+  serverUrl: string;
+  linkedAt: number;
+  response: unknown;
+}
+
+export interface SyncResult {
+  pushed: number;
+  pulled: number;
+  rejected: number;
+  conflicts: number;
+}
+
+export interface CloudLoginRequest {
+  serverUrl: string;
+  email: string;
+  password: string;
+}
+
+export interface CloudLoginResult {
+  loginToken: string;
+  organizations: CloudOrganizationChoice[];
+}
+
+export interface CloudOrganizationChoice {
+  id: string;
+  name: string;
+  devices: number;
+  stores: CloudStoreChoice[];
+}
+
+export interface CloudStoreChoice {
+  id: string;
+  name: string;
+  code: string;
+}
+
+export interface JoinRequest {
+  serverUrl: string;
+  loginToken: string;
+  organizationId: string;
+  storeId: string;
+  deviceName: string;
+  deviceType?: string | null;
+}
+
+export interface JoinResult {
+  identity: DeviceIdentity;
+  rows: number;
+}
+
+export interface JoinProgress {
+  rows: number;
+}
+
+export interface OutboxStats {
+  pending: number;
+  processing: number;
+  failed: number;
+  needsAttention: number;
+  synced: number;
+  oldestPendingAt: number | null;
+}
+
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
@@ -1477,6 +1580,15 @@ export interface Operations {
   'admin/showRecoveryKey': { args: PasswordConfirmation; result: string; session: true };
   'stores/list': { args: NoArgs; result: StoreItem[]; session: true };
   'stores/create': { args: NewStoreRequest; result: StoreItem; session: true };
+  'sync/status': { args: NoArgs; result: SyncStatus; session: true };
+  'sync/recentConflicts': { args: RecentConflictsRequest; result: ConflictEntry[]; session: true };
+  'sync/link': { args: LinkRequest; result: LinkResult; session: true };
+  'sync/unlink': { args: NoArgs; result: null; session: true };
+  'sync/sync': { args: NoArgs; result: SyncResult; session: true };
+  'sync/cloudLogin': { args: CloudLoginRequest; result: CloudLoginResult; session: false };
+  'sync/join': { args: JoinRequest; result: JoinResult; session: false };
+  'sync/joinProgress': { args: NoArgs; result: JoinProgress; session: false };
+  'outbox/stats': { args: NoArgs; result: OutboxStats; session: true };
 }
 
 export type OperationName = keyof Operations;
