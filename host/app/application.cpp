@@ -10,7 +10,8 @@
 
 namespace quorvel {
 
-Application::Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog) : db_(std::move(db)) {
+Application::Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog, HostMode mode)
+    : db_(std::move(db)) {
   // The raw statement and printing commands are deliberately not registered: the screens
   // reach the database and the printers only through the services, behind host-held sessions
   // and their permissions. Served, the printing ones would let any signed-in page send any
@@ -28,6 +29,7 @@ Application::Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog) : 
   };
   options.notices = [this] { return db_->notices(); };
   options.printHost = desktopPrintHost();
+  options.window = mode == HostMode::Window;
   services_ = std::make_unique<BridgeServices>(*db_, sessions_, std::move(options));
   registerOperations(rpc_, *services_);
   server_ = std::make_unique<LoopbackServer>(commands_, rpc_, makeSecret());

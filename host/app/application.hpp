@@ -15,11 +15,15 @@
 
 namespace quorvel {
 
+// Whether the program shows its own window or only serves the screens to a browser.
+enum class HostMode { Window, Serve };
+
 class Application {
  public:
   // dialog: the window's save dialog; without one (serve mode) save_file writes into the
   // Documents folder.
-  explicit Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog = {});
+  explicit Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog = {},
+                       HostMode mode = HostMode::Serve);
 
   HostDatabase& database() { return *db_; }
   RpcRouter& rpc() { return rpc_; }

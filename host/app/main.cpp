@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
         return std::filesystem::path(*chosen);
       };
     }
-    Application app(runStartupHook(dataDir, KeyProtector::forCurrentUser()), std::move(dialog));
+    Application app(runStartupHook(dataDir, KeyProtector::forCurrentUser()), std::move(dialog),
+                    serveMode ? HostMode::Serve : HostMode::Window);
     return serveMode ? serve(app, instance, options.port) : window(*ui, app, instance);
   } catch (const std::exception& e) {
     return fail(e.what());

@@ -43,6 +43,8 @@ struct BridgeOptions {
   std::function<std::vector<StartupNotice>()> notices = {};
   // How printers are reached: CUPS and sockets in the program, a test printer in tests.
   PrintHost printHost = {};
+  // Whether the program shows its own window (false in serve mode and in tests).
+  bool window = false;
 };
 
 struct BridgeServices {

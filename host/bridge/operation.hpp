@@ -137,6 +137,7 @@ OperationTable importOperations();
 OperationTable partnersOperations();
 OperationTable sellingOperations();
 OperationTable printingOperations();
+OperationTable hardwareOperations();
 OperationTable textOperations();
 OperationTable allOperations();
 

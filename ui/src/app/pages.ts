@@ -30,4 +30,11 @@ export const PAGES: readonly PageEntry[] = [
     group: 2,
     screen: 'register/RegisterScreen',
   },
+  {
+    route: '/hardware/',
+    label: 'navHardware',
+    permission: 'hardware.manage',
+    group: 7,
+    screen: 'hardware/HardwareScreen',
+  },
 ];

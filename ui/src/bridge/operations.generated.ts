@@ -1247,6 +1247,43 @@ export interface NormalizeSearchArgs {
   texts: string[];
 }
 
+export interface HardwareDefaults {
+  receiptPrinter: ReceiptPrinterSettings;
+  labelPrinter: LabelPrinterSettings;
+  labelPresets: LabelPrinterPreset[];
+}
+
+export interface LabelPrinterPreset {
+  id: string;
+  label: string;
+  language: LabelLanguage;
+  connection: LabelConnection;
+  dotsPerMm: number | null;
+  widthMm: number | null;
+  heightMm: number | null;
+  gapMm: number | null;
+  marginMm: number | null;
+  barcodeHeightMm: number | null;
+}
+
+export interface TestDrawerRequest {
+  profile: HardwareProfile;
+}
+
+export interface ReadScanArgs {
+  text: string;
+  prefix: string;
+}
+
+export interface ScanReading {
+  code: string;
+  symbology: string;
+}
+
+export interface PrintingHost {
+  window: boolean;
+}
+
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
@@ -1330,6 +1367,10 @@ export interface Operations {
   'text/parseMoney': { args: ParseMoneyArgs; result: ParsedMoney; session: false };
   'text/parseQuantity': { args: ParseQuantityArgs; result: ParsedQuantity; session: false };
   'text/normalizeSearch': { args: NormalizeSearchArgs; result: string[]; session: false };
+  'hardware/defaults': { args: NoArgs; result: HardwareDefaults; session: true };
+  'hardware/testCashDrawer': { args: TestDrawerRequest; result: PrintResult; session: true };
+  'hardware/readScan': { args: ReadScanArgs; result: ScanReading; session: true };
+  'hardware/printingHost': { args: NoArgs; result: PrintingHost; session: true };
 }
 
 export type OperationName = keyof Operations;
