@@ -5,7 +5,10 @@
 #include "host/app/startup.hpp"
 #include "host/bridge/boot.hpp"
 #include "host/bridge/operation.hpp"
+#include "host/database/backups.hpp"
+#include "host/platform/build_config.hpp"
 #include "host/printing/desktop_print_host.hpp"
+#include "host/updates/update_restart.hpp"
 #include "host/util/random_secret.hpp"
 
 namespace quorvel {
@@ -30,6 +33,12 @@ Application::Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog, Ho
   options.notices = [this] { return db_->notices(); };
   options.printHost = desktopPrintHost();
   options.window = mode == HostMode::Window;
+  updater_ = std::make_unique<Updater>(
+      UpdateConfig{kUpdateFeed, kUpdatePublicKey, kVersion, Installation::of(runningProgram())});
+  installer_ = std::make_unique<UpdateInstaller>(
+      *updater_, [this](const std::string& label) { makeBackup(*db_, label, unixSecondsNow()); },
+      [](const std::string& version) { requestRestartInto(version); });
+  options.updates = installer_.get();
   services_ = std::make_unique<BridgeServices>(*db_, sessions_, std::move(options));
   registerOperations(rpc_, *services_);
   server_ = std::make_unique<LoopbackServer>(commands_, rpc_, makeSecret());

@@ -12,6 +12,8 @@
 #include "host/channel/loopback_server.hpp"
 #include "host/channel/rpc_router.hpp"
 #include "host/database/host_database.hpp"
+#include "host/updates/update_installer.hpp"
+#include "host/updates/updater.hpp"
 
 namespace quorvel {
 
@@ -33,6 +35,8 @@ class Application {
 
  private:
   std::unique_ptr<HostDatabase> db_;
+  std::unique_ptr<Updater> updater_;
+  std::unique_ptr<UpdateInstaller> installer_;
   CommandTable commands_;
   RpcRouter rpc_;
   SessionStore sessions_;

@@ -10,6 +10,7 @@
 #include "host/bridge/boot.hpp"
 #include "host/bridge/import_jobs.hpp"
 #include "host/bridge/session_store.hpp"
+#include "host/updates/update_installer.hpp"
 #include "services/catalog/catalogue_csv.hpp"
 #include "services/catalog/product_import_service.hpp"
 #include "services/catalog/product_service.hpp"
@@ -45,6 +46,8 @@ struct BridgeOptions {
   PrintHost printHost = {};
   // Whether the program shows its own window (false in serve mode and in tests).
   bool window = false;
+  // The update facility of an installed program; none where updates cannot run.
+  UpdateInstaller* updates = nullptr;
 };
 
 struct BridgeServices {

@@ -138,6 +138,7 @@ OperationTable partnersOperations();
 OperationTable sellingOperations();
 OperationTable printingOperations();
 OperationTable hardwareOperations();
+OperationTable updateOperations();
 OperationTable textOperations();
 OperationTable allOperations();
 

@@ -1284,6 +1284,27 @@ export interface PrintingHost {
   window: boolean;
 }
 
+export interface UpdateOffer {
+  version: string;
+  currentVersion: string;
+  notes: string;
+  date: string;
+}
+
+export interface InstallArgs {
+  version: string;
+}
+
+export interface InstallProgress {
+  state: InstallState;
+  version: string;
+  received: number;
+  total: number | null;
+  error: string | null;
+}
+
+export type InstallState = 'IDLE' | 'BACKING_UP' | 'DOWNLOADING' | 'RESTARTING' | 'FAILED';
+
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
@@ -1371,6 +1392,10 @@ export interface Operations {
   'hardware/testCashDrawer': { args: TestDrawerRequest; result: PrintResult; session: true };
   'hardware/readScan': { args: ReadScanArgs; result: ScanReading; session: true };
   'hardware/printingHost': { args: NoArgs; result: PrintingHost; session: true };
+  'updates/check': { args: NoArgs; result: UpdateOffer | null; session: true };
+  'updates/lastError': { args: NoArgs; result: string | null; session: true };
+  'updates/install': { args: InstallArgs; result: InstallProgress; session: true };
+  'updates/progress': { args: NoArgs; result: InstallProgress; session: true };
 }
 
 export type OperationName = keyof Operations;
