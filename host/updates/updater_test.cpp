@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <fstream>
 
 #include "host/testing/release_feed.hpp"
 #include "host/testing/temp_database.hpp"
@@ -111,6 +112,26 @@ TEST_F(UpdaterTest, ANewerVersionIsBackedUpDownloadedVerifiedUnpackedAndRestarte
   EXPECT_EQ(run(installation.programOf("9.9.9")), "new\n");
   EXPECT_EQ(installation.currentVersion(), kRunning);
   EXPECT_EQ(run(root / "current" / "bin" / "quorvel"), "old\n");
+}
+
+// `make release` packs with the system's tar: what it writes is what the reader accepts.
+TEST_F(UpdaterTest, AnArchiveMadeAsMakeReleaseMakesItInstalls) {
+  const fs::path stage = temp.path() / "stage";
+  testing::writeFile(stage / "bin" / "quorvel", testing::scriptProgram("echo new"));
+  testing::writeFile(stage / "bin" / "libquorvel_window.so", "module",
+                     fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path archive = temp.path() / "release.tar.gz";
+  const std::string pack =
+      "tar --format=ustar --owner=0 --group=0 --numeric-owner --sort=name "
+      "--mtime=@0 -C '" +
+      stage.string() + "' -czf '" + archive.string() + "' bin";
+  ASSERT_EQ(std::system(pack.c_str()), 0);
+  std::ifstream in(archive, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  publish("9.9.9", bytes);
+  EXPECT_EQ(refusal(), "installed");
+  EXPECT_EQ(run(installation.programOf("9.9.9")), "new\n");
+  EXPECT_TRUE(fs::exists(installation.versionFolder("9.9.9") / "bin" / "libquorvel_window.so"));
 }
 
 TEST_F(UpdaterTest, OnlyANewerVersionIsOfferedAndAMalformedFeedIsTheLastError) {

@@ -18,6 +18,7 @@ import { Button } from '../../components/Button';
 import { Checkbox } from '../../components/Checkbox';
 import { Page } from '../../components/Page';
 import { useAction } from '../../kit/useAction';
+import { UpdatesPanel } from '../updates/UpdatesPanel';
 import { HardwareSection } from './HardwareSection';
 import { DEFAULT_PORT, saveProblem, withReceiptPrinter } from './hardwareForm';
 import { LabelPrinterSection } from './LabelPrinterSection';
@@ -37,7 +38,7 @@ interface Loaded {
 type SaveStatus = { ok: true } | { ok: false; text: string } | null;
 
 export function HardwareScreen() {
-  const { t, errorText } = useSignedIn();
+  const { t, errorText, can } = useSignedIn();
   const [loaded, setLoaded] = useState<Loaded | null>(null);
   const [loadFailure, setLoadFailure] = useState<string | null>(null);
   const [printers, setPrinters] = useState<PrinterInfo[]>([]);
@@ -230,6 +231,8 @@ export function HardwareScreen() {
           }
         />
       </div>
+      {/* Until the settings screen carries the version bar, it sits here. */}
+      {can('settings.manage') && <UpdatesPanel />}
     </Page>
   );
 }
