@@ -86,6 +86,8 @@ const section = (page, name) => page.getByRole('region', { name });
 
 test('a network receipt printer is set, probed, printed on and saved, all by keyboard', async () => {
   const page = await openHardware();
+  const shown = async (locator) =>
+    locator.evaluate((e) => e.scrollWidth <= e.clientWidth + 1 && e.clientWidth > 0);
   assert.equal(
     await page.evaluate(() => document.activeElement?.dataset.testid),
     'scan-test',
@@ -111,6 +113,7 @@ test('a network receipt printer is set, probed, printed on and saved, all by key
   // Typing into a field of the page is typing, not a scan.
   await page.keyboard.type('127.0.0.1', { delay: 4 });
   await receipt.getByLabel('Port').fill(String(printer.port));
+  assert.ok(await shown(receipt.getByLabel('Adresse IP')), 'the address shows in full');
   await receipt.getByLabel(/Page de code/).fill('0');
   await receipt.getByLabel(/image/i).selectOption('never');
   assert.equal(await result.getByText('127.0.0.1').count(), 0, 'no scan from the address field');
@@ -142,6 +145,7 @@ test('a network receipt printer is set, probed, printed on and saved, all by key
 
   await page.keyboard.press('Control+s');
   await page.getByText('Enregistré').waitFor();
+  await page.getByRole('heading', { level: 1 }).scrollIntoViewIfNeeded();
   await page.screenshot({ path: `${SHOTS}hardware-fr.png`, fullPage: true });
   await page.context().close();
 
@@ -180,6 +184,8 @@ test('in Arabic at 1024×640 the hardware screen mirrors and clips nothing', asy
   const page = await openHardware({ viewport: SMALL, locale: 'ar' });
   assert.equal(await page.evaluate(() => document.documentElement.dir), 'rtl');
   await page.getByRole('heading', { name: 'العتاد ومركز الاختبار' }).waitFor();
+  // The printer saved by the first test: its address must show in full.
+  await page.getByRole('textbox', { name: 'عنوان IP' }).fill('192.168.100.250');
   const clipped = await page.evaluate(() =>
     [...document.querySelectorAll('main *')]
       .filter(
@@ -196,6 +202,7 @@ test('in Arabic at 1024×640 the hardware screen mirrors and clips nothing', asy
     const box = await s.boundingBox();
     assert.ok(box.x >= 0 && box.x + box.width <= SMALL.width, 'each section is within the width');
   }
+  await page.getByRole('heading', { level: 1 }).scrollIntoViewIfNeeded();
   await page.screenshot({ path: `${SHOTS}hardware-ar.png`, fullPage: true });
   await page.context().close();
 });
