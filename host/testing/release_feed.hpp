@@ -113,6 +113,19 @@ class ReleaseFeed {
         delay = chunkDelay_;
       }
       ++archiveRequests;
+      if (chunked_) {
+        // No length announced: the body comes in chunks until it ends.
+        res.set_chunked_content_provider("application/gzip", [archive](std::size_t offset,
+                                                                       httplib::DataSink& sink) {
+          if (offset >= archive.size()) {
+            sink.done();
+            return true;
+          }
+          sink.write(archive.data() + offset, std::min<std::size_t>(4096, archive.size() - offset));
+          return true;
+        });
+        return;
+      }
       const std::size_t size = archive.size();
       res.set_content_provider(size, "application/gzip",
                                [this, archive, cutAt, delay](std::size_t offset, std::size_t length,
@@ -162,6 +175,7 @@ class ReleaseFeed {
     std::lock_guard lock(mutex_);
     cutAt_ = bytes;
   }
+  void announceNoLength() { chunked_ = true; }
   void slowDown(std::chrono::milliseconds perChunk) {
     std::lock_guard lock(mutex_);
     chunkDelay_ = perChunk;
@@ -179,6 +193,7 @@ class ReleaseFeed {
   std::string archive_;
   std::size_t cutAt_ = 0;
   std::chrono::milliseconds chunkDelay_{};
+  std::atomic<bool> chunked_ = false;
 };
 
 }  // namespace quorvel::testing

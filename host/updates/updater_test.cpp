@@ -114,6 +114,30 @@ TEST_F(UpdaterTest, ANewerVersionIsBackedUpDownloadedVerifiedUnpackedAndRestarte
   EXPECT_EQ(run(root / "current" / "bin" / "quorvel"), "old\n");
 }
 
+TEST_F(UpdaterTest, ProgressGrowsTowardsTheTotalAndHasNoneWhenNoLengthIsAnnounced) {
+  const std::string archive = releaseArchive(50000);
+  publish("9.9.9", archive);
+  for (const bool announced : {true, false}) {
+    SCOPED_TRACE(announced);
+    if (!announced) feed.announceNoLength();
+    Updater updater(config());
+    ASSERT_TRUE(updater.check());
+    std::vector<std::optional<std::int64_t>> totals;
+    std::vector<std::int64_t> received;
+    DownloadEvents events;
+    events.started = [&](std::optional<std::int64_t> total) { totals.push_back(total); };
+    events.progress = [&](std::int64_t chunk) {
+      received.push_back((received.empty() ? 0 : received.back()) + chunk);
+    };
+    updater.prepare("9.9.9", events);
+    ASSERT_EQ(totals.size(), 1u);
+    EXPECT_EQ(totals[0], announced ? std::optional<std::int64_t>(archive.size()) : std::nullopt);
+    EXPECT_GT(received.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(received.begin(), received.end()));
+    EXPECT_EQ(received.back(), static_cast<std::int64_t>(archive.size()));
+  }
+}
+
 // `make release` packs with the system's tar: what it writes is what the reader accepts.
 TEST_F(UpdaterTest, AnArchiveMadeAsMakeReleaseMakesItInstalls) {
   const fs::path stage = temp.path() / "stage";
