@@ -21,6 +21,7 @@ std::optional<UpdateOffer> Updater::check() {
     lastError_.reset();
   }
   try {
+    if (config_.feedUrl.empty()) throw std::runtime_error("this build has no update feed");
     const ReleaseManifest manifest =
         parseReleaseManifest(download(config_.feedUrl, kMaxManifestBytes, config_.timeoutMs));
     if (!isNewerVersion(manifest.version, config_.runningVersion)) return std::nullopt;

@@ -166,6 +166,11 @@ TEST_F(UpdaterTest, OnlyANewerVersionIsOfferedAndAMalformedFeedIsTheLastError) {
     EXPECT_FALSE(updater.check());
     EXPECT_EQ(updater.lastError(), std::nullopt);
   }
+  UpdateConfig noFeed = config();
+  noFeed.feedUrl.clear();
+  Updater unconfigured(noFeed);
+  EXPECT_FALSE(unconfigured.check());
+  EXPECT_EQ(unconfigured.lastError(), "this build has no update feed");
   struct Case {
     std::string manifest, error;
   };
