@@ -48,8 +48,9 @@ TEST_F(UpdateBridgeTest, OnlySettingsManagersCheckAndInstall) {
                          {"date", "2027-01-01T10:00:00Z"}}));
   EXPECT_EQ(call("updates/install", {{"version", "1.0.3"}}, owner).at("state"), "BACKING_UP");
   installer.wait();
-  // The copy is labelled with the version; a copy run outside an installation stops there.
-  EXPECT_EQ(backups, std::vector<std::string>{"pre-update-1.0.3"});
+  // A copy run outside an installation is refused before it backs up or downloads anything.
+  EXPECT_TRUE(backups.empty());
+  EXPECT_EQ(feed.archiveRequests, 0);
   const json failed = call("updates/progress", json::object(), owner);
   EXPECT_EQ(failed.at("state"), "FAILED");
   EXPECT_NE(failed.at("error").get<std::string>().find("cannot update itself"), std::string::npos);

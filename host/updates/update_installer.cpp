@@ -44,7 +44,9 @@ void UpdateInstaller::run(const std::string& version) {
     progress_.error = error;
   };
   try {
-    // Nothing is downloaded before the copy exists: a failed backup stops here.
+    // A copy that could not install is refused before anything else; nothing is downloaded
+    // before the database copy exists, and a failed backup stops here.
+    updater_.assertInstallable(version);
     backup_("pre-update-" + version);
     {
       std::lock_guard lock(mutex_);

@@ -40,19 +40,27 @@ std::optional<std::string> Updater::lastError() const {
   return lastError_;
 }
 
-fs::path Updater::prepare(const std::string& version, const DownloadEvents& events) {
-  std::optional<ReleaseManifest> manifest;
+void Updater::assertInstallable(const std::string& version) const {
   {
     std::lock_guard lock(mutex_);
-    manifest = offered_;
-  }
-  if (!manifest || manifest->version != version) {
-    throw std::runtime_error("no update to version " + version + " is on offer");
+    if (!offered_ || offered_->version != version) {
+      throw std::runtime_error("no update to version " + version + " is on offer");
+    }
   }
   if (!config_.installation) {
     throw std::runtime_error(
         "this copy of the program was not installed from a release archive and cannot update "
         "itself");
+  }
+  parsePublicKey(config_.publicKey);
+}
+
+fs::path Updater::prepare(const std::string& version, const DownloadEvents& events) {
+  assertInstallable(version);
+  std::optional<ReleaseManifest> manifest;
+  {
+    std::lock_guard lock(mutex_);
+    manifest = offered_;
   }
   const Installation& installation = *config_.installation;
   const MinisignPublicKey key = parsePublicKey(config_.publicKey);

@@ -52,6 +52,10 @@ class Updater {
   std::optional<UpdateOffer> check();
   std::optional<std::string> lastError() const;
 
+  // Throws std::runtime_error when prepare(version) cannot even start: no such offer, no
+  // installation to put it in, no valid public key. Checked before the backup is taken.
+  void assertInstallable(const std::string& version) const;
+
   // Downloads, verifies and unpacks the version the last check offered and answers its program
   // file. Throws std::runtime_error with the reason: no such offer, no installation, a bad,
   // missing or foreign signature, a signature vouching for another or an older version, a
