@@ -3,7 +3,7 @@ BUILD      ?= build
 TEST_BUILD ?= build/test
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build run cloud test soak bench bench-scale format clean
+.PHONY: deps build run cloud test soak bench bench-scale release format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -51,6 +51,22 @@ SCALE_DIR ?= $(BUILD)/bench-scale
 bench-scale: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target bench_catalog
 	QUORVEL_BENCH_DIR=$(abspath $(SCALE_DIR)) $(BUILD)/bin/bench_catalog
+
+# The signed release archive for the update feed, from the Release build:
+#   make release KEY=path/to/release-key.pem [URL=https://.../quorvel-V-linux-x86_64.tar.gz]
+# writes $(RELEASE_DIR)/quorvel-<version>-linux-x86_64.tar.gz, its .minisig and, with URL,
+# latest.json; prints the public key the program must be built with.
+RELEASE_DIR ?= $(BUILD)/release
+release: build
+	@test -n "$(KEY)" || { echo "usage: make release KEY=path/to/release-key.pem [URL=...]" >&2; exit 2; }
+	cmake --build $(BUILD) -j $(JOBS) --target sign_release
+	rm -rf $(RELEASE_DIR) && mkdir -p $(RELEASE_DIR)/stage/bin
+	cp $(BUILD)/bin/quorvel $(BUILD)/bin/libquorvel_window.so $(RELEASE_DIR)/stage/bin/
+	@version=$$($(BUILD)/bin/quorvel --version | awk '{print $$NF}'); \
+	archive=$(RELEASE_DIR)/quorvel-$$version-linux-x86_64.tar.gz; \
+	tar --format=ustar --owner=0 --group=0 --numeric-owner --sort=name --mtime=@0 \
+	  -C $(RELEASE_DIR)/stage -czf $$archive bin && rm -rf $(RELEASE_DIR)/stage && \
+	echo "public key:" && $(BUILD)/bin/sign_release $(KEY) $$version $$archive $(URL)
 
 format:
 	find core store services hardware host bench cloud -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i

@@ -5,13 +5,17 @@
 #include "host/app/startup.hpp"
 #include "host/bridge/boot.hpp"
 #include "host/bridge/operation.hpp"
+#include "host/database/backups.hpp"
+#include "host/platform/build_config.hpp"
 #include "host/printing/desktop_print_host.hpp"
+#include "host/updates/update_restart.hpp"
 #include "host/util/random_secret.hpp"
 #include "services/sync/curl_transport.hpp"
 
 namespace quorvel {
 
-Application::Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog) : db_(std::move(db)) {
+Application::Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog, HostMode mode)
+    : db_(std::move(db)) {
   // The raw statement and printing commands are deliberately not registered: the screens
   // reach the database and the printers only through the services, behind host-held sessions
   // and their permissions. Served, the printing ones would let any signed-in page send any
@@ -33,6 +37,13 @@ Application::Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog) : 
   CurlLimits limits;
   limits.cancel = stopping_;
   options.cloudTransport = curlTransport(limits);
+  options.window = mode == HostMode::Window;
+  updater_ = std::make_unique<Updater>(
+      UpdateConfig{kUpdateFeed, kUpdatePublicKey, kVersion, Installation::of(runningProgram())});
+  installer_ = std::make_unique<UpdateInstaller>(
+      *updater_, [this](const std::string& label) { makeBackup(*db_, label, unixSecondsNow()); },
+      [](const std::string& version) { requestRestartInto(version); });
+  options.updates = installer_.get();
   services_ = std::make_unique<BridgeServices>(*db_, sessions_, std::move(options));
   registerOperations(rpc_, *services_);
   server_ = std::make_unique<LoopbackServer>(commands_, rpc_, makeSecret());

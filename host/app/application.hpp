@@ -14,14 +14,20 @@
 #include "host/channel/loopback_server.hpp"
 #include "host/channel/rpc_router.hpp"
 #include "host/database/host_database.hpp"
+#include "host/updates/update_installer.hpp"
+#include "host/updates/updater.hpp"
 
 namespace quorvel {
+
+// Whether the program shows its own window or only serves the screens to a browser.
+enum class HostMode { Window, Serve };
 
 class Application {
  public:
   // dialog: the window's save dialog; without one (serve mode) save_file writes into the
   // Documents folder.
-  explicit Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog = {});
+  explicit Application(std::unique_ptr<HostDatabase> db, SaveDialog dialog = {},
+                       HostMode mode = HostMode::Serve);
   // Cuts a cloud request under way short, so closing never waits for the network.
   ~Application();
 
@@ -34,6 +40,8 @@ class Application {
  private:
   std::unique_ptr<HostDatabase> db_;
   std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
+  std::unique_ptr<Updater> updater_;
+  std::unique_ptr<UpdateInstaller> installer_;
   CommandTable commands_;
   RpcRouter rpc_;
   SessionStore sessions_;

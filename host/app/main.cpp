@@ -15,6 +15,7 @@
 #include "host/platform/build_config.hpp"
 #include "host/platform/data_dir.hpp"
 #include "host/platform/single_instance.hpp"
+#include "host/updates/update_restart.hpp"
 
 using namespace quorvel;
 
@@ -32,13 +33,18 @@ int fail(const std::string& cause) {
   return 1;
 }
 
-// Serve mode: SIGINT/SIGTERM stop the server; they are blocked in every thread and taken here.
-int serve(Application& app, SingleInstance& instance, int port) {
+sigset_t stopSignals() {
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  return signals;
+}
+
+// Serve mode: SIGINT/SIGTERM stop the server; main blocks them before any thread starts, so
+// every thread inherits the block and only the waiter below takes them.
+int serve(Application& app, SingleInstance& instance, int port) {
+  const sigset_t signals = stopSignals();
 
   app.server().bind(port);
   std::string url = app.server().startUrl();
@@ -50,6 +56,7 @@ int serve(Application& app, SingleInstance& instance, int port) {
   });
   waiter.detach();
   std::cout << url << std::endl;
+  announceListening(url);
   app.server().run();
   return 0;
 }
@@ -70,6 +77,7 @@ int window(const WindowApi& ui, Application& app, SingleInstance& instance) {
   app.server().bind(0);
   std::thread server([&app] { app.server().run(); });
   std::string url = app.server().startUrl();
+  announceListening(url);
   ui.run(url, [&instance, url](std::function<void()> present) {
     instance.listen([present, url](const std::string& request) {
       if (request == "activate") present();
@@ -84,9 +92,17 @@ int window(const WindowApi& ui, Application& app, SingleInstance& instance) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == kFinishUpdateFlag) {
+    try {
+      return finishUpdate(std::vector<std::string>(args.begin() + 1, args.end()));
+    } catch (const std::exception& e) {
+      return fail(e.what());
+    }
+  }
   Options options;
   try {
-    options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    options = parseOptions(args);
   } catch (const std::invalid_argument& e) {
     std::cerr << e.what() << "\n" << usageText();
     return 2;
@@ -100,6 +116,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   bool serveMode = options.mode == Options::Mode::Serve;
+  if (serveMode) {
+    // A stop signal delivered to a thread that does not block it would end the process on the
+    // spot, without closing the database or restarting into an update.
+    const sigset_t signals = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  }
+  int status = 0;
   try {
     std::filesystem::path dataDir = resolveDataDir(options);
     prepareDataDir(dataDir);
@@ -125,9 +148,20 @@ int main(int argc, char** argv) {
         return std::filesystem::path(*chosen);
       };
     }
-    Application app(runStartupHook(dataDir, KeyProtector::forCurrentUser()), std::move(dialog));
-    return serveMode ? serve(app, instance, options.port) : window(*ui, app, instance);
+    Application app(runStartupHook(dataDir, KeyProtector::forCurrentUser()), std::move(dialog),
+                    serveMode ? HostMode::Serve : HostMode::Window);
+    status = serveMode ? serve(app, instance, options.port) : window(*ui, app, instance);
   } catch (const std::exception& e) {
     return fail(e.what());
   }
+  // An update is ready: with the database closed and the lock released, the watchdog takes
+  // over this process.
+  if (const auto version = requestedRestart()) {
+    try {
+      restartInto(*version, args);
+    } catch (const std::exception& e) {
+      return fail(e.what());
+    }
+  }
+  return status;
 }

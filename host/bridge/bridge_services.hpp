@@ -10,6 +10,7 @@
 #include "host/bridge/boot.hpp"
 #include "host/bridge/import_jobs.hpp"
 #include "host/bridge/session_store.hpp"
+#include "host/updates/update_installer.hpp"
 #include "services/admin/admin_service.hpp"
 #include "services/admin/store_admin_service.hpp"
 #include "services/catalog/catalogue_csv.hpp"
@@ -52,6 +53,10 @@ struct BridgeOptions {
   std::function<std::string()> recoveryKey = {};
   // How the cloud service is reached: the HTTPS client when none is given.
   CloudTransport cloudTransport = {};
+  // Whether the program shows its own window (false in serve mode and in tests).
+  bool window = false;
+  // The update facility of an installed program; none where updates cannot run.
+  UpdateInstaller* updates = nullptr;
 };
 
 struct BridgeServices {

@@ -7,7 +7,7 @@ OperationTable allOperations() {
   for (OperationTable (*area)() :
        {appOperations, identityOperations, catalogOperations, importOperations, partnersOperations,
         sellingOperations, printingOperations, textOperations, closingOperations, adminOperations,
-        syncOperations}) {
+        syncOperations, hardwareOperations, updateOperations}) {
     for (Operation& op : area()) all.push_back(std::move(op));
   }
   return all;

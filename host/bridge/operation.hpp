@@ -137,6 +137,8 @@ OperationTable importOperations();
 OperationTable partnersOperations();
 OperationTable sellingOperations();
 OperationTable printingOperations();
+OperationTable hardwareOperations();
+OperationTable updateOperations();
 OperationTable textOperations();
 OperationTable closingOperations();
 OperationTable adminOperations();

@@ -87,5 +87,51 @@ TEST_F(PrintingBridgeTest, LabelsOfProductsAndTheTestLabel) {
   EXPECT_EQ(fake.sent.size(), 2u);
 }
 
+// The hardware screen opens the drawer of the settings on screen, not yet saved: the kick goes to
+// that printer, is audited, and the stored profile (no printer at all) stays in force.
+TEST_F(PrintingBridgeTest, DrawerTestOnUnsavedSettings) {
+  const json defaults = call("hardware/defaults", json::object(), ownerToken);
+  json printer = defaults.at("receiptPrinter");
+  printer["connection"] = "NETWORK";
+  printer["host"] = "192.168.1.50";
+  const json working = {
+      {"receiptPrinter", printer},
+      {"labelPrinter", nullptr},
+      {"scanner", call("hardware/getProfile", json::object(), ownerToken).at("scanner")},
+      {"cashDrawer", {{"enabled", true}}}};
+
+  EXPECT_EQ(errorOf("hardware/testCashDrawer", {{"profile", working}}, cashierToken),
+            ErrorCode::Forbidden);
+  const json opened = call("hardware/testCashDrawer", {{"profile", working}}, ownerToken);
+  EXPECT_EQ(opened.at("ok"), true);
+  EXPECT_EQ(opened.at("printerName"), "192.168.1.50:9100");
+  ASSERT_EQ(fake.sent.size(), 1u);
+  EXPECT_EQ(fake.sent[0].first, "192.168.1.50:9100");
+  EXPECT_EQ(count("SELECT count(*) FROM audit_logs WHERE action = 'DRAWER_OPENED'"), 1);
+
+  EXPECT_EQ(call("hardware/openCashDrawer", {{"saleId", nullptr}}, ownerToken).at("code"),
+            "NOT_CONFIGURED");
+  EXPECT_EQ(fake.sent.size(), 1u);
+}
+
+TEST_F(PrintingBridgeTest, WhatAScannerBurstReadsAs) {
+  struct Case {
+    std::string text, prefix, code, symbology;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"6130000123455", "", "6130000123455", "EAN13"},
+           // A US-layout scanner on an AZERTY keyboard types the digit row's symbols.
+           {"&\xC3\xA9\"'(", "", "12345", "CODE39"},
+           {"]E06130000123455", "]E0", "6130000123455", "EAN13"},
+           {"]E0", "]E0", "", ""},
+       }) {
+    SCOPED_TRACE(c.text);
+    const json read =
+        call("hardware/readScan", {{"text", c.text}, {"prefix", c.prefix}}, cashierToken);
+    EXPECT_EQ(read.at("code"), c.code);
+    EXPECT_EQ(read.at("symbology"), c.symbology);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

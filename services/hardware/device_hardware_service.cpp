@@ -109,6 +109,18 @@ PrintResult DeviceHardwareService::openCashDrawer(const Session& session,
   return result;
 }
 
+PrintResult DeviceHardwareService::testCashDrawer(const Session& session,
+                                                  const TestDrawerRequest& request) {
+  assertCan(session, Permission::HardwareManage);
+  HardwareService hardware = facade(session);
+  hardware.setProfile(request.profile);
+  const PrintResult result = hardware.openCashDrawer();
+  if (auto audit = drawerOpeningAudit(session, result, std::nullopt, clock_())) {
+    runAtomic(db_, {*audit});
+  }
+  return result;
+}
+
 PrintResult DeviceHardwareService::testReceiptPrinter(const Session& session,
                                                       const TestReceiptPrinterRequest& request) {
   assertCan(session, Permission::HardwareManage);

@@ -60,6 +60,15 @@ struct OpenDrawerRequest {
   static constexpr auto fields() { return std::tuple{field("saleId", &OpenDrawerRequest::saleId)}; }
 };
 
+// The working profile of the hardware screen, for a drawer test before it is saved.
+struct TestDrawerRequest {
+  static constexpr std::string_view kName = "TestDrawerRequest";
+  HardwareProfile profile;
+  static constexpr auto fields() {
+    return std::tuple{field("profile", &TestDrawerRequest::profile)};
+  }
+};
+
 struct PrinterList {
   static constexpr std::string_view kName = "PrinterList";
   std::vector<PrinterInfo> printers;
@@ -83,6 +92,9 @@ class DeviceHardwareService {
   // the cash sale just rung up: this device's latest sale, by the session's user, paid in cash,
   // and the drawer not yet opened for it in this run. Any other sale named is on request.
   PrintResult openCashDrawer(const Session& session, const OpenDrawerRequest& request);
+  // hardware.manage: opens the drawer of the given (unsaved) profile, audited like any opening
+  // on request; the stored profile stays in force for everything else.
+  PrintResult testCashDrawer(const Session& session, const TestDrawerRequest& request);
   // hardware.manage: a test page goes wherever the settings say.
   PrintResult testReceiptPrinter(const Session& session, const TestReceiptPrinterRequest& request);
   // product.view: labels of catalogue products on this device's label printer, each carrying

@@ -44,4 +44,11 @@ export const PAGES: readonly PageEntry[] = [
     group: 7,
     screen: 'settings/SettingsScreen',
   },
+  {
+    route: '/hardware/',
+    label: 'navHardware',
+    permission: 'hardware.manage',
+    group: 7,
+    screen: 'hardware/HardwareScreen',
+  },
 ];

@@ -1488,6 +1488,64 @@ export interface OutboxStats {
   oldestPendingAt: number | null;
 }
 
+export interface HardwareDefaults {
+  receiptPrinter: ReceiptPrinterSettings;
+  labelPrinter: LabelPrinterSettings;
+  labelPresets: LabelPrinterPreset[];
+}
+
+export interface LabelPrinterPreset {
+  id: string;
+  label: string;
+  language: LabelLanguage;
+  connection: LabelConnection;
+  dotsPerMm: number | null;
+  widthMm: number | null;
+  heightMm: number | null;
+  gapMm: number | null;
+  marginMm: number | null;
+  barcodeHeightMm: number | null;
+}
+
+export interface TestDrawerRequest {
+  profile: HardwareProfile;
+}
+
+export interface ReadScanArgs {
+  text: string;
+  prefix: string;
+}
+
+export interface ScanReading {
+  code: string;
+  symbology: string;
+}
+
+export interface PrintingHost {
+  window: boolean;
+}
+
+export interface UpdateOffer {
+  version: string;
+  currentVersion: string;
+  notes: string;
+  date: string;
+}
+
+export interface InstallArgs {
+  version: string;
+}
+
+export interface InstallProgress {
+  state: InstallState;
+  version: string;
+  received: number;
+  total: number | null;
+  error: string | null;
+}
+
+export type InstallState = 'IDLE' | 'BACKING_UP' | 'DOWNLOADING' | 'RESTARTING' | 'FAILED';
+
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
@@ -1589,6 +1647,14 @@ export interface Operations {
   'sync/join': { args: JoinRequest; result: JoinResult; session: false };
   'sync/joinProgress': { args: NoArgs; result: JoinProgress; session: false };
   'outbox/stats': { args: NoArgs; result: OutboxStats; session: true };
+  'hardware/defaults': { args: NoArgs; result: HardwareDefaults; session: true };
+  'hardware/testCashDrawer': { args: TestDrawerRequest; result: PrintResult; session: true };
+  'hardware/readScan': { args: ReadScanArgs; result: ScanReading; session: true };
+  'hardware/printingHost': { args: NoArgs; result: PrintingHost; session: true };
+  'updates/check': { args: NoArgs; result: UpdateOffer | null; session: true };
+  'updates/lastError': { args: NoArgs; result: string | null; session: true };
+  'updates/install': { args: InstallArgs; result: InstallProgress; session: true };
+  'updates/progress': { args: NoArgs; result: InstallProgress; session: true };
 }
 
 export type OperationName = keyof Operations;

@@ -1,5 +1,6 @@
 // Arabic interface texts (shown right to left): exactly the keys of the French catalogue.
 import { adminAr } from './admin';
+import { hardwareAr } from './hardware';
 import type { Catalogue } from './fr';
 import { salesAr } from './sales';
 
@@ -629,4 +630,5 @@ export const ar: Catalogue = {
   noticeDismiss: 'حسنًا',
   ...salesAr,
   ...adminAr,
+  ...hardwareAr,
 };

@@ -1,5 +1,6 @@
 // English interface texts: exactly the keys of the French catalogue.
 import { adminEn } from './admin';
+import { hardwareEn } from './hardware';
 import type { Catalogue } from './fr';
 import { salesEn } from './sales';
 
@@ -631,4 +632,5 @@ export const en: Catalogue = {
   noticeDismiss: 'Got it',
   ...salesEn,
   ...adminEn,
+  ...hardwareEn,
 };

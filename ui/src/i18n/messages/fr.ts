@@ -2,6 +2,7 @@
 // keys every other language must have, so a key missing anywhere fails the TypeScript build.
 import { salesFr } from './sales';
 import { adminFr } from './admin';
+import { hardwareFr } from './hardware';
 export const fr = {
   loading: 'Chargement…',
   save: 'Enregistrer',
@@ -643,6 +644,7 @@ export const fr = {
   noticeDismiss: 'Compris',
   ...salesFr,
   ...adminFr,
+  ...hardwareFr,
 } satisfies Record<string, string>;
 
 export type MessageKey = keyof typeof fr;
