@@ -11,20 +11,21 @@
 #include <vector>
 
 #include "core/enum_names.hpp"
-#include "hardware/raster/text_direction.hpp"
 #include "core/record_fields.hpp"
+#include "hardware/raster/text_direction.hpp"
 
 namespace quorvel {
 
-enum class ReceiptKind { Sale, Return, Test };
+enum class ReceiptKind { Sale, Return, Test, RegisterClosing };
 
 template <>
 struct EnumNames<ReceiptKind> {
   static constexpr std::string_view kName = "ReceiptKind";
-  static constexpr std::array<std::pair<ReceiptKind, std::string_view>, 3> kValues = {{
+  static constexpr std::array<std::pair<ReceiptKind, std::string_view>, 4> kValues = {{
       {ReceiptKind::Sale, "SALE"},
       {ReceiptKind::Return, "RETURN"},
       {ReceiptKind::Test, "TEST"},
+      {ReceiptKind::RegisterClosing, "REGISTER_CLOSING"},
   }};
 };
 

@@ -1247,6 +1247,25 @@ export interface NormalizeSearchArgs {
   texts: string[];
 }
 
+export interface RegisterReport {
+  session: RegisterSession;
+  deviceCode: string;
+  openedByName: string;
+  closedByName: string | null;
+  summary: RegisterSummary;
+  salesCount: number;
+  salesTotal: number;
+  cashTaken: number;
+  cardTotal: number;
+  creditTotal: number;
+  returnsCount: number;
+  returnsTotal: number;
+}
+
+export interface PrintRegisterClosingRequest {
+  registerSessionId: string;
+}
+
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
@@ -1330,6 +1349,8 @@ export interface Operations {
   'text/parseMoney': { args: ParseMoneyArgs; result: ParsedMoney; session: false };
   'text/parseQuantity': { args: ParseQuantityArgs; result: ParsedQuantity; session: false };
   'text/normalizeSearch': { args: NormalizeSearchArgs; result: string[]; session: false };
+  'register/report': { args: RegisterSessionRequest; result: RegisterReport; session: true };
+  'receipts/printRegisterClosing': { args: PrintRegisterClosingRequest; result: PrintOutcome; session: true };
 }
 
 export type OperationName = keyof Operations;
