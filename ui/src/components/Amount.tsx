@@ -15,7 +15,8 @@ export function Amount({
 }) {
   const { money } = useApp();
   return (
-    <bdi className={className ? `amount ${className}` : 'amount'}>
+    // Left to right inside the isolate: a sign stays before its digits in Arabic too.
+    <bdi dir="ltr" className={className ? `amount ${className}` : 'amount'}>
       {negative ? `−${money(value)}` : money(value)}
     </bdi>
   );
