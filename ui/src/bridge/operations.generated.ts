@@ -156,6 +156,14 @@ export interface Device {
   updatedAt: number;
 }
 
+export interface DemoAccount {
+  name: string;
+  role: string;
+  email: string;
+  password: string;
+  pin: string;
+}
+
 export interface LoginArgs {
   email: string;
   password: string;
@@ -1275,7 +1283,7 @@ export interface Operations {
   'setup/createBusiness': { args: SetupRequest; result: DeviceIdentity; session: false };
   'setup/getDeviceIdentity': { args: NoArgs; result: DeviceIdentity | null; session: false };
   'setup/loadStoreContext': { args: NoArgs; result: StoreContext; session: true };
-  'setup/seedDemo': { args: NoArgs; result: null; session: false };
+  'setup/seedDemo': { args: NoArgs; result: DemoAccount[]; session: false };
   'auth/login': { args: LoginArgs; result: SignInResult; session: false };
   'auth/loginWithPin': { args: PinArgs; result: SignInResult; session: false };
   'auth/listDeviceUsers': { args: NoArgs; result: DeviceUser[]; session: false };

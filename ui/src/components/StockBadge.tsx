@@ -1,7 +1,7 @@
 // A product's stock on hand as a badge in the tone of the status the host gave it: danger when
 // none is left, warning when low, neutral otherwise; nothing for products whose stock is not
 // tracked.
-import { Figure } from './Figure';
+import { WithNumbers } from './NumberRuns';
 import { COUNTED_UNIT, type StockStatus } from '../bridge/operations.generated';
 import { useApp } from '../app/appState';
 import { formatQty } from '../i18n/format';
@@ -52,7 +52,7 @@ export function StockBadge({ product }: { product: StockFacts }) {
       {product.stockStatus === 'OUT' ? (
         t('outOfStock')
       ) : (
-        <Figure>{quantityText(product.stock, product.unit)}</Figure>
+        <WithNumbers text={quantityText(product.stock, product.unit)} />
       )}
     </Badge>
   );

@@ -1,6 +1,7 @@
 // The cart as a table: each line with its promotion, stock warning, quantity steps and the
 // line total the host priced; a click selects a line for the keyboard's line keys.
 import { Figure } from '../../components/Figure';
+import { numberRuns, WithNumbers } from '../../components/NumberRuns';
 import { useMemo, type ReactNode } from 'react';
 import { useSignedIn } from '../../app/appState';
 import type { QuotedLine } from '../../bridge/operations.generated';
@@ -58,7 +59,7 @@ function ProductCell({ line, priced, short, sellBelowStock }: CartRow) {
           <span data-testid="cart-line-short">
             <Badge tone={sellBelowStock ? 'warn' : 'danger'}>
               {sellBelowStock ? t('stockBelowAllowed') : t('stockShortLine')} · {t('stock')}{' '}
-              <Figure>{quantityText(line.stock, line.unit)}</Figure>
+              <WithNumbers text={quantityText(line.stock, line.unit)} />
             </Badge>
           </span>
         )}
@@ -70,8 +71,8 @@ function ProductCell({ line, priced, short, sellBelowStock }: CartRow) {
 function QuantityText({ line }: { line: CartLine }) {
   const quantityText = useQuantityText();
   return (
-    <bdi dir="ltr" className="pos-cart__qty" data-testid="cart-qty">
-      {quantityText(line.quantity, line.unit)}
+    <bdi className="pos-cart__qty" data-testid="cart-qty">
+      {numberRuns(quantityText(line.quantity, line.unit))}
     </bdi>
   );
 }
@@ -145,6 +146,7 @@ export function CartTable({
       {
         key: 'qty',
         header: t('qty'),
+        className: 'pos-cart__qty-cell',
         cell: (row, index) => (
           <div className="pos-cart__stepper">
             <RowButton

@@ -5,7 +5,7 @@ import { useState, type FormEvent, type KeyboardEvent } from 'react';
 import { useSignedIn } from '../../app/appState';
 import { DialogActions } from '../../components/DialogActions';
 import { Field } from '../../components/Field';
-import { Figure } from '../../components/Figure';
+import { WithNumbers } from '../../components/NumberRuns';
 import { Input } from '../../components/Input';
 import { Modal } from '../../components/Modal';
 import { parseMoneyText, useParsedMoney } from '../../components/MoneyInput';
@@ -84,13 +84,13 @@ export function CloseRegisterDialog({
             <span>
               {t('expectedCash')}{' '}
               <strong>
-                <Figure>{money(expected)}</Figure>
+                <WithNumbers text={money(expected)} />
               </strong>
             </span>
             <span>
               {t('difference')}{' '}
               <strong>
-                <Figure>{signedMoney(difference, money)}</Figure>
+                <WithNumbers text={signedMoney(difference, money)} />
               </strong>
             </span>
           </div>

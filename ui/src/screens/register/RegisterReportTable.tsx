@@ -3,7 +3,7 @@
 import { useMemo } from 'react';
 import { useSignedIn } from '../../app/appState';
 import type { RegisterReport } from '../../bridge/operations.generated';
-import { Figure } from '../../components/Figure';
+import { numberRuns } from '../../components/NumberRuns';
 import { Table, type Column } from '../../components/Table';
 import { countedWord } from '../../i18n/plural';
 
@@ -23,9 +23,9 @@ export function RegisterReportTable({ report }: { report: RegisterReport }) {
         header: t('amount'),
         numeric: true,
         cell: (row) => (
-          <Figure>
-            <span data-testid={row.testId}>{row.figure}</span>
-          </Figure>
+          <bdi>
+            <span data-testid={row.testId}>{numberRuns(row.figure)}</span>
+          </bdi>
         ),
       },
     ],

@@ -3,7 +3,7 @@
 import { useMemo } from 'react';
 import { useSignedIn } from '../../app/appState';
 import type { RegisterSummary } from '../../bridge/operations.generated';
-import { Figure } from '../../components/Figure';
+import { numberRuns } from '../../components/NumberRuns';
 import { Table, type Column, type RowAttributes } from '../../components/Table';
 
 export interface ClosingFigures {
@@ -42,9 +42,13 @@ export function RegisterSummaryTable({
         numeric: true,
         // Left to right, so the sign of a difference stays before its digits in Arabic.
         cell: (row) => (
-          <Figure>
-            {row.testId ? <span data-testid={row.testId}>{row.figure}</span> : row.figure}
-          </Figure>
+          <bdi>
+            {row.testId ? (
+              <span data-testid={row.testId}>{numberRuns(row.figure)}</span>
+            ) : (
+              numberRuns(row.figure)
+            )}
+          </bdi>
         ),
       },
     ],
