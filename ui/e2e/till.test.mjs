@@ -4,7 +4,7 @@
 // counts follow the language's plural rules, signed figures read left to right in Arabic,
 // every action is on screen at 1024×640; the receipt and the register's closing slip as the
 // network printer receives them; screenshots for review in the build folder.
-/* global document, window -- used inside functions that run in the page */
+/* global document, window, NodeFilter -- used inside functions that run in the page */
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';

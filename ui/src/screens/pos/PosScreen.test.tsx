@@ -14,6 +14,12 @@ import { OWNER_SESSION, OWNER_SIGN_IN } from '../../test/fixtures';
 import { installSignedInHost } from '../../test/signedInHost';
 import { renderSignedIn } from '../../test/signIn';
 
+// An amount as shown: its number is a run of its own inside the figure, so the figure is
+// matched by its whole text.
+const amount = (text: string) => (_: string, element: Element | null) =>
+  element?.classList.contains('amount') === true &&
+  element.textContent?.replace(/\s/g, ' ') === text;
+
 const MILK = aProduct({
   id: 'p-milk',
   sku: 'LAIT1L',
@@ -133,14 +139,14 @@ describe('the till', () => {
     await waitFor(() => expect(document.activeElement).toBe(search()));
     for (let i = 0; i < 3; i++) scanIntoSearch(MILK.barcode ?? '');
     await waitFor(() => expect(screen.getByTestId('cart-qty').textContent).toBe('3'));
-    await waitFor(() => expect(screen.getAllByText('360,00 DA').length).toBeGreaterThan(0));
+    await waitFor(() => expect(screen.getAllByText(amount('360,00 DA')).length).toBeGreaterThan(0));
 
     fireEvent.keyDown(window, { key: 'F4' });
     const dialog = await screen.findByRole('dialog', { name: 'Encaisser · Espèces' });
     const received = within(dialog).getByLabelText('Montant reçu');
     expect((received as HTMLInputElement).value).toBe('360,00');
     fireEvent.change(received, { target: { value: '400' } });
-    await within(dialog).findByText('40,00 DA');
+    await within(dialog).findByText(amount('40,00 DA'));
     fireEvent.submit(received.closest('form') as HTMLFormElement);
     await within(dialog).findByText('Stock insuffisant. (Lait Candia 1 L: 2 left)');
     expect(screen.getAllByTestId('cart-line')).toHaveLength(1);
@@ -177,7 +183,7 @@ describe('the till', () => {
     await renderSignedIn('Samia Haddad');
     await waitFor(() => expect(host.callsOf('hardware/getProfile')).toHaveLength(1));
     scanIntoSearch(MILK.barcode ?? '');
-    await waitFor(() => expect(screen.getAllByText('120,00 DA').length).toBeGreaterThan(0));
+    await waitFor(() => expect(screen.getAllByText(amount('120,00 DA')).length).toBeGreaterThan(0));
     fireEvent.keyDown(window, { key: 'F4' });
     const dialog = await screen.findByRole('dialog', { name: 'Encaisser · Espèces' });
     fireEvent.submit(
@@ -196,7 +202,7 @@ describe('the till', () => {
     await renderSignedIn('Samia Haddad');
     scanIntoSearch(MILK.barcode ?? '');
     await screen.findByTestId('cart-line');
-    await waitFor(() => expect(screen.getAllByText('120,00 DA').length).toBeGreaterThan(0));
+    await waitFor(() => expect(screen.getAllByText(amount('120,00 DA')).length).toBeGreaterThan(0));
     fireEvent.keyDown(window, { key: 'F3' });
     await waitFor(() => expect(screen.queryAllByTestId('cart-line')).toHaveLength(0));
     expect(JSON.parse(window.localStorage.getItem('pos.held.device-1') ?? '[]')).toHaveLength(1);

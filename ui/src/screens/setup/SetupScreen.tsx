@@ -1,6 +1,6 @@
 // The setup screen ("/setup/"): creates the business, its first store, this till and the
 // owner's account on a device that is not set up, then hands over to sign-in.
-import { useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
+import { useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { useApp } from '../../app/appState';
 import { Redirect, navigate } from '../../app/router';
 import { call, isDomainError } from '../../bridge/client';
@@ -11,7 +11,6 @@ import { Figure } from '../../components/Figure';
 import { LanguageSwitcher } from '../../components/LanguageSwitcher';
 import { ProductLockup } from '../../components/ProductLockup';
 import { Splash } from '../../components/Splash';
-import { LANGUAGES } from '../../i18n/languages';
 import { translate, type MessageKey } from '../../i18n/messages';
 import { refuse, useAction } from '../../kit/useAction';
 import { useFormErrors } from '../../kit/useFormErrors';
@@ -52,18 +51,12 @@ function FormSection({ title, children }: { title: string; children: ReactNode }
 
 function SetupForm() {
   const { t, locale, errorText, markInitialized } = useApp();
-  const [values, setValues] = useState<SetupValues>(() => ({
-    ...INITIAL_SETUP_VALUES,
-    deviceName: translate(locale, 'defaultDeviceName'),
-  }));
+  const [typed, setValues] = useState<SetupValues>(INITIAL_SETUP_VALUES);
   // The till's default name follows the language until it is typed over.
-  useEffect(() => {
-    setValues((current) =>
-      LANGUAGES.some((l) => translate(l, 'defaultDeviceName') === current.deviceName)
-        ? { ...current, deviceName: translate(locale, 'defaultDeviceName') }
-        : current,
-    );
-  }, [locale]);
+  const [deviceNamed, setDeviceNamed] = useState(false);
+  const values: SetupValues = deviceNamed
+    ? typed
+    : { ...typed, deviceName: translate(locale, 'defaultDeviceName') };
   const [pinShown, setPinShown] = useState(false);
   const form = useRef<HTMLFormElement>(null);
   const problems = useFormErrors<SetupField, SetupProblem>(form);
@@ -72,6 +65,7 @@ function SetupForm() {
   const busy = action.busy;
 
   const set = <F extends SetupField>(field: F, value: SetupValues[F]) => {
+    if (field === 'deviceName') setDeviceNamed(true);
     setValues((current) => ({ ...current, [field]: value }));
     problems.clear(field);
   };
