@@ -10,8 +10,9 @@ namespace quorvel {
 
 enum class Reprint { No, Yes };
 
-// The header: the legal name (or the name when it is empty) and the store's name when it
-// differs from the organization's, address, phone, tax id, trade register and header text.
+// The header: the trading name (the legal name when there is no other), then the legal name
+// when it differs, the store's name when it differs from the organization's, address, phone,
+// tax id, trade register and header text.
 ReceiptHeader receiptHeader(const ReceiptBusiness& business, ReceiptLanguage language);
 
 ReceiptDocument saleReceiptDocument(const SaleReceiptInput& sale, ReceiptLanguage language,

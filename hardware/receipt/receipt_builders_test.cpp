@@ -30,8 +30,8 @@ SaleReceiptInput cashSale() {
   s.total = 4099;
   s.tax = 655;
   s.cashierName = "Samira";
-  s.lines = {{"Lait 1L", 2000, 1200, 0, 2400, std::nullopt},
-             {"Pommes", 1500, 1133, 0, 1699, std::nullopt}};
+  s.lines = {{"Lait 1L", 2000, 1200, 0, 2400, std::nullopt, "PCS", 1900, 383},
+             {"Pommes", 1500, 1133, 0, 1699, std::nullopt, "KG", 1900, 272}};
   s.payments = {{PaymentMethod::Cash, 4099, 5000, 901}};
   return s;
 }
@@ -40,17 +40,20 @@ TEST(SaleReceipt, CashSaleInFrench) {
   ReceiptDocument d = saleReceiptDocument(cashSale(), ReceiptLanguage::Fr, Reprint::No);
   EXPECT_EQ(d.kind, ReceiptKind::Sale);
   EXPECT_EQ(d.direction, TextDirection::Ltr);
-  EXPECT_EQ(d.header.businessName, "SARL Épicerie du Centre");
+  // The trading name heads the receipt; the legal name is a line of its own under it.
+  EXPECT_EQ(d.header.businessName, "Épicerie du Centre");
   EXPECT_EQ(d.header.lines,
-            (std::vector<std::string>{"Centre", "12 rue Didouche Mourad, Alger",
-                                      "NIF: 000216001234567", "RC: 16/00-1234567B21"}));
+            (std::vector<std::string>{"SARL Épicerie du Centre", "Centre",
+                                      "12 rue Didouche Mourad, Alger", "NIF: 000216001234567",
+                                      "RC: 16/00-1234567B21"}));
   EXPECT_EQ(d.title, "TICKET DE CAISSE");
   EXPECT_EQ(d.meta, (std::vector<ReceiptPair>{{"N°", "ALG1-POS1-000042"},
                                               {"Date", "15/12/2025 12:33"},
                                               {"Caissier", "Samira"},
                                               {"Caisse", "POS1"}}));
-  EXPECT_EQ(d.items, (std::vector<ReceiptItem>{{"Lait 1L", "2 x 12,00", "24,00", std::nullopt},
-                                               {"Pommes", "1,5 x 11,33", "16,99", std::nullopt}}));
+  EXPECT_EQ(d.items,
+            (std::vector<ReceiptItem>{{"Lait 1L", "2 x 12,00", "24,00", std::nullopt},
+                                      {"Pommes", "1,5 kg x 11,33", "16,99", std::nullopt}}));
   // No discount: no subtotal or discount line; tax included and above 0: after the total.
   EXPECT_EQ(d.totals,
             (std::vector<ReceiptTotal>{{"TOTAL", "40,99 DZD", true}, {"dont TVA", "6,55", false}}));
@@ -70,8 +73,10 @@ TEST(SaleReceipt, DiscountsTaxExclusiveCustomerLoyaltyAndReprint) {
   s.subtotal = 5000;
   s.discount = 901;
   s.lines[0].discount = 300;
+  s.lines[0].total = 2100;
   s.lines[0].promotionName = "Promo lait";
   s.lines[1].discount = 601;
+  s.lines[1].total = 1098;
   s.customerName = "Karim";
   s.loyalty = SaleReceiptLoyalty{-60, 1240};
   s.payments = {{PaymentMethod::Card, 3000, 3000, 0}, {PaymentMethod::Credit, 1099, 1099, 0}};
@@ -81,8 +86,9 @@ TEST(SaleReceipt, DiscountsTaxExclusiveCustomerLoyaltyAndReprint) {
   EXPECT_EQ(d.header.lines.front(), "12 rue Didouche Mourad, Alger");
   EXPECT_EQ(d.meta.back(), (ReceiptPair{"Customer", "Karim"}));
   EXPECT_EQ(d.meta[1].value, "15/12/2025, 12:33");
-  EXPECT_EQ(d.items[0].note, "Promo lait -3.00");
-  EXPECT_EQ(d.items[1].note, "Discount -6.01");
+  // The line shows what it costs before its discount, and the discount once, under it.
+  EXPECT_EQ(d.items[0], (ReceiptItem{"Lait 1L", "2 x 12.00", "24.00", "Promo lait -3.00"}));
+  EXPECT_EQ(d.items[1], (ReceiptItem{"Pommes", "1.5 kg x 11.33", "16.99", "Discount -6.01"}));
   // Tax-exclusive prices always show the VAT line before the total, even at 0.
   EXPECT_EQ(d.totals, (std::vector<ReceiptTotal>{{"Subtotal", "50.00", false},
                                                  {"Discount", "-9.01", false},
@@ -107,6 +113,31 @@ TEST(SaleReceipt, LoyaltyOnlyWithCustomerAndArabicIsRightToLeft) {
   EXPECT_EQ(d.payments.back(), (ReceiptPair{"Points fidélité", "+40 (solde 40)"}));
 }
 
+TEST(SaleReceipt, TaxIsSplitByRateOnlyWhenTheReceiptHoldsSeveral) {
+  SaleReceiptInput s = cashSale();
+  s.lines[1].vatRateBp = 900;
+  s.lines[1].tax = 140;
+  s.tax = 523;
+  ReceiptDocument d = saleReceiptDocument(s, ReceiptLanguage::Fr, Reprint::No);
+  EXPECT_EQ(d.totals, (std::vector<ReceiptTotal>{{"TOTAL", "40,99 DZD", true},
+                                                 {"dont TVA 19 %", "3,83", false},
+                                                 {"dont TVA 9 %", "1,40", false}}));
+  s.pricesIncludeTax = false;
+  d = saleReceiptDocument(s, ReceiptLanguage::En, Reprint::No);
+  EXPECT_EQ(d.totals.front(), (ReceiptTotal{"VAT 19 %", "3.83", false}));
+  EXPECT_EQ(d.totals[1], (ReceiptTotal{"VAT 9 %", "1.40", false}));
+}
+
+TEST(SaleReceipt, MeasuredUnitsInTheReceiptLanguage) {
+  SaleReceiptInput s = cashSale();
+  s.lines[0].unit = "L";
+  const ReceiptDocument ar = saleReceiptDocument(s, ReceiptLanguage::Ar, Reprint::No);
+  EXPECT_NE(ar.items[0].detail.find(" ل x "), std::string::npos) << ar.items[0].detail;
+  EXPECT_NE(ar.items[1].detail.find(" كغ x "), std::string::npos) << ar.items[1].detail;
+  s.lines[0].unit = "BOX";  // unknown: the bare quantity
+  EXPECT_EQ(saleReceiptDocument(s, ReceiptLanguage::Fr, Reprint::No).items[0].detail, "2 x 12,00");
+}
+
 TEST(ReturnReceipt, Document) {
   ReturnReceiptInput r;
   r.business = business();
@@ -114,7 +145,7 @@ TEST(ReturnReceipt, Document) {
   r.createdAt = kAt;
   r.originalReceiptNumber = "ALG1-POS1-000042";
   r.reason = "Produit abîmé";
-  r.lines = {{"Lait 1L", 1000, 1200}};
+  r.lines = {{"Lait 1L", 1000, 1200}, {"Pommes", 500, 567, "KG"}};
   r.totalRefund = 1200;
   r.refundMethod = PaymentMethod::Credit;
   ReceiptDocument d = returnReceiptDocument(r, ReceiptLanguage::Fr, Reprint::No);
@@ -124,7 +155,8 @@ TEST(ReturnReceipt, Document) {
                                               {"Date", "15/12/2025 12:33"},
                                               {"Ticket d’origine", "ALG1-POS1-000042"},
                                               {"Motif", "Produit abîmé"}}));
-  EXPECT_EQ(d.items, (std::vector<ReceiptItem>{{"Lait 1L", "1", "-12,00", std::nullopt}}));
+  EXPECT_EQ(d.items, (std::vector<ReceiptItem>{{"Lait 1L", "1", "-12,00", std::nullopt},
+                                               {"Pommes", "0,5 kg", "-5,67", std::nullopt}}));
   EXPECT_EQ(d.totals, (std::vector<ReceiptTotal>{{"Remboursement", "12,00 DZD", true}}));
   EXPECT_EQ(d.payments, (std::vector<ReceiptPair>{{"À crédit", "12,00"}}));
   EXPECT_TRUE(d.footer.empty());

@@ -16,17 +16,19 @@
 
 namespace quorvel {
 
-// Report: a slip of figures (the day's closing), not a customer's document.
-enum class ReceiptKind { Sale, Return, Test, Report };
+// Report: a slip of figures (the day's closing), not a customer's document; RegisterClosing:
+// the X/Z slip of one register session.
+enum class ReceiptKind { Sale, Return, Test, Report, RegisterClosing };
 
 template <>
 struct EnumNames<ReceiptKind> {
   static constexpr std::string_view kName = "ReceiptKind";
-  static constexpr std::array<std::pair<ReceiptKind, std::string_view>, 4> kValues = {{
+  static constexpr std::array<std::pair<ReceiptKind, std::string_view>, 5> kValues = {{
       {ReceiptKind::Sale, "SALE"},
       {ReceiptKind::Return, "RETURN"},
       {ReceiptKind::Test, "TEST"},
       {ReceiptKind::Report, "REPORT"},
+      {ReceiptKind::RegisterClosing, "REGISTER_CLOSING"},
   }};
 };
 

@@ -34,6 +34,9 @@ struct SaleReceiptLine {
   Money discount = 0;
   Money total = 0;
   std::optional<std::string> promotionName;
+  std::string unit = "PCS";    // the product's unit at the time of sale
+  std::int64_t vatRateBp = 0;  // the rate the line was taxed at
+  Money tax = 0;               // the line's tax
 };
 
 // Points the sale earned minus those it redeemed, and the customer's balance when printing.
@@ -63,6 +66,7 @@ struct ReturnReceiptLine {
   std::string productName;
   Qty quantity = 0;
   Money refund = 0;
+  std::string unit = "PCS";
 };
 
 struct ReturnReceiptInput {

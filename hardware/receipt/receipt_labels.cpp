@@ -31,6 +31,9 @@ constexpr ReceiptLabels kFrench{
     .tradeRegister = "RC",
     .thanks = "Merci de votre visite !",
     .vatRate = "TVA",
+    .kilogram = "kg",
+    .litre = "L",
+    .metre = "m",
 };
 
 constexpr ReceiptLabels kEnglish{
@@ -58,6 +61,9 @@ constexpr ReceiptLabels kEnglish{
     .tradeRegister = "Trade reg.",
     .thanks = "Thank you for your visit!",
     .vatRate = "VAT",
+    .kilogram = "kg",
+    .litre = "L",
+    .metre = "m",
 };
 
 constexpr ReceiptLabels kArabic{
@@ -85,6 +91,9 @@ constexpr ReceiptLabels kArabic{
     .tradeRegister = "السجل التجاري",
     .thanks = "شكرًا لزيارتكم!",
     .vatRate = "ر.ق.م",
+    .kilogram = "كغ",
+    .litre = "ل",
+    .metre = "م",
 };
 
 }  // namespace
@@ -99,6 +108,13 @@ const ReceiptLabels& receiptLabels(ReceiptLanguage language) {
       return kArabic;
   }
   throw std::invalid_argument("unknown receipt language");
+}
+
+std::string_view receiptUnit(const ReceiptLabels& labels, std::string_view unit) {
+  if (unit == "KG") return labels.kilogram;
+  if (unit == "L") return labels.litre;
+  if (unit == "M") return labels.metre;
+  return {};
 }
 
 std::string_view receiptLocale(ReceiptLanguage language) {

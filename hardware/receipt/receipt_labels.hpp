@@ -47,7 +47,15 @@ struct ReceiptLabels {
   std::string_view tradeRegister;
   std::string_view thanks;
   std::string_view vatRate;
+  // Measured units as printed after a quantity ("0,5 kg").
+  std::string_view kilogram;
+  std::string_view litre;
+  std::string_view metre;
 };
+
+// The unit printed after a quantity of a measured product; empty for pieces (and for a unit
+// this version does not know, whose quantity then prints bare).
+std::string_view receiptUnit(const ReceiptLabels& labels, std::string_view unit);
 
 // The number label of every language.
 inline constexpr std::string_view kNumberLabel = "N°";

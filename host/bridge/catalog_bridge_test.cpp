@@ -204,7 +204,13 @@ struct DemoBridgeTest : ::testing::Test, testing::IdentityFixture {
 TEST_F(DemoBridgeTest, LoadsTheDemoOnceWithoutASession) {
   const auto* seed = rpc.find("setup/seedDemo");
   ASSERT_NE(seed, nullptr);
-  EXPECT_EQ((*seed)(json::object(), RpcContext{}), nullptr);
+  // The answer is the demo's sign-ins, for the screen to show.
+  const json accounts = (*seed)(json::object(), RpcContext{});
+  ASSERT_EQ(accounts.size(), 2u);
+  EXPECT_EQ(accounts[0]["name"], "Yacine Meziane");
+  EXPECT_EQ(accounts[0]["pin"], "1234");
+  EXPECT_EQ(accounts[1]["role"], "CASHIER");
+  EXPECT_EQ(accounts[1]["email"], "caisse@demo.quorvel.dz");
   EXPECT_EQ(count("SELECT count(*) FROM products"), 12);
   try {
     (*seed)(json::object(), RpcContext{});

@@ -91,11 +91,13 @@ OperationTable identityOperations() {
           "setup/loadStoreContext",
           [](S& s, const U& u, const NoArgs&) { return loadStoreContext(s.db, u); })),
       // Two clicks must not seed twice: the second waits and then finds the device set up.
+      // The answer is the demo's sign-ins, which the screen shows: they are public by design.
       hashing(withoutSession<NoArgs>("setup/seedDemo",
                                      [](S& s, const NoArgs&) {
                                        std::lock_guard lock(s.demoSerial);
                                        seedDemo(s.db, s.options.demo, s.options.clock,
                                                 s.options.hashing);
+                                       return demoAccounts(s.options.demo);
                                      })),
       tillOperation(hashing(withoutSession<LoginArgs>("auth/login",
                                                       [](S& s, const LoginArgs& a) {

@@ -7,7 +7,7 @@ OperationTable allOperations() {
   for (OperationTable (*area)() :
        {appOperations, identityOperations, catalogOperations, importOperations, partnersOperations,
         sellingOperations, printingOperations, textOperations, closingOperations, adminOperations,
-        syncOperations, hardwareOperations, updateOperations}) {
+        syncOperations, hardwareOperations, updateOperations, tillOperations}) {
     for (Operation& op : area()) all.push_back(std::move(op));
   }
   return all;

@@ -143,6 +143,7 @@ OperationTable textOperations();
 OperationTable closingOperations();
 OperationTable adminOperations();
 OperationTable syncOperations();
+OperationTable tillOperations();
 OperationTable allOperations();
 
 // The names of the operations marked hashing(), and of those marked tillOperation().

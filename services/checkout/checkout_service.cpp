@@ -51,8 +51,10 @@ std::optional<CheckoutResult> recordedSale(Database& db, const Session& session,
 }
 
 // The quantity asked for per product over all lines, a product on several lines counted once.
-void assertStockForCart(const StoreContext& context, const CheckoutRequest& request,
-                        const CartProducts& products,
+// Where the store allows negative stock, selling beyond what is on hand is the decision of
+// someone who answers for the stock (inventory.adjust: owners and managers), not a cashier's.
+void assertStockForCart(const Session& session, const StoreContext& context,
+                        const CheckoutRequest& request, const CartProducts& products,
                         const std::map<std::string, StockOnHand>& stock) {
   std::map<std::string, Qty> requested;
   for (const auto& line : request.lines) {
@@ -67,8 +69,9 @@ void assertStockForCart(const StoreContext& context, const CheckoutRequest& requ
     const rows::Product& product = products.of(id);
     if (!product.trackStock) continue;
     const auto level = stock.find(id);
-    assertStockAvailable(product.name, level == stock.end() ? 0 : level->second.quantity,
-                         requested[id], context.store.allowNegativeStock);
+    assertStockAvailable(
+        product.name, level == stock.end() ? 0 : level->second.quantity, requested[id],
+        context.store.allowNegativeStock && can(session, Permission::InventoryAdjust));
   }
 }
 
@@ -97,7 +100,7 @@ CheckoutResult CheckoutService::checkout(const Session& session, const CheckoutR
   const CartProducts products = loadCartProducts(writer_, session, request.lines);
   assertPricingPermissions(session, request, products);
   const auto stock = loadStock(writer_, session.storeId, products.order);
-  assertStockForCart(context, request, products, stock);
+  assertStockForCart(session, context, request, products, stock);
 
   const auto openRegister = openRegisterSession(writer_, session);
   if (context.store.requireOpenRegister && !openRegister) {

@@ -97,6 +97,20 @@ TEST_F(Checkout, AProductOnTwoLinesIsCheckedWithTheSumAndMovesTwice) {
   EXPECT_EQ(stockOf(few.id), 0);
 }
 
+TEST_F(Checkout, SellingBelowStockWhereTheStoreAllowsItIsAManagersDecision) {
+  registers.open(owner, {});
+  setStore(/*requireOpenRegister=*/true, /*allowNegativeStock=*/true);
+  const auto few = product("Dentifrice", {.stock = 4000});
+  const CheckoutRequest five{.lines = {line(few, 5000)}, .tenders = {cash(100000)}};
+  EXPECT_EQ(domainError([&] { checkout.checkout(cashier, five); }).code(), "INSUFFICIENT_STOCK");
+  checkout.checkout(owner, five);
+  EXPECT_EQ(stockOf(few.id), -1000);
+  // Within the stock a cashier sells as ever.
+  const auto more = product("Savon", {.stock = 4000});
+  checkout.checkout(cashier, {.lines = {line(more, 4000)}, .tenders = {cash(100000)}});
+  EXPECT_EQ(stockOf(more.id), 0);
+}
+
 TEST_F(Checkout, UntrackedGoodsSellWithoutStock) {
   registers.open(owner, {});
   const auto service = product("Recharge", {.stock = std::nullopt});

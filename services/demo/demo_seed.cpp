@@ -57,13 +57,14 @@ void seedDemo(Database& db, const DemoSettings& settings, Clock clock, SecretHas
   request.store = {"Les Oliviers — Alger Centre", "ALG1", "12 rue Didouche Mourad, Alger",
                    "023 45 67 89"};
   request.device = {"Caisse 1", "P01"};
-  request.owner = {"Yacine Meziane", settings.ownerEmail, settings.password, settings.ownerPin};
+  request.owner = {std::string(kDemoOwnerName), settings.ownerEmail, settings.password,
+                   settings.ownerPin};
   setup.createBusiness(request);
 
   const Session owner = auth.login(settings.ownerEmail, settings.password);
 
   NewUser cashier;
-  cashier.name = "Lina Bouzid";
+  cashier.name = std::string(kDemoCashierName);
   cashier.email = settings.cashierEmail;
   cashier.password = settings.password;
   cashier.pin = settings.cashierPin;
@@ -91,6 +92,13 @@ void seedDemo(Database& db, const DemoSettings& settings, Clock clock, SecretHas
     input.initialStock = p.initialUnits * QTY_SCALE;
     products.create(owner, input);
   }
+}
+
+std::vector<DemoAccount> demoAccounts(const DemoSettings& settings) {
+  return {{std::string(kDemoOwnerName), "OWNER", settings.ownerEmail, settings.password,
+           settings.ownerPin},
+          {std::string(kDemoCashierName), "CASHIER", settings.cashierEmail, settings.password,
+           settings.cashierPin}};
 }
 
 }  // namespace quorvel

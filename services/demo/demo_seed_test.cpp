@@ -36,6 +36,14 @@ TEST_F(DemoSeedTest, FillsAnEmptyDeviceThroughTheServices) {
   EXPECT_EQ(cashier.role, "CASHIER");
   const Session owner = auth.login(settings.ownerEmail, settings.password);
   EXPECT_EQ(owner.role, "OWNER");
+  // The sign-ins the screen shows are the ones that work, every one by e-mail and by PIN.
+  for (const DemoAccount& account : demoAccounts(settings)) {
+    SCOPED_TRACE(account.name);
+    const Session byPassword = auth.login(account.email, account.password);
+    EXPECT_EQ(byPassword.userName, account.name);
+    EXPECT_EQ(byPassword.role, account.role);
+    EXPECT_EQ(auth.loginWithPin(byPassword.userId, account.pin).role, account.role);
+  }
 
   EXPECT_EQ(texts("SELECT code FROM stores"), (std::vector<std::string>{"ALG1"}));
   EXPECT_EQ(texts("SELECT code || ' ' || name FROM devices"),

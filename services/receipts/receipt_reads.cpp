@@ -52,8 +52,8 @@ SaleReceiptInput readSaleReceipt(Database& db, const Session& session, const std
   in.total = sale.total;
   in.cashierName = userNameOf(db, session, sale.cashierId);
   for (const auto& l : lines) {
-    in.lines.push_back(
-        {l.productName, l.quantity, l.unitPrice, l.discount, l.total, l.promotionName});
+    in.lines.push_back({l.productName, l.quantity, l.unitPrice, l.discount, l.total,
+                        l.promotionName, l.unit, l.vatRateBp, l.tax});
   }
   for (const auto& p : payments) {
     in.payments.push_back({p.method, p.amount, p.tendered, p.change});
@@ -107,8 +107,11 @@ ReturnReceiptInput readReturnReceipt(Database& db, const Session& session,
   for (const auto& rl : returnLines) {
     auto line = std::find_if(saleLines.begin(), saleLines.end(),
                              [&](const rows::SaleLine& l) { return l.id == rl.saleLineId; });
-    in.lines.push_back(
-        {line != saleLines.end() ? line->productName : std::string(), rl.quantity, rl.refund});
+    if (line == saleLines.end()) {
+      in.lines.push_back({std::string(), rl.quantity, rl.refund});
+    } else {
+      in.lines.push_back({line->productName, rl.quantity, rl.refund, line->unit});
+    }
   }
   return in;
 }

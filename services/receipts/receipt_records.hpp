@@ -53,6 +53,14 @@ struct PrintReturnRequest {
   }
 };
 
+struct PrintRegisterClosingRequest {
+  static constexpr std::string_view kName = "PrintRegisterClosingRequest";
+  std::string registerSessionId;
+  static constexpr auto fields() {
+    return std::tuple{field("registerSessionId", &PrintRegisterClosingRequest::registerSessionId)};
+  }
+};
+
 // ok, or the failure's message; code is the print failure's code when the printer failed (the
 // screen may word it in its own language), absent when building or recording failed.
 struct PrintOutcome {

@@ -4,10 +4,12 @@
 
 #include "core/permissions.hpp"
 #include "hardware/drivers/hardware_service.hpp"
+#include "hardware/receipt/closing_slip.hpp"
 #include "services/hardware/cash_drawer.hpp"
 #include "services/hardware/device_hardware_service.hpp"
 #include "services/identity/setup_service.hpp"
 #include "services/receipts/receipt_reads.hpp"
+#include "services/register/register_report.hpp"
 #include "services/sales/print_log.hpp"
 #include "store/atomic_write.hpp"
 
@@ -130,6 +132,47 @@ PrintOutcome ReceiptService::printReturn(const Session& session,
         receiptLanguage(request.language, setting), reprint ? Reprint::Yes : Reprint::No);
     return print(session, setting, PrintedDocument::Return, request.returnId, reprint, document,
                  Drawer::Closed);
+  } catch (const std::exception& e) {
+    return {false, std::string(e.what()), std::nullopt};
+  }
+}
+
+PrintOutcome ReceiptService::printRegisterClosing(const Session& session,
+                                                  const PrintRegisterClosingRequest& request) {
+  try {
+    assertCan(session, Permission::RegisterClose);
+    const PrintSetting setting = printSetting(session);
+    const RegisterReport report = registerReport(db_, session, request.registerSessionId);
+    const RegisterSummary& cash = report.summary;
+    const ClosingSlipInput slip{
+        .business = receiptBusiness(setting.context),
+        .currency = setting.context.organization.currency,
+        .deviceCode = report.deviceCode,
+        .openedAt = report.session.openedAt,
+        .closedAt = report.session.closedAt,
+        .openedBy = report.openedByName,
+        .closedBy = report.closedByName,
+        .salesCount = report.salesCount,
+        .salesTotal = report.salesTotal,
+        .cashTaken = report.cashTaken,
+        .cardTotal = report.cardTotal,
+        .creditTotal = report.creditTotal,
+        .returnsCount = report.returnsCount,
+        .returnsTotal = report.returnsTotal,
+        .opening = cash.opening,
+        .cashSales = cash.cashSales,
+        .cashIn = cash.cashIn,
+        .cashOut = cash.cashOut,
+        .refunds = cash.refunds,
+        // A closed session keeps the figures it was counted against.
+        .expected = report.session.expectedCash.value_or(cash.expected),
+        .counted = report.session.countedCash,
+        .difference = report.session.difference,
+    };
+    const bool again =
+        printedBefore(db_, session, PrintedDocument::RegisterClose, request.registerSessionId);
+    return print(session, setting, PrintedDocument::RegisterClose, request.registerSessionId, again,
+                 closingSlipDocument(slip, receiptLanguage(std::nullopt, setting)), Drawer::Closed);
   } catch (const std::exception& e) {
     return {false, std::string(e.what()), std::nullopt};
   }

@@ -36,6 +36,11 @@ class ReceiptService {
   // The same for a return; the drawer never opens.
   PrintOutcome printReturn(const Session& session, const PrintReturnRequest& request);
 
+  // register.close: the closing slip of a session of the store (X while open, Z once closed)
+  // in the organization's language, recorded as a REGISTER_CLOSE print. Never raises.
+  PrintOutcome printRegisterClosing(const Session& session,
+                                    const PrintRegisterClosingRequest& request);
+
  private:
   // What one print reads before printing: the store context and this device's profile.
   struct PrintSetting {

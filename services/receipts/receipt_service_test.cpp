@@ -66,9 +66,10 @@ TEST_F(ReceiptServiceTest, SaleDocumentFromTheStoredRows) {
                                               {"Caissier", "Samira"},
                                               {"Caisse", "POS1"},
                                               {"Client", "Yacine Benali"}}));
+  // The line before its discount, the discount once under it; the weighed line with its unit.
   EXPECT_EQ(d.items[0],
-            (ReceiptItem{"Lait demi-écrémé 1L", "2 x 13,50", "24,00", "Promo lait -3,00"}));
-  EXPECT_EQ(d.items[1], (ReceiptItem{"Pommes Golden", "1,5 x 11,33", "16,99", std::nullopt}));
+            (ReceiptItem{"Lait demi-écrémé 1L", "2 x 13,50", "27,00", "Promo lait -3,00"}));
+  EXPECT_EQ(d.items[1], (ReceiptItem{"Pommes Golden", "1,5 kg x 11,33", "16,99", std::nullopt}));
   EXPECT_EQ(d.totals, (std::vector<ReceiptTotal>{{"Sous-total", "43,99", false},
                                                  {"Remise", "-3,00", false},
                                                  {"TOTAL", "40,99 DZD", true},

@@ -237,6 +237,11 @@ RegisterSummary RegisterService::summary(const Session& session,
   return registerSummary(db_, session, request.registerSessionId);
 }
 
+RegisterReport RegisterService::report(const Session& session,
+                                       const RegisterSessionRequest& request) {
+  return registerReport(db_, session, request.registerSessionId);
+}
+
 CloseRegisterResult RegisterService::close(const Session& session,
                                            const CloseRegisterRequest& request) {
   assertCan(session, Permission::RegisterClose);

@@ -13,6 +13,7 @@
 #include "core/session.hpp"
 #include "services/clock.hpp"
 #include "services/register/register_records.hpp"
+#include "services/register/register_report.hpp"
 #include "store/database.hpp"
 #include "store/rows/selling.hpp"
 #include "store/statement.hpp"
@@ -70,6 +71,10 @@ class RegisterService {
 
   // No permission: the session's summary (of the session's organization and store).
   RegisterSummary summary(const Session& session, const RegisterSessionRequest& request);
+
+  // No permission: the closing figures of a session of the store (sales, tenders, returns and
+  // the drawer); NOT_FOUND "Register session not found".
+  RegisterReport report(const Session& session, const RegisterSessionRequest& request);
 
   // register.close: closes the open session against the counted cash.
   // VALIDATION "Counted cash must be zero or more"; REGISTER_NOT_OPEN when no session is open,

@@ -1,5 +1,5 @@
-// The demonstration business from the setup screen: one click fills the fresh device, and the
-// demo cashier signs in with the PIN of the demo seed's settings.
+// The demonstration business from the setup screen: one click fills the fresh device, the
+// screen says the demo's sign-ins, and the demo cashier signs in with the PIN it showed.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launchBrowser, startHost } from './support/harness.mjs';
@@ -28,6 +28,13 @@ test('loading the demo from the setup screen lets the demo cashier sign in', asy
   await page.waitForURL('**/setup/');
 
   await page.getByRole('button', { name: 'Charger des données de démonstration' }).click();
+  const accounts = page.getByTestId('demo-accounts');
+  await accounts.waitFor();
+  const listed = await accounts.textContent();
+  for (const text of [DEMO_OWNER, '1234', DEMO_CASHIER.name, DEMO_CASHIER.pin, 'demo2024']) {
+    assert.ok(listed.includes(text), `the demo's sign-ins name ${text}`);
+  }
+  await page.getByRole('button', { name: 'Continuer vers la connexion' }).click();
   await page.waitForURL('**/login/');
   await page.getByRole('heading', { name: 'Choisissez votre profil' }).waitFor();
   await page.getByRole('button', { name: new RegExp(DEMO_OWNER) }).waitFor();

@@ -279,25 +279,27 @@ test('in Arabic the till mirrors, amounts keep their digits and the same sale co
   await page.context().close();
 });
 
-test('a checkout refused for lack of stock shows the message in the dialog and keeps the cart', async () => {
+test('a line beyond the stock shows its shortage as it is added and holds payment back', async () => {
   const page = await openTill();
   for (let i = 0; i < 5; i++) await scan(page, TOOTHPASTE);
   await page.waitForFunction(
     () => document.querySelector('[data-testid="cart-qty"]')?.textContent === '5',
   );
   await waitForTotal(page, /^1 100,00 DA$/);
+  const short = page.getByTestId('cart-line-short');
+  await short.getByText(/Stock insuffisant/).waitFor();
+  assert.match(await short.textContent(), /4/);
+  // The cashier is told why payment waits, and nothing opens.
   await page.keyboard.press('F4');
-  const pay = page.getByRole('dialog', { name: 'Encaisser · Espèces' });
-  await pay.waitFor();
-  await page.keyboard.press('Enter');
-  await pay
-    .getByRole('alert')
-    .getByText(/Stock insuffisant/)
+  await page
+    .locator('.pos__main [role="alert"]')
+    .getByText(/dépasse le stock/)
+    .first()
     .waitFor();
-  await page.keyboard.press('Escape');
-  await pay.waitFor({ state: 'detached' });
+  assert.equal(await page.getByRole('dialog').count(), 0);
   assert.deepEqual(await quantities(page), ['5']);
-  assert.equal(await page.getByRole('alert').count(), 0);
+  await page.keyboard.press('-');
+  await short.waitFor({ state: 'detached' });
   await page.context().close();
 });
 

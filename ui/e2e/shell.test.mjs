@@ -75,6 +75,8 @@ test('setup shows every problem beside its field in Arabic on a 1024×640 screen
   assert.ok(await withinWindow(create), 'the create button stays on screen');
 
   await demo.click();
+  await page.getByTestId('demo-accounts').waitFor();
+  await page.getByRole('button', { name: 'المتابعة إلى تسجيل الدخول' }).click();
   await page.waitForURL('**/login/');
   await page.context().close();
 });
@@ -84,10 +86,8 @@ test('the demo cashier signs in on a small screen and is kept to the pages of th
   await page.waitForURL('**/login/');
   const tile = page.getByRole('button', { name: new RegExp(DEMO_CASHIER.name) });
   await tile.waitFor();
-  assert.equal(
-    await page.evaluate(() => document.activeElement?.classList.contains('user-tile')),
-    true,
-  );
+  // The keypad holds the focus from the start; a profile is one click (or Shift+Tab) away.
+  await page.waitForFunction(() => document.activeElement?.classList.contains('pin-keypad'));
   assert.match(await tile.textContent(), /Caissier/);
   await tile.click();
   const keypad = page.getByRole('group', { name: new RegExp(DEMO_CASHIER.name) });

@@ -60,7 +60,7 @@ test('a fresh device sets up its business, then the owner signs in with PIN and 
   await page.getByLabel('Votre nom').fill(OWNER.name);
   await page.getByLabel('E-mail').fill(OWNER.email);
   await page.getByLabel('Mot de passe').fill(OWNER.password);
-  await page.getByLabel('Code PIN (caisse rapide) (facultatif)').fill(OWNER.pin);
+  await page.getByLabel('Code PIN (facultatif)').fill(OWNER.pin);
   await page.getByRole('button', { name: 'Créer le commerce' }).click();
 
   await page.waitForURL('**/login/');

@@ -156,6 +156,14 @@ export interface Device {
   updatedAt: number;
 }
 
+export interface DemoAccount {
+  name: string;
+  role: string;
+  email: string;
+  password: string;
+  pin: string;
+}
+
 export interface LoginArgs {
   email: string;
   password: string;
@@ -1546,6 +1554,25 @@ export interface InstallProgress {
 
 export type InstallState = 'IDLE' | 'BACKING_UP' | 'DOWNLOADING' | 'RESTARTING' | 'FAILED';
 
+export interface RegisterReport {
+  session: RegisterSession;
+  deviceCode: string;
+  openedByName: string;
+  closedByName: string | null;
+  summary: RegisterSummary;
+  salesCount: number;
+  salesTotal: number;
+  cashTaken: number;
+  cardTotal: number;
+  creditTotal: number;
+  returnsCount: number;
+  returnsTotal: number;
+}
+
+export interface PrintRegisterClosingRequest {
+  registerSessionId: string;
+}
+
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
@@ -1555,7 +1582,7 @@ export interface Operations {
   'setup/createBusiness': { args: SetupRequest; result: DeviceIdentity; session: false };
   'setup/getDeviceIdentity': { args: NoArgs; result: DeviceIdentity | null; session: false };
   'setup/loadStoreContext': { args: NoArgs; result: StoreContext; session: true };
-  'setup/seedDemo': { args: NoArgs; result: null; session: false };
+  'setup/seedDemo': { args: NoArgs; result: DemoAccount[]; session: false };
   'auth/login': { args: LoginArgs; result: SignInResult; session: false };
   'auth/loginWithPin': { args: PinArgs; result: SignInResult; session: false };
   'auth/listDeviceUsers': { args: NoArgs; result: DeviceUser[]; session: false };
@@ -1655,6 +1682,8 @@ export interface Operations {
   'updates/lastError': { args: NoArgs; result: string | null; session: true };
   'updates/install': { args: InstallArgs; result: InstallProgress; session: true };
   'updates/progress': { args: NoArgs; result: InstallProgress; session: true };
+  'register/report': { args: RegisterSessionRequest; result: RegisterReport; session: true };
+  'receipts/printRegisterClosing': { args: PrintRegisterClosingRequest; result: PrintOutcome; session: true };
 }
 
 export type OperationName = keyof Operations;

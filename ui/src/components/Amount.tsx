@@ -1,6 +1,7 @@
 // An amount as a figure: isolated from the surrounding text direction so that in Arabic the
 // digits and the sign keep their order, with tabular figures for columns of amounts.
 import { useApp } from '../app/appState';
+import { numberRuns } from './NumberRuns';
 import './Amount.css';
 
 export function Amount({
@@ -15,8 +16,10 @@ export function Amount({
 }) {
   const { money } = useApp();
   return (
+    // The number with its sign runs left to right inside the isolate: in Arabic the minus
+    // stays before the digits and the currency where the locale puts it.
     <bdi className={className ? `amount ${className}` : 'amount'}>
-      {negative ? `−${money(value)}` : money(value)}
+      {numberRuns(negative ? `−${money(value)}` : money(value))}
     </bdi>
   );
 }

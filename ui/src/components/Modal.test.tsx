@@ -14,7 +14,7 @@ function renderModal(props: { locked?: boolean } = {}) {
     <AppProvider>
       <button>behind</button>
       <Modal title="Clôturer" onClose={onClose} footer={<button>last</button>} {...props}>
-        <input aria-label="first" data-autofocus />
+        <input aria-label="first" data-autofocus defaultValue="120,00" />
       </Modal>
     </AppProvider>,
   );
@@ -48,5 +48,19 @@ describe('dialog', () => {
     fireEvent.keyDown(screen.getByLabelText('first'), { key: 'Escape' });
     fireEvent.mouseDown(screen.getByRole('dialog').parentElement as HTMLElement);
     expect(onClose).not.toHaveBeenCalled();
+  });
+
+  it('opens with its pre-filled field selected, so typing replaces it', () => {
+    renderModal();
+    const first = screen.getByLabelText<HTMLInputElement>('first');
+    expect([first.selectionStart, first.selectionEnd]).toEqual([0, '120,00'.length]);
+  });
+
+  it('still closes with Escape when the focus was lost to the page', () => {
+    const onClose = renderModal();
+    (document.activeElement as HTMLElement).blur();
+    expect(document.activeElement).toBe(document.body);
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledTimes(1);
   });
 });

@@ -1,7 +1,14 @@
 // A dialog: title, scrolling content and an optional footer of buttons at the end. The focus
 // stays inside while it is open (Tab wraps), Escape or a press outside closes it, and the
 // focus returns to where it was when it closes.
-import { useId, useLayoutEffect, useRef, type KeyboardEvent, type ReactNode } from 'react';
+import {
+  useEffect,
+  useId,
+  useLayoutEffect,
+  useRef,
+  type KeyboardEvent,
+  type ReactNode,
+} from 'react';
 import { useApp } from '../app/appState';
 import './Modal.css';
 
@@ -45,7 +52,47 @@ export function Modal({
       root?.querySelector<HTMLElement>(FOCUSABLE) ??
       root;
     wanted?.focus();
+    // A pre-filled field opens selected: what the user types replaces it.
+    if (wanted instanceof HTMLInputElement) wanted.select();
     return () => previous?.focus?.();
+  }, []);
+
+  // The focus never leaves an open dialog: when the element holding it goes away (a button
+  // replaced by another), the dialog takes it back, and Escape still closes the topmost one.
+  const closeRef = useRef({ onClose, locked });
+  useLayoutEffect(() => {
+    closeRef.current = { onClose, locked };
+  });
+  useEffect(() => {
+    const isTopmost = () => {
+      const open = document.querySelectorAll('[aria-modal="true"]');
+      return open[open.length - 1] === panel.current;
+    };
+    const onDocumentKey = (event: globalThis.KeyboardEvent) => {
+      const root = panel.current;
+      if (!root || !isTopmost() || root.contains(document.activeElement)) return;
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        if (!closeRef.current.locked) closeRef.current.onClose();
+      } else if (event.key === 'Tab') {
+        event.preventDefault();
+        (root.querySelector<HTMLElement>(FOCUSABLE) ?? root).focus();
+      }
+    };
+    const onFocusOut = (event: FocusEvent) => {
+      if (event.relatedTarget !== null) return;
+      window.setTimeout(() => {
+        const root = panel.current;
+        if (root && isTopmost() && !root.contains(document.activeElement)) root.focus();
+      }, 0);
+    };
+    const root = panel.current;
+    document.addEventListener('keydown', onDocumentKey);
+    root?.addEventListener('focusout', onFocusOut);
+    return () => {
+      document.removeEventListener('keydown', onDocumentKey);
+      root?.removeEventListener('focusout', onFocusOut);
+    };
   }, []);
 
   const onKeyDown = (event: KeyboardEvent) => {

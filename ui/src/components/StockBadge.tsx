@@ -1,10 +1,12 @@
 // A product's stock on hand as a badge in the tone of the status the host gave it: danger when
 // none is left, warning when low, neutral otherwise; nothing for products whose stock is not
 // tracked.
+import { WithNumbers } from './NumberRuns';
 import { COUNTED_UNIT, type StockStatus } from '../bridge/operations.generated';
 import { useApp } from '../app/appState';
 import { formatQty } from '../i18n/format';
 import { INTL_LOCALE } from '../i18n/languages';
+import type { MessageKey } from '../i18n/messages';
 import { Badge, type BadgeTone } from './Badge';
 
 export interface StockFacts {
@@ -21,12 +23,22 @@ const TONE: Record<StockStatus, BadgeTone> = {
   DORMANT: 'neutral',
 };
 
-// The quantity with the unit in lower case, except for pieces.
+const UNIT_KEY: Readonly<Record<string, MessageKey>> = { KG: 'unit_KG', L: 'unit_L', M: 'unit_M' };
+
+// A measured unit's name in the interface language; lower case where the catalogue has none.
+export function unitName(t: (key: MessageKey) => string, unit: string): string {
+  const key = UNIT_KEY[unit];
+  return key ? t(key) : unit.toLowerCase();
+}
+
+// The quantity with the unit in the interface language ("0,5 kg", "0,5 كغ"), except for pieces;
+// a unit without a catalogue text is written in lower case.
 export function useQuantityText(): (quantity: number, unit: string) => string {
-  const { locale } = useApp();
+  const { locale, t } = useApp();
   return (quantity, unit) => {
     const q = formatQty(quantity, INTL_LOCALE[locale]);
-    return unit === COUNTED_UNIT ? q : `${q} ${unit.toLowerCase()}`;
+    if (unit === COUNTED_UNIT) return q;
+    return `${q} ${unitName(t, unit)}`;
   };
 }
 
@@ -40,7 +52,7 @@ export function StockBadge({ product }: { product: StockFacts }) {
       {product.stockStatus === 'OUT' ? (
         t('outOfStock')
       ) : (
-        <bdi>{quantityText(product.stock, product.unit)}</bdi>
+        <WithNumbers text={quantityText(product.stock, product.unit)} />
       )}
     </Badge>
   );

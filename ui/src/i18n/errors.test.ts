@@ -15,10 +15,30 @@ describe('errorText', () => {
       'Please check the information entered. (PIN must be 4 to 8 digits)',
     ],
     [
-      'INSUFFICIENT_STOCK in French keeps the English message naming the product',
+      'INSUFFICIENT_STOCK without its details keeps the English message naming the product',
       'fr',
       domain('INSUFFICIENT_STOCK', 'Insufficient stock for Yaourt nature'),
       'Stock insuffisant. (Insufficient stock for Yaourt nature)',
+    ],
+    [
+      'INSUFFICIENT_STOCK with its details is told in French',
+      'fr',
+      new BridgeError('Insufficient stock for Dentifrice 75 ml', 422, 'INSUFFICIENT_STOCK', {
+        productName: 'Dentifrice 75 ml',
+        onHand: 4000,
+        requested: 5000,
+      }),
+      'Stock insuffisant. (Dentifrice 75 ml — en stock: 4, demandé: 5)',
+    ],
+    [
+      'INSUFFICIENT_STOCK with its details is told in Arabic',
+      'ar',
+      new BridgeError('Insufficient stock for Dentifrice 75 ml', 422, 'INSUFFICIENT_STOCK', {
+        productName: 'Dentifrice 75 ml',
+        onHand: 4000,
+        requested: 5000,
+      }),
+      'المخزون غير كافٍ. (Dentifrice 75 ml — في المخزون: 4, المطلوب: 5)',
     ],
     [
       'DUPLICATE in Arabic',

@@ -2,7 +2,8 @@
 // that turns any failure into the text a screen shows.
 import { HostUnreachableError, isDomainError } from '../bridge/client';
 import type { ErrorCode } from '../bridge/operations.generated';
-import type { Language } from './languages';
+import { formatQty } from './format';
+import { INTL_LOCALE, type Language } from './languages';
 import { translate } from './messages';
 
 export const ERROR_CODES_WITH_TEXT = [
@@ -84,6 +85,19 @@ function catalogueText(language: Language, code: string): string | undefined {
   return Object.hasOwn(texts, code) ? texts[code] : undefined;
 }
 
+// A shortage told in the interface language from its details (the product and both
+// quantities), or nothing when the details are not those of a shortage.
+function shortageDetail(language: Language, details: unknown): string | undefined {
+  if (typeof details !== 'object' || details === null) return undefined;
+  const { productName, onHand, requested } = details as Record<string, unknown>;
+  if (typeof productName !== 'string') return undefined;
+  if (!Number.isSafeInteger(onHand) || !Number.isSafeInteger(requested)) return undefined;
+  const qty = (q: unknown) => formatQty(q as number, INTL_LOCALE[language]);
+  const said = (key: 'inStock' | 'requested', q: unknown) =>
+    `${translate(language, key)}: ${qty(q)}`;
+  return `${productName} — ${said('inStock', onHand)}, ${said('requested', requested)}`;
+}
+
 // The text to show for a failure: a domain error's catalogue text in the language (followed by
 // its message in parentheses for the codes above), or its own message when the code has no
 // text; a host that does not answer the catalogue's advice; any other error its message; a thrown non-error value its text form.
@@ -91,6 +105,11 @@ export function errorText(language: Language, error: unknown): string {
   if (isDomainError(error)) {
     const text = catalogueText(language, error.code);
     if (text === undefined) return error.message;
+    // Where the catalogue has the words, the detail is told in the interface language; the
+    // host's English message is the last resort.
+    const detail =
+      error.code === 'INSUFFICIENT_STOCK' ? shortageDetail(language, error.details) : undefined;
+    if (detail !== undefined) return `${text} (${detail})`;
     return CODES_WITH_DETAIL.has(error.code) ? `${text} (${error.message})` : text;
   }
   // The browser's own words ("Failed to fetch") tell a cashier nothing: say what to do.

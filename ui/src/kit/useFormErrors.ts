@@ -22,8 +22,11 @@ export interface FormErrors<F extends string, E = ReactNode> {
 export function focusFirstInvalid(root: HTMLElement | null): boolean {
   const control = root?.querySelector<HTMLElement>('[aria-invalid="true"]');
   if (!control) return false;
-  control.focus();
-  control.scrollIntoView?.({ block: 'center', behavior: 'smooth' });
+  // The whole field (label, control and the reason under it) comes into view, not only the
+  // control: a reason hidden under the form's foot says nothing.
+  control.focus({ preventScroll: true });
+  const field = control.closest<HTMLElement>('.field') ?? control;
+  field.scrollIntoView?.({ block: 'center' });
   return true;
 }
 

@@ -3,6 +3,7 @@ import { adminAr } from './admin';
 import { hardwareAr } from './hardware';
 import type { Catalogue } from './fr';
 import { salesAr } from './sales';
+import { tillAr } from './till';
 
 export const ar: Catalogue = {
   loading: 'جارٍ التحميل…',
@@ -631,4 +632,5 @@ export const ar: Catalogue = {
   ...salesAr,
   ...adminAr,
   ...hardwareAr,
+  ...tillAr,
 };

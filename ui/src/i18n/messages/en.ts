@@ -3,6 +3,7 @@ import { adminEn } from './admin';
 import { hardwareEn } from './hardware';
 import type { Catalogue } from './fr';
 import { salesEn } from './sales';
+import { tillEn } from './till';
 
 export const en: Catalogue = {
   loading: 'Loading…',
@@ -633,4 +634,5 @@ export const en: Catalogue = {
   ...salesEn,
   ...adminEn,
   ...hardwareEn,
+  ...tillEn,
 };

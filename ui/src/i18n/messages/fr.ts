@@ -3,6 +3,7 @@
 import { salesFr } from './sales';
 import { adminFr } from './admin';
 import { hardwareFr } from './hardware';
+import { tillFr } from './till';
 export const fr = {
   loading: 'Chargement…',
   save: 'Enregistrer',
@@ -645,6 +646,7 @@ export const fr = {
   ...salesFr,
   ...adminFr,
   ...hardwareFr,
+  ...tillFr,
 } satisfies Record<string, string>;
 
 export type MessageKey = keyof typeof fr;

@@ -64,8 +64,15 @@ describe('sign-in screen', () => {
     host(DEVICE_USERS, { 'auth/loginWithPin': () => OWNER_SIGN_IN });
     openLogin();
     const first = await screen.findByRole('button', { name: /Karim Benali/ });
-    expect(document.activeElement).toBe(first);
     expect(first.textContent).toContain('Propriétaire');
+    // The keypad has the focus from the start; a digit before a profile says what to do.
+    await waitFor(() => expect(document.activeElement?.getAttribute('role')).toBe('group'));
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: '7' });
+    expect(screen.getByTestId('login-hint').textContent).toBe(
+      'Choisissez d’abord votre profil, puis tapez votre PIN.',
+    );
+    expect(screen.getByTestId('pin-display').textContent).toBe('PIN');
+    fireEvent.mouseDown(first);
     fireEvent.click(first);
     const keypad = screen.getByRole('group', { name: /Karim Benali/ });
     expect(document.activeElement).toBe(keypad);
@@ -83,5 +90,24 @@ describe('sign-in screen', () => {
       'Karim Benali',
     );
     expect(screen.getByText('Épicerie El Baraka')).toBeTruthy();
+  });
+
+  it('preselects the one profile of a shop and keeps the keypad ready, its keys in Arabic', async () => {
+    const only = DEVICE_USERS.slice(0, 1);
+    window.localStorage.setItem('pos.locale', 'ar');
+    try {
+      host(only);
+      openLogin();
+      const keypad = await screen.findByRole('group', { name: new RegExp(only[0]?.name ?? '') });
+      await waitFor(() => expect(document.activeElement).toBe(keypad));
+      expect(
+        screen.getByRole('button', { name: new RegExp(only[0]?.name ?? ''), pressed: true }),
+      ).toBeTruthy();
+      expect(screen.getByRole('button', { name: 'مسح' })).toBeTruthy();
+      expect(screen.getByRole('button', { name: 'دخول' })).toBeTruthy();
+      expect(screen.queryByRole('button', { name: 'OK' })).toBeNull();
+    } finally {
+      window.localStorage.removeItem('pos.locale');
+    }
   });
 });

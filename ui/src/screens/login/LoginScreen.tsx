@@ -59,6 +59,8 @@ function LoginPanel() {
   // The device users could not be read: shown until a sign-in is tried.
   const [listFailure, setListFailure] = useState<unknown>(null);
   const keypad = useRef<HTMLDivElement>(null);
+  // What to do next, said when a digit came before a profile was chosen.
+  const [hint, setHint] = useState<MessageKey | null>(null);
 
   // A failed attempt clears the typed PIN (a locked identifier also reads as invalid
   // credentials, from the host).
@@ -81,7 +83,10 @@ function LoginPanel() {
       (list) => {
         if (!live) return;
         setUsers(list);
-        if (!list.some((u) => u.hasPin)) setMode('password');
+        const withPin = list.filter((u) => u.hasPin);
+        if (withPin.length === 0) setMode('password');
+        // A shop with one profile has nothing to choose: the keypad is ready at once.
+        if (withPin.length === 1 && withPin[0]) setChosen(withPin[0]);
       },
       (error: unknown) => {
         if (!live) return;
@@ -95,10 +100,11 @@ function LoginPanel() {
     };
   }, []);
 
-  // The keypad takes the focus whenever a profile is chosen and after each attempt.
+  // The keypad holds the focus in PIN mode (digits typed before a profile is chosen are
+  // answered with what to do) and takes it back after each attempt.
   useEffect(() => {
-    if (mode === 'pin' && chosen && !busy) keypad.current?.focus();
-  }, [mode, chosen, busy]);
+    if (mode === 'pin' && users !== null && !busy) keypad.current?.focus();
+  }, [mode, chosen, busy, users]);
 
   const pinUsers = users?.filter((u) => u.hasPin) ?? [];
   const failure = attempt.failure ?? (listFailure !== null ? errorText(listFailure) : null);
@@ -112,6 +118,7 @@ function LoginPanel() {
     }
     setChosen(user);
     setPin('');
+    setHint(null);
     attempt.clear();
     setListFailure(null);
   };
@@ -147,7 +154,12 @@ function LoginPanel() {
               {t('signingIn')}
             </span>
           ) : (
-            failure !== null && <Alert>{failure}</Alert>
+            (failure !== null && <Alert>{failure}</Alert>) ||
+            (mode === 'pin' && users !== null && (
+              <p className="login__hint" data-testid="login-hint">
+                {t(hint ?? (chosen ? 'typeYourPin' : 'chooseProfileFirst'))}
+              </p>
+            ))
           )}
         </div>
         {users === null ? (
@@ -157,16 +169,15 @@ function LoginPanel() {
             <div className="login__users">
               <h2 className="login__subtitle">{t('chooseUser')}</h2>
               <div className="login__user-grid">
-                {pinUsers.map((user, index) => (
+                {pinUsers.map((user) => (
                   <button
                     key={user.id}
                     type="button"
                     className="user-tile"
                     aria-pressed={chosen?.id === user.id}
-                    autoFocus={index === 0}
-                    // Once a profile is chosen the keypad keeps the focus (a tap on a tile
-                    // must not steal the digits typed next).
-                    onMouseDown={(event) => chosen && event.preventDefault()}
+                    // The keypad keeps the focus (a tap on a tile must not steal the digits
+                    // typed next).
+                    onMouseDown={(event) => event.preventDefault()}
                     onClick={() => choose(user)}
                     disabled={busy}
                   >
@@ -187,10 +198,16 @@ function LoginPanel() {
             <div className="login__keypad">
               <PinKeypad
                 ref={keypad}
-                label={chosen ? `${t('pin')} · ${chosen.name}` : t('pin')}
+                label={chosen ? `${t('pinPlaceholder')} · ${chosen.name}` : t('pinPlaceholder')}
+                texts={{
+                  clear: t('keypadClear'),
+                  ok: t('keypadOk'),
+                  placeholder: t('pinPlaceholder'),
+                }}
                 pin={pin}
                 onPinChange={setPin}
                 busy={busy || !chosen}
+                onRefused={() => !chosen && setHint('chooseProfileFirst')}
                 onSubmit={() => {
                   if (chosen) {
                     void attempt.run(() => call('auth/loginWithPin', { userId: chosen.id, pin }));

@@ -5,7 +5,16 @@ import { PinKeypad } from './PinKeypad';
 
 function Keypad({ busy = false, onSubmit = () => {} }: { busy?: boolean; onSubmit?(): void }) {
   const [pin, setPin] = useState('');
-  return <PinKeypad label="PIN" pin={pin} onPinChange={setPin} onSubmit={onSubmit} busy={busy} />;
+  return (
+    <PinKeypad
+      label="PIN"
+      texts={{ clear: 'C', ok: 'OK', placeholder: 'PIN' }}
+      pin={pin}
+      onPinChange={setPin}
+      onSubmit={onSubmit}
+      busy={busy}
+    />
+  );
 }
 
 const display = () => screen.getByTestId('pin-display').textContent;

@@ -8,6 +8,13 @@ export const PIN_MIN_DIGITS = 4;
 
 const KEYS = ['1', '2', '3', '4', '5', '6', '7', '8', '9', 'C', '0', 'OK'] as const;
 
+// The names on the keys that are words, in the interface language.
+export interface KeypadTexts {
+  clear: string;
+  ok: string;
+  placeholder: string;
+}
+
 export interface PinKeypadProps {
   pin: string;
   onPinChange(pin: string): void;
@@ -15,14 +22,22 @@ export interface PinKeypadProps {
   onSubmit(): void;
   busy?: boolean;
   label: string;
+  texts: KeypadTexts;
+  // A key typed while the keypad may not take digits (no profile chosen yet): the screen says
+  // what to do instead of dropping it without a word.
+  onRefused?(): void;
 }
 
 export const PinKeypad = forwardRef<HTMLDivElement, PinKeypadProps>(function PinKeypad(
-  { pin, onPinChange, onSubmit, busy = false, label },
+  { pin, onPinChange, onSubmit, busy = false, label, texts, onRefused },
   ref,
 ) {
   const append = (digit: string) => {
-    if (busy || pin.length >= PIN_MAX_DIGITS) return;
+    if (busy) {
+      onRefused?.();
+      return;
+    }
+    if (pin.length >= PIN_MAX_DIGITS) return;
     onPinChange(pin + digit);
   };
   const complete = pin.length >= PIN_MIN_DIGITS;
@@ -63,7 +78,7 @@ export const PinKeypad = forwardRef<HTMLDivElement, PinKeypadProps>(function Pin
         {pin.length > 0 ? (
           <span className="pin-keypad__dots">{'•'.repeat(pin.length)}</span>
         ) : (
-          <span className="pin-keypad__placeholder">PIN</span>
+          <span className="pin-keypad__placeholder">{texts.placeholder}</span>
         )}
       </output>
       <div className="pin-keypad__keys" dir="ltr">
@@ -76,7 +91,7 @@ export const PinKeypad = forwardRef<HTMLDivElement, PinKeypadProps>(function Pin
             disabled={key === 'OK' ? busy || !complete : busy}
             onClick={() => press(key)}
           >
-            {key}
+            {key === 'C' ? texts.clear : key === 'OK' ? texts.ok : key}
           </button>
         ))}
       </div>

@@ -1,5 +1,7 @@
 // The cart as a table: each line with its promotion, stock warning, quantity steps and the
 // line total the host priced; a click selects a line for the keyboard's line keys.
+import { Figure } from '../../components/Figure';
+import { numberRuns, WithNumbers } from '../../components/NumberRuns';
 import { useMemo, type ReactNode } from 'react';
 import { useSignedIn } from '../../app/appState';
 import type { QuotedLine } from '../../bridge/operations.generated';
@@ -7,13 +9,17 @@ import { Amount } from '../../components/Amount';
 import { Badge } from '../../components/Badge';
 import { useQuantityText } from '../../components/StockBadge';
 import { Table, type Column, type RowAttributes } from '../../components/Table';
-import type { CartLine } from './cart';
+import { shortProducts, type CartLine } from './cart';
 
 interface CartRow {
   line: CartLine;
   // The host's figures for the line; missing while the cart does not price.
   priced: QuotedLine | undefined;
   selected: boolean;
+  // The product's lines ask for more than its stock: shown on the line as it is added.
+  short: boolean;
+  // This user may sell below the stock here (the shortage is a warning, not a refusal).
+  sellBelowStock: boolean;
 }
 
 // Each quote answers new objects for every line: a line's figures count as unchanged when
@@ -25,12 +31,15 @@ function sameFigures(a: QuotedLine | undefined, b: QuotedLine | undefined): bool
 }
 
 const sameRow = (a: CartRow, b: CartRow) =>
-  a.line === b.line && a.selected === b.selected && sameFigures(a.priced, b.priced);
+  a.line === b.line &&
+  a.selected === b.selected &&
+  a.short === b.short &&
+  a.sellBelowStock === b.sellBelowStock &&
+  sameFigures(a.priced, b.priced);
 
-function ProductCell({ line, priced }: CartRow) {
+function ProductCell({ line, priced, short, sellBelowStock }: CartRow) {
   const { t } = useSignedIn();
   const quantityText = useQuantityText();
-  const overStock = line.trackStock && line.quantity > line.stock;
   return (
     <>
       <div className="pos-cart__name" dir="auto">
@@ -44,12 +53,15 @@ function ProductCell({ line, priced }: CartRow) {
         </div>
       )}
       <div className="pos-cart__meta">
-        <bdi>{line.sku}</bdi>
+        <Figure>{line.sku}</Figure>
         <Amount value={line.unitPrice} className="pos-cart__narrow-price" />
-        {overStock && (
-          <Badge tone="danger">
-            {t('stock')} <bdi>{quantityText(line.stock, line.unit)}</bdi>
-          </Badge>
+        {short && (
+          <span data-testid="cart-line-short">
+            <Badge tone={sellBelowStock ? 'warn' : 'danger'}>
+              {sellBelowStock ? t('stockBelowAllowed') : t('stockShortLine')} · {t('stock')}{' '}
+              <WithNumbers text={quantityText(line.stock, line.unit)} />
+            </Badge>
+          </span>
         )}
       </div>
     </>
@@ -60,7 +72,7 @@ function QuantityText({ line }: { line: CartLine }) {
   const quantityText = useQuantityText();
   return (
     <bdi className="pos-cart__qty" data-testid="cart-qty">
-      {quantityText(line.quantity, line.unit)}
+      {numberRuns(quantityText(line.quantity, line.unit))}
     </bdi>
   );
 }
@@ -98,6 +110,7 @@ export function CartTable({
   lines,
   priced,
   selected,
+  sellBelowStock,
   empty,
   onSelect,
   onStep,
@@ -107,6 +120,7 @@ export function CartTable({
   // The host's figures per line, in cart order; missing while the cart does not price.
   priced: readonly QuotedLine[] | null;
   selected: number;
+  sellBelowStock: boolean;
   // What an empty cart shows.
   empty: ReactNode;
   onSelect(index: number): void;
@@ -114,12 +128,15 @@ export function CartTable({
   onRemove(index: number): void;
 }) {
   const { t } = useSignedIn();
+  const short = shortProducts(lines);
   const rows = lines.map((line, index) => {
     const quote = priced?.[index];
     return {
       line,
       priced: quote?.productId === line.productId ? quote : undefined,
       selected: index === selected,
+      short: short.has(line.productId),
+      sellBelowStock,
     };
   });
 
@@ -129,6 +146,7 @@ export function CartTable({
       {
         key: 'qty',
         header: t('qty'),
+        className: 'pos-cart__qty-cell',
         cell: (row, index) => (
           <div className="pos-cart__stepper">
             <RowButton

@@ -1,5 +1,6 @@
 // The customer attached to the sale, with the account balance and, when the loyalty
 // programme runs, the point balance and the all-or-nothing redemption of points.
+import { Figure } from '../../components/Figure';
 import { useSignedIn } from '../../app/appState';
 import type { CustomerWithBalance } from '../../bridge/operations.generated';
 import { Amount } from '../../components/Amount';
@@ -63,19 +64,19 @@ export function CustomerBox({
         </span>
         {loyaltyEnabled && (
           <span>
-            <bdi>{pointsBalance}</bdi> {t('points')}
+            <Figure>{pointsBalance}</Figure> {t('points')}
           </span>
         )}
       </div>
       {loyaltyEnabled && redemption.chosen > 0 && (
         <Button variant="primary" block onClick={() => onRedeem(0)}>
-          ✓ <bdi>{redemption.chosen}</bdi> {t('points')} ·{' '}
+          ✓ <Figure>{redemption.chosen}</Figure> {t('points')} ·{' '}
           <Amount value={redemption.chosenValue} negative /> ✕
         </Button>
       )}
       {loyaltyEnabled && redemption.chosen === 0 && redemption.available > 0 && (
         <Button block onClick={() => onRedeem(redemption.available)}>
-          ★ {t('usePoints')} <bdi>{redemption.available}</bdi> {t('points')} (
+          ★ {t('usePoints')} <Figure>{redemption.available}</Figure> {t('points')} (
           <Amount value={redemption.availableValue} negative />)
         </Button>
       )}

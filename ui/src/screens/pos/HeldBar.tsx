@@ -1,9 +1,11 @@
 // The sales on hold at this till, one button each (customer or ticket number, items, time
 // held and total); pressing one resumes it.
+import { Figure } from '../../components/Figure';
 import { useSignedIn } from '../../app/appState';
 import { Amount } from '../../components/Amount';
 import { formatQty } from '../../i18n/format';
 import { INTL_LOCALE } from '../../i18n/languages';
+import { countedWord } from '../../i18n/plural';
 import { heldItemCount } from './cart';
 import type { HeldSale } from './heldSales';
 
@@ -37,8 +39,9 @@ export function HeldBar({
             {sale.customer?.name ?? `${t('heldTicket')} ${index + 1}`}
           </span>
           <span className="pos-held__meta">
-            <bdi>{formatQty(heldItemCount(sale.cart), INTL_LOCALE[locale])}</bdi> {t('items')} ·{' '}
-            <bdi>{time.format(new Date(sale.heldAt))}</bdi>
+            <Figure>{formatQty(heldItemCount(sale.cart), INTL_LOCALE[locale])}</Figure>{' '}
+            {countedWord(locale, 'items', heldItemCount(sale.cart) / 1000)} ·{' '}
+            <Figure>{time.format(new Date(sale.heldAt))}</Figure>
           </span>
           <Amount value={sale.total} className="pos-held__total" />
         </button>

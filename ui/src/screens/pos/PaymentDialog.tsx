@@ -1,7 +1,7 @@
 // Taking payment in cash, by card or both: the amounts typed, the change or what is still due as
 // the host settles those tenders (checkout/quote), quick cash amounts, and the tenders handed to
 // the screen to complete the sale.
-import { useState, type FormEvent } from 'react';
+import { useLayoutEffect, useRef, useState, type FormEvent } from 'react';
 import { useSignedIn } from '../../app/appState';
 import type { CheckoutRequest, TenderRequest } from '../../bridge/operations.generated';
 import { Alert } from '../../components/Alert';
@@ -44,6 +44,19 @@ export function PaymentDialog({
   const [cashTyped, setCashText] = useState<string | null>(null);
   const cardText = cardTyped ?? (mode === 'CARD' ? written : '');
   const cashText = cashTyped ?? (mode === 'CARD' ? '' : written);
+  // The pre-filled field stays selected while it follows the total, so that the first key
+  // typed replaces the amount instead of adding to it ("120,00200").
+  const prefilled = useRef<HTMLInputElement>(null);
+  useLayoutEffect(() => {
+    const input = prefilled.current;
+    if (
+      input &&
+      document.activeElement === input &&
+      (mode === 'CARD' ? cardTyped : cashTyped) === null
+    ) {
+      input.select();
+    }
+  }, [written, mode, cardTyped, cashTyped]);
   const card = useParsedMoney(cardText);
   const cash = useParsedMoney(cashText);
   // Text that is no amount counts as 0; the figures of the last amounts read stay meanwhile.
@@ -94,6 +107,7 @@ export function PaymentDialog({
             value={cardText}
             onChange={setCardText}
             reading={card.amount}
+            inputRef={mode === 'CARD' ? prefilled : undefined}
             data-autofocus
             className="pos-pay__input"
           />
@@ -104,6 +118,7 @@ export function PaymentDialog({
             value={cashText}
             onChange={setCashText}
             reading={cash.amount}
+            inputRef={prefilled}
             data-autofocus={mode === 'CASH' ? true : undefined}
             className="pos-pay__input"
           />

@@ -12,6 +12,7 @@ import { aProduct, fakeSettlement } from '../../test/builders';
 import { HostFailure, type Handlers } from '../../test/fakeHost';
 import { OWNER_SESSION, OWNER_SIGN_IN } from '../../test/fixtures';
 import { installSignedInHost } from '../../test/signedInHost';
+import { amount } from '../../test/amountMatcher';
 import { renderSignedIn } from '../../test/signIn';
 
 const MILK = aProduct({
@@ -133,14 +134,14 @@ describe('the till', () => {
     await waitFor(() => expect(document.activeElement).toBe(search()));
     for (let i = 0; i < 3; i++) scanIntoSearch(MILK.barcode ?? '');
     await waitFor(() => expect(screen.getByTestId('cart-qty').textContent).toBe('3'));
-    await waitFor(() => expect(screen.getAllByText('360,00 DA').length).toBeGreaterThan(0));
+    await waitFor(() => expect(screen.getAllByText(amount('360,00 DA')).length).toBeGreaterThan(0));
 
     fireEvent.keyDown(window, { key: 'F4' });
     const dialog = await screen.findByRole('dialog', { name: 'Encaisser · Espèces' });
     const received = within(dialog).getByLabelText('Montant reçu');
     expect((received as HTMLInputElement).value).toBe('360,00');
     fireEvent.change(received, { target: { value: '400' } });
-    await within(dialog).findByText('40,00 DA');
+    await within(dialog).findByText(amount('40,00 DA'));
     fireEvent.submit(received.closest('form') as HTMLFormElement);
     await within(dialog).findByText('Stock insuffisant. (Lait Candia 1 L: 2 left)');
     expect(screen.getAllByTestId('cart-line')).toHaveLength(1);
@@ -177,7 +178,7 @@ describe('the till', () => {
     await renderSignedIn('Samia Haddad');
     await waitFor(() => expect(host.callsOf('hardware/getProfile')).toHaveLength(1));
     scanIntoSearch(MILK.barcode ?? '');
-    await waitFor(() => expect(screen.getAllByText('120,00 DA').length).toBeGreaterThan(0));
+    await waitFor(() => expect(screen.getAllByText(amount('120,00 DA')).length).toBeGreaterThan(0));
     fireEvent.keyDown(window, { key: 'F4' });
     const dialog = await screen.findByRole('dialog', { name: 'Encaisser · Espèces' });
     fireEvent.submit(
@@ -196,7 +197,7 @@ describe('the till', () => {
     await renderSignedIn('Samia Haddad');
     scanIntoSearch(MILK.barcode ?? '');
     await screen.findByTestId('cart-line');
-    await waitFor(() => expect(screen.getAllByText('120,00 DA').length).toBeGreaterThan(0));
+    await waitFor(() => expect(screen.getAllByText(amount('120,00 DA')).length).toBeGreaterThan(0));
     fireEvent.keyDown(window, { key: 'F3' });
     await waitFor(() => expect(screen.queryAllByTestId('cart-line')).toHaveLength(0));
     expect(JSON.parse(window.localStorage.getItem('pos.held.device-1') ?? '[]')).toHaveLength(1);

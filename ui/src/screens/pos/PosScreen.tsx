@@ -20,6 +20,7 @@ import { Alert } from '../../components/Alert';
 import { Button, type ButtonProps } from '../../components/Button';
 import { useAction } from '../../kit/useAction';
 import {
+  beyondStock,
   EMPTY_CART,
   isMeasured,
   placeLine,
@@ -47,6 +48,7 @@ import { capText, ShortcutLine } from './ShortcutLine';
 import {
   actionForKey,
   isEnabled,
+  refusalOf,
   tillAction,
   type TillActionId,
   type TillCommands,
@@ -351,21 +353,32 @@ export function PosScreen() {
 
   // --- actions: keys and buttons -------------------------------------------------------------
   const registerMissing = store.store.requireOpenRegister && !registerOpen;
+  // Selling beyond the stock is for someone who answers for it, where the store allows it at
+  // all; otherwise a line beyond the stock holds payment back until it is corrected.
+  const sellBelowStock = store.store.allowNegativeStock && can('inventory.adjust');
+  const stockShort = !sellBelowStock && beyondStock(cart.lines);
   const tillState: TillState = {
     cartEmpty,
     registerMissing,
+    stockShort,
     hasCustomer: customer !== null,
     searchTyping: false,
-    suggestionsShown: suggestions.length > 0,
+    suggestionsShown: suggestions.products.length > 0,
     can,
+  };
+  // A dialog opens on a clean slate: a failure belongs to the attempt that raised it.
+  const openDialog = (next: Dialog) => {
+    completion.clear();
+    setError(null);
+    setDialog(next);
   };
   const commands: TillCommands = {
     focusSearch: () => searchBox.current?.focus(),
     hold,
-    pay: (mode) => setDialog({ kind: 'pay', mode }),
-    discount: () => setDialog({ kind: 'discount' }),
-    chooseCustomer: () => setDialog({ kind: 'customer' }),
-    credit: () => setDialog({ kind: 'credit' }),
+    pay: (mode) => openDialog({ kind: 'pay', mode }),
+    discount: () => openDialog({ kind: 'discount' }),
+    chooseCustomer: () => openDialog({ kind: 'customer' }),
+    credit: () => openDialog({ kind: 'credit' }),
     creditNeedsCustomer: () => setError(t('creditNeedsCustomer')),
     escape: () => (searchText ? setSearchText('') : setNotFound(null)),
     step: (direction) => setCart((c) => stepLine(c, c.selected, direction)),
@@ -379,9 +392,12 @@ export function PosScreen() {
       ...tillState,
       searchTyping: document.activeElement === searchBox.current && searchText !== '',
     };
-    const action = actionForKey(event, state);
-    action?.perform(commands, state, 'key');
-    return action !== null;
+    const answer = actionForKey(event, state);
+    if (!answer) return false;
+    // A key that may not act says why instead of doing nothing.
+    if (answer.refusal !== null) setError(t(answer.refusal));
+    else answer.action.perform(commands, state, 'key');
+    return true;
   };
 
   usePosKeys({ searchBox, scanner: profile?.scanner ?? null, onScan: lookUpCode, onKey });
@@ -389,10 +405,12 @@ export function PosScreen() {
   // A button of one of the till's actions: its label, key hint and state come from the table.
   const actionButton = (id: TillActionId): ButtonProps => {
     const action = tillAction(id);
+    const refusal = refusalOf(action, tillState);
     return {
       children: t(action.label),
       keyHint: action.cap && capText(action.cap, t),
       disabled: !isEnabled(action, tillState),
+      title: refusal === null ? undefined : t(refusal),
       onClick: () => action.perform(commands, tillState, 'button'),
     };
   };
@@ -408,7 +426,8 @@ export function PosScreen() {
           inputRef={searchBox}
           text={searchText}
           onText={setSearchText}
-          suggestions={suggestions}
+          suggestions={suggestions.products}
+          noMatch={suggestions.noMatch}
           onPick={pickSuggestion}
           onSubmitCode={(code) => {
             setSearchText('');
@@ -417,16 +436,14 @@ export function PosScreen() {
         />
         {registerMissing && (
           <Alert tone="warn">
-            {t('openRegisterFirst')}{' '}
-            <a
-              href="/register/"
-              onClick={(event) => {
-                event.preventDefault();
-                navigate('/register/');
-              }}
-            >
-              {t('openRegister')}
-            </a>
+            <span className="pos__register-warning">
+              {t('openRegisterFirst')}
+              {pageFor('/register/', session.permissions) && (
+                <Button size="sm" variant="primary" onClick={() => navigate('/register/')}>
+                  {t('openRegister')}
+                </Button>
+              )}
+            </span>
           </Alert>
         )}
         {notFound !== null && (
@@ -448,6 +465,7 @@ export function PosScreen() {
           </div>
         )}
         {error !== null && <Alert>{error}</Alert>}
+        {stockShort && error === null && <Alert tone="warn">{t('refusedStockShort')}</Alert>}
         {!payDialogOpen && completion.failure !== null && <Alert>{completion.failure}</Alert>}
         {!cartEmpty && quoteError !== null && !pending && <Alert>{errorText(quoteError)}</Alert>}
         <HeldBar held={held} onResume={resume} />
@@ -456,6 +474,7 @@ export function PosScreen() {
           lines={cart.lines}
           priced={quote?.lines ?? null}
           selected={cart.selected}
+          sellBelowStock={sellBelowStock}
           onSelect={selectRow}
           onStep={stepRow}
           onRemove={removeRow}

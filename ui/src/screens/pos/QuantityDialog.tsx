@@ -1,5 +1,6 @@
 // The quantity of a measured product (weighed, poured, cut): typed in units with a decimal
 // comma, priced by the host as the line would be.
+import { unitName } from '../../components/StockBadge';
 import { useState, type FormEvent } from 'react';
 import { useSignedIn } from '../../app/appState';
 import { call } from '../../bridge/client';
@@ -60,7 +61,7 @@ export function QuantityDialog({
     >
       <form id="pos-quantity" className="pos-pay" onSubmit={(e) => void confirm(e)}>
         <DecimalField
-          label={`${t('quantity')} (${product.unit.toLowerCase()})`}
+          label={`${t('quantity')} (${unitName(t, product.unit)})`}
           value={text}
           onChange={setText}
           reading={parsed}

@@ -1,5 +1,6 @@
 // After checkout: the receipt number, the change to give back, the points earned, and the
 // receipt print (its failure shown with what to do, and a retry).
+import { Figure } from '../../components/Figure';
 import { useSignedIn } from '../../app/appState';
 import type { CheckoutResult, PrintOutcome } from '../../bridge/operations.generated';
 import { Alert } from '../../components/Alert';
@@ -7,6 +8,8 @@ import { Amount } from '../../components/Amount';
 import { Button } from '../../components/Button';
 import { Modal } from '../../components/Modal';
 import { PRINT_ERROR_KEY } from '../../i18n/printErrors';
+import { pageFor } from '../../app/navigation';
+import { navigate } from '../../app/router';
 
 export interface CompletedSale {
   result: CheckoutResult;
@@ -24,8 +27,11 @@ export function SaleCompletedDialog({
   onPrint(): void;
   onNewSale(): void;
 }) {
-  const { t } = useSignedIn();
+  const { t, session } = useSignedIn();
   const { result, print, printing } = sale;
+  // The hardware page is offered only to those who have it; nobody is sent to a page that is
+  // not there for them.
+  const hardwarePage = pageFor('/hardware/', session.permissions);
   const failed = print !== null && !print.ok;
   return (
     <Modal
@@ -36,7 +42,8 @@ export function SaleCompletedDialog({
         <>
           {failed && <Button onClick={onNewSale}>{t('printLater')}</Button>}
           {(print === null || failed) && (
-            <Button onClick={onPrint} disabled={printing}>
+            // Not disabled while printing: a disabled button drops the focus out of the dialog.
+            <Button onClick={() => !printing && onPrint()} aria-disabled={printing || undefined}>
               {failed ? t('retryPrint') : t('printReceipt')}
             </Button>
           )}
@@ -58,14 +65,27 @@ export function SaleCompletedDialog({
         )}
         {result.loyalty && result.loyalty.earned > 0 && (
           <p className="pos-done__points">
-            ★ {t('pointsEarnedSale')} : +<bdi>{result.loyalty.earned}</bdi> · {t('balance')}{' '}
-            <bdi>{result.loyalty.balance}</bdi> {t('points')}
+            ★ {t('pointsEarnedSale')} : <Figure>+{result.loyalty.earned}</Figure> · {t('balance')}{' '}
+            <Figure>{result.loyalty.balance}</Figure> {t('points')}
           </p>
         )}
         {failed && (
           <Alert tone="warn">
-            <strong>{t('printFailed')}</strong> {t('printFailedHint')}{' '}
-            {print.code ? t(PRINT_ERROR_KEY[print.code]) : print.error}
+            <strong>{t('printFailed')}</strong>{' '}
+            {print.code === 'NOT_CONFIGURED' ? (
+              <>
+                {t('printNoPrinter')}{' '}
+                {hardwarePage && (
+                  <Button size="sm" variant="ghost" onClick={() => navigate(hardwarePage.route)}>
+                    {t('setUpPrinter')}
+                  </Button>
+                )}
+              </>
+            ) : (
+              <>
+                {t('printFailedHint')} {print.code ? t(PRINT_ERROR_KEY[print.code]) : print.error}
+              </>
+            )}
           </Alert>
         )}
       </div>

@@ -1,5 +1,6 @@
 // The till's search box: where scans and typed codes land, with product suggestions under it
 // for typed words (arrows move the highlight, Enter or Tab takes it).
+import { Figure } from '../../components/Figure';
 import type { KeyboardEvent, Ref } from 'react';
 import { useSignedIn } from '../../app/appState';
 import { SEARCH_TEXT_MAX_LENGTH, type ProductWithStock } from '../../bridge/operations.generated';
@@ -13,6 +14,7 @@ export function SearchBox({
   text,
   onText,
   suggestions,
+  noMatch,
   onPick,
   onSubmitCode,
 }: {
@@ -20,6 +22,8 @@ export function SearchBox({
   text: string;
   onText(text: string): void;
   suggestions: readonly ProductWithStock[];
+  // The words typed found no product.
+  noMatch: boolean;
   onPick(product: ProductWithStock): void;
   // Enter or Tab on a code, or on words without suggestions: looked up like a scan.
   onSubmitCode(text: string): void;
@@ -57,6 +61,12 @@ export function SearchBox({
         onKeyDown={onKeyDown}
         data-testid="pos-search"
       />
+      {noMatch && !shown && (
+        <div className="pos-search__none" role="status" data-testid="pos-no-match">
+          <strong>{t('noProductMatch')}</strong>
+          <span>{t('noProductMatchHint')}</span>
+        </div>
+      )}
       {shown && (
         <Listbox
           state={list}
@@ -72,7 +82,7 @@ export function SearchBox({
               <span className="pos-search__name" dir="auto">
                 {product.name}
               </span>
-              <bdi className="pos-search__code">{product.barcode ?? product.sku}</bdi>
+              <Figure className="pos-search__code">{product.barcode ?? product.sku}</Figure>
               <StockBadge product={product} />
               <Amount value={product.sellingPrice} className="pos-search__price" />
             </>

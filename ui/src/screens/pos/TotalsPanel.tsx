@@ -1,10 +1,12 @@
 // The sale's figures as the host priced them: subtotal with the item count, discount, tax
 // and the total in large figures. Without a priced cart every amount shows 0.
+import { Figure } from '../../components/Figure';
 import { useSignedIn } from '../../app/appState';
 import type { CartQuote } from '../../bridge/operations.generated';
 import { Amount } from '../../components/Amount';
 import { formatQty } from '../../i18n/format';
 import { INTL_LOCALE } from '../../i18n/languages';
+import { countedWord } from '../../i18n/plural';
 
 // A total whose text is longer than this is set in smaller figures so it stays on one line.
 const LONG_TOTAL = 11;
@@ -14,12 +16,14 @@ export function TotalsPanel({ quote, stale }: { quote: CartQuote | null; stale: 
   const subtotal = quote?.subtotal ?? 0;
   const discount = quote?.discount ?? 0;
   const total = quote?.total ?? 0;
-  const items = formatQty(quote?.itemCount ?? 0, INTL_LOCALE[locale]);
+  const itemCount = quote?.itemCount ?? 0;
+  const items = formatQty(itemCount, INTL_LOCALE[locale]);
   return (
     <section className={stale ? 'pos-totals pos-totals--stale' : 'pos-totals'} aria-live="polite">
       <div className="pos-totals__row">
         <span>
-          {t('subtotal')} · <bdi>{items}</bdi> {t('items')}
+          {t('subtotal')} · <Figure>{items}</Figure>{' '}
+          {countedWord(locale, 'items', itemCount / 1000)}
         </span>
         <Amount value={subtotal} />
       </div>

@@ -118,3 +118,22 @@ export function heldItemCount(lines: readonly CartLine[]): number {
 export function isCode(text: string): boolean {
   return /^[\p{L}\p{Nd}-]{4,}$/u.test(text) && /\p{Nd}/u.test(text);
 }
+
+// The products whose lines together ask for more than their tracked stock (a measured product
+// weighed on several lines counts once, as checkout counts it).
+export function shortProducts(lines: readonly CartLine[]): Set<string> {
+  const asked = new Map<string, number>();
+  for (const line of lines) {
+    if (line.trackStock)
+      asked.set(line.productId, (asked.get(line.productId) ?? 0) + line.quantity);
+  }
+  const short = new Set<string>();
+  for (const line of lines) {
+    if (line.trackStock && (asked.get(line.productId) ?? 0) > line.stock) short.add(line.productId);
+  }
+  return short;
+}
+
+export function beyondStock(lines: readonly CartLine[]): boolean {
+  return shortProducts(lines).size > 0;
+}

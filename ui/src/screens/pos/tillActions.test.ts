@@ -8,6 +8,7 @@ const state = (over: Partial<TillState> & { perms?: Permission[] } = {}): TillSt
   cartEmpty: false,
   registerMissing: false,
   hasCustomer: false,
+  stockShort: false,
   searchTyping: false,
   suggestionsShown: false,
   can: (p) => (over.perms ?? ALL).includes(p),
@@ -20,7 +21,12 @@ const key = (k: string, extra: Partial<KeyboardEvent> = {}) => ({
   metaKey: false,
   ...extra,
 });
-const actionOf = (k: string, s: TillState) => actionForKey(key(k), s)?.id ?? null;
+// The action the key performs now, or null when it is refused or not the till's.
+const actionOf = (k: string, s: TillState) => {
+  const answer = actionForKey(key(k), s);
+  return answer && answer.refusal === null ? answer.action.id : null;
+};
+const refusalOf = (k: string, s: TillState) => actionForKey(key(k), s)?.refusal ?? null;
 
 describe('the till keys', () => {
   it.each([
@@ -55,6 +61,10 @@ describe('the till keys', () => {
     ]);
     expect(actionOf('F2', empty)).toBe('focusSearch');
     expect(actionOf('F9', empty)).toBe('customer');
+    // Refused, never silent: every one of them says the cart is empty.
+    expect(['F3', 'F4', 'F8', '+', 'Delete'].map((k) => refusalOf(k, empty))).toEqual(
+      Array(5).fill('refusedEmptyCart'),
+    );
   });
 
   it('payment keys wait for the register the store requires, as their buttons do', () => {
@@ -66,11 +76,27 @@ describe('the till keys', () => {
       null,
     ]);
     expect(['F3', 'F8'].map((k) => actionOf(k, closed))).toEqual(['hold', 'discount']);
+    expect(refusalOf('F4', closed)).toBe('openRegisterFirst');
   });
 
-  it('permissions gate discount, customer and credit', () => {
+  it('a line beyond the stock holds payment back, and says so', () => {
+    const short = state({ stockShort: true });
+    expect(['F4', 'F6', 'F7', 'F10'].map((k) => refusalOf(k, short))).toEqual(
+      Array(4).fill('refusedStockShort'),
+    );
+    expect(actionOf('F3', short)).toBe('hold');
+  });
+
+  it('permissions gate discount, customer and credit, each naming what is missing', () => {
     const bare = state({ perms: [] });
     expect(['F8', 'F9', 'F10'].map((k) => actionOf(k, bare))).toEqual([null, null, null]);
+    expect(['F8', 'F9', 'F10'].map((k) => refusalOf(k, bare))).toEqual([
+      'refusedPosDiscount',
+      'refusedCustomerView',
+      'refusedPosSellOnCredit',
+    ]);
+    // The permission is the first reason, before an empty cart.
+    expect(refusalOf('F8', state({ perms: [], cartEmpty: true }))).toBe('refusedPosDiscount');
   });
 
   it('line keys belong to the search box while it holds text, arrows to suggestions', () => {
@@ -82,6 +108,8 @@ describe('the till keys', () => {
       null,
     ]);
     expect(actionOf('ArrowDown', state({ suggestionsShown: true }))).toBeNull();
+    // Not refused either: the key is the box's and types there.
+    expect(actionForKey(key('+'), typing)).toBeNull();
     expect(actionOf('F4', typing)).toBe('payCash');
   });
 

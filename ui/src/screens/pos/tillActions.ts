@@ -1,7 +1,7 @@
 // The till's actions, each written once: the key that performs it, the label of its button, when
 // it may run and what it does. The window's key listener, the buttons, their key hints and the
 // shortcut line all read this table, so a key never does what its button may not and the hint
-// line names every key.
+// line names every key. A key that may not act now says why (refusalOf).
 import type { Permission } from '../../bridge/operations.generated';
 import type { MessageKey } from '../../i18n/messages';
 import type { PaymentMode } from './payment';
@@ -28,6 +28,8 @@ export interface TillState {
   // The store requires an open register and this till has none (as the shell last read it).
   registerMissing: boolean;
   hasCustomer: boolean;
+  // A line asks for more than the stock and this user may not sell below it here.
+  stockShort: boolean;
   // The search box has the focus and holds text: line keys belong to the box then.
   searchTyping: boolean;
   suggestionsShown: boolean;
@@ -67,14 +69,21 @@ export interface TillAction {
   onLine: boolean;
   // Held by the user, or the action is neither offered nor performed.
   permission?: Permission;
+  // What the sale must have for the action to run; without it the action is refused with
+  // the reason said (a key) or shown (a disabled button's tip).
+  requires?: readonly Requirement[];
+  // Whether the key is the till's at all now (while typing, + and − belong to the search box).
   when(state: TillState): boolean;
   perform(commands: TillCommands, state: TillState, trigger: Trigger): void;
 }
 
+// A non-empty cart; an open register where the store requires one; no line beyond the stock
+// where this user may not sell below it.
+export type Requirement = 'cart' | 'register' | 'stock';
+
 const always = () => true;
-const withCart = (s: TillState) => !s.cartEmpty;
-// Payment waits for a cart and, where the store requires one, an open register.
-const payable = (s: TillState) => !s.cartEmpty && !s.registerMissing;
+const withCart = ['cart'] as const;
+const payable = ['cart', 'register', 'stock'] as const;
 const notTyping = (s: TillState) => !s.searchTyping;
 const betweenLines = (s: TillState) => !s.searchTyping && !s.suggestionsShown;
 
@@ -94,7 +103,8 @@ export const TILL_ACTIONS: readonly TillAction[] = [
     cap: 'F3',
     label: 'holdSale',
     onLine: true,
-    when: withCart,
+    requires: withCart,
+    when: always,
     perform: (c) => c.hold(),
   },
   {
@@ -103,7 +113,8 @@ export const TILL_ACTIONS: readonly TillAction[] = [
     cap: 'F4',
     label: 'cash',
     onLine: true,
-    when: payable,
+    requires: payable,
+    when: always,
     perform: (c) => c.pay('CASH'),
   },
   {
@@ -112,7 +123,8 @@ export const TILL_ACTIONS: readonly TillAction[] = [
     cap: 'F6',
     label: 'card',
     onLine: true,
-    when: payable,
+    requires: payable,
+    when: always,
     perform: (c) => c.pay('CARD'),
   },
   {
@@ -121,7 +133,8 @@ export const TILL_ACTIONS: readonly TillAction[] = [
     cap: 'F7',
     label: 'mixed',
     onLine: true,
-    when: payable,
+    requires: payable,
+    when: always,
     perform: (c) => c.pay('MIXED'),
   },
   {
@@ -131,7 +144,8 @@ export const TILL_ACTIONS: readonly TillAction[] = [
     label: 'discount',
     onLine: true,
     permission: 'pos.discount',
-    when: withCart,
+    requires: withCart,
+    when: always,
     perform: (c) => c.discount(),
   },
   {
@@ -151,7 +165,8 @@ export const TILL_ACTIONS: readonly TillAction[] = [
     label: 'onCredit',
     onLine: true,
     permission: 'pos.sell_on_credit',
-    when: payable,
+    requires: payable,
+    when: always,
     // Without a customer the key says why; the button goes to choosing one.
     perform: (c, s, trigger) => {
       if (s.hasCustomer) c.credit();
@@ -165,6 +180,7 @@ export const TILL_ACTIONS: readonly TillAction[] = [
     cap: '+',
     label: 'quantity',
     onLine: true,
+    requires: withCart,
     when: notTyping,
     perform: (c) => c.step(1),
   },
@@ -174,6 +190,7 @@ export const TILL_ACTIONS: readonly TillAction[] = [
     cap: '−',
     label: 'quantity',
     onLine: true,
+    requires: withCart,
     when: notTyping,
     perform: (c) => c.step(-1),
   },
@@ -183,6 +200,7 @@ export const TILL_ACTIONS: readonly TillAction[] = [
     cap: { text: 'keyDelete' },
     label: 'remove',
     onLine: true,
+    requires: withCart,
     when: notTyping,
     perform: (c) => c.removeLine(),
   },
@@ -216,7 +234,8 @@ export const TILL_ACTIONS: readonly TillAction[] = [
     keys: [],
     label: 'clearCart',
     onLine: false,
-    when: withCart,
+    requires: withCart,
+    when: always,
     perform: (c) => c.clearCart(),
   },
 ];
@@ -227,19 +246,56 @@ export function tillAction(id: TillActionId): TillAction {
   return action;
 }
 
-export function isEnabled(action: TillAction, state: TillState): boolean {
-  return (action.permission === undefined || state.can(action.permission)) && action.when(state);
+// Why a user without the permission may not: the permission's own words.
+const PERMISSION_REFUSAL: Partial<Record<Permission, MessageKey>> = {
+  'pos.discount': 'refusedPosDiscount',
+  'customer.view': 'refusedCustomerView',
+  'pos.sell_on_credit': 'refusedPosSellOnCredit',
+};
+
+const REQUIREMENT_REFUSAL: Record<Requirement, MessageKey> = {
+  cart: 'refusedEmptyCart',
+  register: 'openRegisterFirst',
+  stock: 'refusedStockShort',
+};
+
+const MISSING: Record<Requirement, (s: TillState) => boolean> = {
+  cart: (s) => s.cartEmpty,
+  register: (s) => s.registerMissing,
+  stock: (s) => s.stockShort,
+};
+
+// Why the action may not run now, or null when it may: the missing permission first, then
+// the first requirement the sale does not meet.
+export function refusalOf(action: TillAction, state: TillState): MessageKey | null {
+  if (action.permission !== undefined && !state.can(action.permission)) {
+    return PERMISSION_REFUSAL[action.permission] ?? 'refusedPermission';
+  }
+  const missing = (action.requires ?? []).find((r) => MISSING[r](state));
+  return missing === undefined ? null : REQUIREMENT_REFUSAL[missing];
 }
 
-// The action a key press performs now, or null when the key means nothing in this state. Keys
-// with a modifier (Ctrl+F4, Alt+F4) are left to the browser and the system.
+export function isEnabled(action: TillAction, state: TillState): boolean {
+  return refusalOf(action, state) === null && action.when(state);
+}
+
+export interface KeyAnswer {
+  action: TillAction;
+  // Set when the key is the till's but may not act now: what to tell the user.
+  refusal: MessageKey | null;
+}
+
+// What a key press means now: its action, performed or refused with a reason; null when the
+// key is not the till's in this state (it then does what it does in the page). Keys with a
+// modifier (Ctrl+F4, Alt+F4) are left to the browser and the system.
 export function actionForKey(
   event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'altKey' | 'metaKey'>,
   state: TillState,
-): TillAction | null {
+): KeyAnswer | null {
   if (event.ctrlKey || event.altKey || event.metaKey) return null;
   const action = TILL_ACTIONS.find((a) => a.keys.includes(event.key));
-  return action && isEnabled(action, state) ? action : null;
+  if (!action || !action.when(state)) return null;
+  return { action, refusal: refusalOf(action, state) };
 }
 
 export interface ShortcutEntry {

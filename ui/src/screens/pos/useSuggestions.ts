@@ -13,12 +13,23 @@ export function wantsSuggestions(text: string): boolean {
   return term.length >= 2 && !isCode(term);
 }
 
-export function useSuggestions(text: string): readonly ProductWithStock[] {
+export interface Suggestions {
+  products: readonly ProductWithStock[];
+  // The host answered the words as they are now with no product: the box says so.
+  noMatch: boolean;
+}
+
+export function useSuggestions(text: string): Suggestions {
   const term = text.trim();
+  const wanted = wantsSuggestions(term);
   const list = useHostList(
     'products/search',
-    wantsSuggestions(term) ? { term, options: { limit: SUGGESTION_LIMIT } } : null,
+    wanted ? { term, options: { limit: SUGGESTION_LIMIT } } : null,
     { delayMs: SUGGESTION_DELAY_MS },
   );
-  return list.current ? list.rows : [];
+  const products = list.current ? list.rows : [];
+  return {
+    products,
+    noMatch: wanted && list.current && list.error == null && products.length === 0,
+  };
 }

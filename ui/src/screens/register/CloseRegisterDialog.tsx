@@ -1,13 +1,14 @@
 // The closing dialog: the counted cash, with the expected cash and the difference shown as
 // soon as the count reads as an amount, and an optional note; the screen then closes the
 // register (its action, whose failure the screen's banner shows).
-import { useState, type FormEvent } from 'react';
+import { useState, type FormEvent, type KeyboardEvent } from 'react';
 import { useSignedIn } from '../../app/appState';
 import { DialogActions } from '../../components/DialogActions';
 import { Field } from '../../components/Field';
+import { WithNumbers } from '../../components/NumberRuns';
 import { Input } from '../../components/Input';
 import { Modal } from '../../components/Modal';
-import { useParsedMoney } from '../../components/MoneyInput';
+import { parseMoneyText, useParsedMoney } from '../../components/MoneyInput';
 import { DecimalField } from '../../kit/DecimalField';
 import { signedMoney } from './RegisterSummaryTable';
 
@@ -22,16 +23,25 @@ export function CloseRegisterDialog({
   onConfirm(counted: number, note: string | null): void;
   onClose(): void;
 }) {
-  const { t, money } = useSignedIn();
+  const { t, money, store } = useSignedIn();
   const [countedText, setCountedText] = useState('');
   const [note, setNote] = useState('');
   const { amount: counted } = useParsedMoney(countedText);
   const parsed = typeof counted === 'number';
   const difference = parsed ? counted - expected : 0;
 
+  // Enter in either field closes with the count as typed now, even before its reading came.
   const submit = (event?: FormEvent) => {
     event?.preventDefault();
-    if (typeof counted === 'number' && !busy) onConfirm(counted, note.trim() || null);
+    if (busy) return;
+    void parseMoneyText(countedText, store.organization.currency)
+      .catch(() => null)
+      .then((amount) => {
+        if (amount !== null) onConfirm(amount, note.trim() || null);
+      });
+  };
+  const enterSubmits = (event: KeyboardEvent) => {
+    if (event.key === 'Enter') submit(event);
   };
 
   return (
@@ -59,6 +69,7 @@ export function CloseRegisterDialog({
           data-autofocus
           value={countedText}
           onChange={setCountedText}
+          onKeyDown={enterSubmits}
           reading={counted}
         />
         {parsed && (
@@ -71,10 +82,16 @@ export function CloseRegisterDialog({
             data-testid="closing-check"
           >
             <span>
-              {t('expectedCash')} <strong>{money(expected)}</strong>
+              {t('expectedCash')}{' '}
+              <strong>
+                <WithNumbers text={money(expected)} />
+              </strong>
             </span>
             <span>
-              {t('difference')} <strong>{signedMoney(difference, money)}</strong>
+              {t('difference')}{' '}
+              <strong>
+                <WithNumbers text={signedMoney(difference, money)} />
+              </strong>
             </span>
           </div>
         )}
@@ -84,6 +101,7 @@ export function CloseRegisterDialog({
               {...control}
               name="note"
               value={note}
+              onKeyDown={enterSubmits}
               onChange={(e) => setNote(e.target.value)}
             />
           )}

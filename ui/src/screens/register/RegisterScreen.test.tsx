@@ -2,6 +2,7 @@ import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import type {
   CloseRegisterRequest,
+  RegisterReport,
   RegisterSession,
   RegisterSummary,
 } from '../../bridge/operations.generated';
@@ -34,12 +35,29 @@ const SUMMARY: RegisterSummary = {
   expected: 625000,
 };
 
+const REPORT: RegisterReport = {
+  session: OPEN,
+  deviceCode: 'P01',
+  openedByName: 'Karim Benali',
+  closedByName: null,
+  summary: SUMMARY,
+  salesCount: 1,
+  salesTotal: 250000,
+  cashTaken: 120000,
+  cardTotal: 80000,
+  creditTotal: 50000,
+  returnsCount: 2,
+  returnsTotal: 10000,
+};
+
 // A register the host keeps: opened, moved and closed as the screen asks.
 function registerHost() {
   let session: RegisterSession | null = null;
   return installSignedInHost({
     'register/getOpenSession': () => session,
     'register/summary': () => SUMMARY,
+    'register/report': () => REPORT,
+    'receipts/printRegisterClosing': () => ({ ok: true, error: null, code: null }),
     'register/open': ({ openingFloat }) => {
       session = { ...OPEN, openingFloat };
       return session;
@@ -124,5 +142,30 @@ describe('register screen', () => {
     const difference = screen.getByTestId('closing-difference').textContent;
     expect(difference).toBe(counted === '6250' ? '0,00\u00a0DA' : '-50,00\u00a0DA');
     expect(await screen.findByLabelText('Fond de caisse')).toBeTruthy();
+  });
+
+  it('Enter in the count closes; the closing shows the takings by tender and prints its slip', async () => {
+    const host = registerHost();
+    await renderSignedIn('Karim Benali', '/login/', '/register/');
+    fireEvent.click(await screen.findByRole('button', { name: 'Ouvrir la caisse' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Clôturer la caisse' }));
+    const dialog = screen.getByRole('dialog', { name: 'Clôturer la caisse' });
+    const count = within(dialog).getByLabelText(/Espèces comptées/);
+    fireEvent.change(count, { target: { value: '6250' } });
+    fireEvent.keyDown(count, { key: 'Enter' });
+    const closed = await screen.findByTestId('register-closed');
+    expect(host.callsOf('register/close')[0]?.args).toEqual({ countedCash: 625000, note: null });
+    // The figures keep the focus: the opening field below does not take it.
+    await waitFor(() => expect(document.activeElement).toBe(closed));
+    const figure = (id: string) => within(closed).getByTestId(id).textContent;
+    expect(within(closed).getByText(/Total des ventes · 1 vente$/)).toBeTruthy();
+    expect(within(closed).getByText(/Remboursements · 2 retours$/)).toBeTruthy();
+    expect(figure('report-card')).toBe('800,00\u00a0DA');
+    expect(figure('report-credit')).toBe('500,00\u00a0DA');
+    fireEvent.click(within(closed).getByRole('button', { name: 'Imprimer le ticket de clôture' }));
+    await screen.findByText('Ticket imprimé');
+    expect(host.callsOf('receipts/printRegisterClosing')[0]?.args).toEqual({
+      registerSessionId: 'rs-1',
+    });
   });
 });

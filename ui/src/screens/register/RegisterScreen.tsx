@@ -5,6 +5,8 @@ import { useSignedIn } from '../../app/appState';
 import { call } from '../../bridge/client';
 import type {
   ManualCashMovement,
+  PrintOutcome,
+  RegisterReport,
   RegisterSession,
   RegisterSummary,
 } from '../../bridge/operations.generated';
@@ -22,25 +24,33 @@ import { refuse, useAction } from '../../kit/useAction';
 import { useFormErrors } from '../../kit/useFormErrors';
 import { CashMovementDialog } from './CashMovementDialog';
 import { CloseRegisterDialog } from './CloseRegisterDialog';
+import { RegisterReportTable } from './RegisterReportTable';
 import { RegisterSummaryTable, type ClosingFigures } from './RegisterSummaryTable';
 import './RegisterScreen.css';
 
 interface OpenState {
   session: RegisterSession;
   summary: RegisterSummary;
+  report: RegisterReport;
 }
 
-// The figures of the last closing made here, kept until the next opening.
+// The figures of the last closing made here, kept until the next opening: the drawer and the
+// session's takings (read once closed; none when that read failed).
 interface LastClosing extends ClosingFigures {
   summary: RegisterSummary;
+  registerSessionId: string;
+  report: RegisterReport | null;
 }
 
 // This till's open register session with its running summary, or null.
 async function readRegister(): Promise<OpenState | null> {
   const current = await call('register/getOpenSession', {});
   if (!current) return null;
-  const summary = await call('register/summary', { registerSessionId: current.id });
-  return { session: current, summary };
+  const [summary, report] = await Promise.all([
+    call('register/summary', { registerSessionId: current.id }),
+    call('register/report', { registerSessionId: current.id }),
+  ]);
+  return { session: current, summary, report };
 }
 
 export function RegisterScreen() {
@@ -59,10 +69,18 @@ export function RegisterScreen() {
   // The screen's actions, one at a time; the banner shows the failure of the last one.
   const action = useAction((step: () => Promise<void>) => step());
 
-  // The opening field takes the focus whenever the opening form appears.
+  // The opening field takes the focus whenever the opening form appears, except right after a
+  // closing: the closing's figures keep the focus and the view, for reading and printing.
+  const closedSection = useRef<HTMLElement>(null);
   useEffect(() => {
-    if (open === null) focusWhenFree(floatField.current);
-  }, [open]);
+    if (open !== null) return;
+    if (lastClosing) {
+      closedSection.current?.focus({ preventScroll: true });
+      closedSection.current?.scrollIntoView?.({ block: 'start' });
+    } else {
+      focusWhenFree(floatField.current);
+    }
+  }, [open, lastClosing]);
 
   // Read on entry and after every action; the footer's register state follows.
   const [reads, setReads] = useState(0);
@@ -116,11 +134,34 @@ export function RegisterScreen() {
     void action.run(async () => {
       try {
         const result = await call('register/close', { countedCash: counted, note });
-        setLastClosing({ summary: result.summary, counted, difference: result.difference });
+        const registerSessionId = result.session.id;
+        const report = await call('register/report', { registerSessionId }).catch(() => null);
+        setLastClosing({
+          summary: result.summary,
+          counted,
+          difference: result.difference,
+          registerSessionId,
+          report,
+        });
         load();
       } finally {
         setClosing(false);
       }
+    });
+
+  // The closing slip (X while open, Z once closed) on the receipt printer; the outcome shows
+  // as a notice or in the banner.
+  const printSlip = (registerSessionId: string) =>
+    void action.run(async () => {
+      const outcome: PrintOutcome = await call('receipts/printRegisterClosing', {
+        registerSessionId,
+      });
+      if (outcome.code)
+        refuse(
+          outcome.code === 'NOT_CONFIGURED' ? 'printNoPrinter' : PRINT_ERROR_KEY[outcome.code],
+        );
+      if (!outcome.ok) throw new Error(outcome.error ?? '');
+      setNotice(t('slipPrinted'));
     });
 
   const failure = action.failure ?? (loadFailure !== null ? errorText(loadFailure) : null);
@@ -130,10 +171,26 @@ export function RegisterScreen() {
       {failure !== null && !movement && <Alert>{failure}</Alert>}
 
       {lastClosing && (
-        <section className="register-card" aria-labelledby="register-closed-title">
-          <h2 id="register-closed-title" className="register-card__title">
-            {t('registerClosedSummary')}
-          </h2>
+        <section
+          ref={closedSection}
+          tabIndex={-1}
+          className="register-card"
+          aria-labelledby="register-closed-title"
+          data-testid="register-closed"
+        >
+          <div className="register-card__head">
+            <h2 id="register-closed-title" className="register-card__title">
+              {t('registerClosedSummary')}
+            </h2>
+            <Button
+              variant="primary"
+              disabled={action.busy}
+              onClick={() => printSlip(lastClosing.registerSessionId)}
+            >
+              {t('printClosingSlip')}
+            </Button>
+          </div>
+          {lastClosing.report && <RegisterReportTable report={lastClosing.report} />}
           <RegisterSummaryTable summary={lastClosing.summary} closing={lastClosing} />
         </section>
       )}
@@ -156,6 +213,7 @@ export function RegisterScreen() {
               )}
             </span>
           </div>
+          <RegisterReportTable report={open.report} />
           <RegisterSummaryTable summary={open.summary} />
           <div className="register-actions">
             {can('register.cash_movement') && (
@@ -165,6 +223,11 @@ export function RegisterScreen() {
               </>
             )}
             <Button onClick={openDrawer}>{t('openDrawer')}</Button>
+            {can('register.close') && (
+              <Button onClick={() => printSlip(open.session.id)} disabled={action.busy}>
+                {t('printReading')}
+              </Button>
+            )}
             <span className="register-actions__gap" />
             <Button
               size="lg"

@@ -3,6 +3,7 @@
 import { useMemo } from 'react';
 import { useSignedIn } from '../../app/appState';
 import type { RegisterSummary } from '../../bridge/operations.generated';
+import { numberRuns } from '../../components/NumberRuns';
 import { Table, type Column, type RowAttributes } from '../../components/Table';
 
 export interface ClosingFigures {
@@ -39,8 +40,16 @@ export function RegisterSummaryTable({
         key: 'figure',
         header: t('amount'),
         numeric: true,
-        cell: (row) =>
-          row.testId ? <span data-testid={row.testId}>{row.figure}</span> : row.figure,
+        // Left to right, so the sign of a difference stays before its digits in Arabic.
+        cell: (row) => (
+          <bdi>
+            {row.testId ? (
+              <span data-testid={row.testId}>{numberRuns(row.figure)}</span>
+            ) : (
+              numberRuns(row.figure)
+            )}
+          </bdi>
+        ),
       },
     ],
     [t],

@@ -9,6 +9,7 @@ import type {
 import { HostFailure } from '../../test/fakeHost';
 import { OWNER_SIGN_IN } from '../../test/fixtures';
 import { installSignedInHost } from '../../test/signedInHost';
+import { amount } from '../../test/amountMatcher';
 import { renderSignedIn } from '../../test/signIn';
 
 const NBSP = '\u00a0';
@@ -160,7 +161,7 @@ describe('sales screen', () => {
     expect(rows).toHaveLength(2);
     // Browsing a day shows the time only; the refunded part is under the total.
     expect(within(rows[0]!).getByText('09:05')).toBeTruthy();
-    expect(within(rows[0]!).getByText('−500,00 DA')).toBeTruthy();
+    expect(within(rows[0]!).getByText(amount('−500,00 DA'))).toBeTruthy();
     expect(screen.getByTestId('sales-foot').textContent).toBe(`2 × ventes2${NNBSP}500,00${NBSP}DA`);
     const search = screen.getByTestId('sales-search');
     expect(document.activeElement).toBe(search);
@@ -348,7 +349,7 @@ describe('sales screen', () => {
       `3${NNBSP}870,00${NBSP}DA`,
     );
     expect(within(report).getByText('9 %')).toBeTruthy();
-    expect(within(report).getByText('-70,00 DA')).toBeTruthy();
+    expect(within(report).getByText(amount('-70,00 DA'))).toBeTruthy();
     expect(within(report).getByText('Remboursé · Carte')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Imprimer la clôture' }));
     expect((await within(report).findByRole('status')).textContent).toBe('✓');

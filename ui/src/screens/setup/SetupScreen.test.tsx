@@ -69,13 +69,21 @@ describe('setup screen', () => {
     expect(request.store).toMatchObject({ name: 'بقالة البركة', code: 'MAG1' });
   });
 
-  it('loads the demonstration business and goes to sign-in, or shows why it could not', async () => {
+  it('loads the demonstration business, says its sign-ins, then goes to sign-in, or shows why it could not', async () => {
     let attempts = 0;
     const fake = host({
       'setup/seedDemo': () => {
         attempts += 1;
         if (attempts === 1) throw new HostFailure('DUPLICATE', 'Device already set up');
-        return null;
+        return [
+          {
+            name: 'Lina Bouzid',
+            role: 'CASHIER',
+            email: 'caisse@demo.quorvel.dz',
+            password: 'demo2024',
+            pin: '5678',
+          },
+        ];
       },
     });
     render(<App />);
@@ -88,8 +96,35 @@ describe('setup screen', () => {
     );
     expect(window.location.pathname).toBe('/setup/');
     fireEvent.click(demo);
+    const accounts = await screen.findByTestId('demo-accounts');
+    expect(accounts.textContent).toContain('Lina Bouzid');
+    expect(accounts.textContent).toContain('Caissier');
+    expect(accounts.textContent).toContain('5678');
+    expect(accounts.textContent).toContain('caisse@demo.quorvel.dz');
+    expect(accounts.textContent).toContain('demo2024');
+    expect(window.location.pathname).toBe('/setup/');
+    fireEvent.click(screen.getByRole('button', { name: 'Continuer vers la connexion' }));
     await waitFor(() => expect(window.location.pathname).toBe('/login/'));
     expect(fake.callsOf('setup/seedDemo')).toHaveLength(2);
+  });
+
+  it('refuses a code longer than 8 characters as it is typed, keeping what was typed', async () => {
+    host();
+    render(<App />);
+    const code = await screen.findByLabelText(/Code magasin/);
+    fireEvent.change(code, { target: { value: 'ALGER-CENTRE-1' } });
+    expect(code).toHaveProperty('value', 'ALGER-CENTRE-1');
+    expect(code.getAttribute('aria-invalid')).toBe('true');
+    expect(screen.getByText('8 caractères au plus')).toBeTruthy();
+  });
+
+  it('names this till in the interface language until it is typed over', async () => {
+    host();
+    render(<App />);
+    const name = await screen.findByLabelText(/Nom de ce poste/);
+    expect(name).toHaveProperty('value', 'Caisse 1');
+    fireEvent.click(screen.getByRole('button', { name: 'ع' }));
+    await waitFor(() => expect(name).toHaveProperty('value', 'الصندوق 1'));
   });
 
   it('takes only digits in the PIN field and shows them on request', async () => {

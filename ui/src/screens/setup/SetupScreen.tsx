@@ -7,12 +7,15 @@ import { call, isDomainError } from '../../bridge/client';
 import { Alert } from '../../components/Alert';
 import { Button } from '../../components/Button';
 import { Field } from '../../components/Field';
+import { Figure } from '../../components/Figure';
 import { LanguageSwitcher } from '../../components/LanguageSwitcher';
 import { ProductLockup } from '../../components/ProductLockup';
 import { Splash } from '../../components/Splash';
-import type { MessageKey } from '../../i18n/messages';
+import { translate, type MessageKey } from '../../i18n/messages';
 import { refuse, useAction } from '../../kit/useAction';
 import { useFormErrors } from '../../kit/useFormErrors';
+import type { DemoAccount } from '../../bridge/operations.generated';
+import { DemoAccounts } from './DemoAccounts';
 import { SecretToggle } from './SecretToggle';
 import {
   CODE_MAX_LENGTH,
@@ -48,7 +51,12 @@ function FormSection({ title, children }: { title: string; children: ReactNode }
 
 function SetupForm() {
   const { t, locale, errorText, markInitialized } = useApp();
-  const [values, setValues] = useState<SetupValues>(INITIAL_SETUP_VALUES);
+  const [typed, setValues] = useState<SetupValues>(INITIAL_SETUP_VALUES);
+  // The till's default name follows the language until it is typed over.
+  const [deviceNamed, setDeviceNamed] = useState(false);
+  const values: SetupValues = deviceNamed
+    ? typed
+    : { ...typed, deviceName: translate(locale, 'defaultDeviceName') };
   const [pinShown, setPinShown] = useState(false);
   const form = useRef<HTMLFormElement>(null);
   const problems = useFormErrors<SetupField, SetupProblem>(form);
@@ -57,13 +65,19 @@ function SetupForm() {
   const busy = action.busy;
 
   const set = <F extends SetupField>(field: F, value: SetupValues[F]) => {
+    if (field === 'deviceName') setDeviceNamed(true);
     setValues((current) => ({ ...current, [field]: value }));
     problems.clear(field);
   };
 
+  // A code longer than the host keeps is refused as it is typed, never cut without a word.
+  const tooLong = (field: SetupField) =>
+    (field === 'storeCode' || field === 'deviceCode') &&
+    values[field].trim().length > CODE_MAX_LENGTH;
+
   const problemText = (field: SetupField): string | undefined => {
     const problem = problems.errorOf(field);
-    if (problem === undefined) return undefined;
+    if (problem === undefined) return tooLong(field) ? t('codeTooLong') : undefined;
     return typeof problem === 'string' ? t(problem) : errorText(problem.error);
   };
 
@@ -71,6 +85,11 @@ function SetupForm() {
     event.preventDefault();
     void action.run(async () => {
       problems.clearAll();
+      const long = (['storeCode', 'deviceCode'] as const).filter(tooLong);
+      if (long.length > 0) {
+        problems.refuse(Object.fromEntries(long.map((field) => [field, 'codeTooLong'])));
+        refuse('setupHasProblems');
+      }
       const request = setupRequest(values, locale);
       // Every problem at once, beside its field, before anything is sent for good.
       const found = (await call('setup/check', request)).filter((p) => isSetupField(p.field));
@@ -94,11 +113,11 @@ function SetupForm() {
   };
 
   // The demonstration business, created through the same services as a real one.
+  // Its sign-ins are shown before going on: nobody has to guess them.
+  const [demo, setDemo] = useState<DemoAccount[] | null>(null);
   const loadDemo = () =>
     void action.run(async () => {
-      await call('setup/seedDemo', {});
-      markInitialized();
-      navigate('/login/');
+      setDemo(await call('setup/seedDemo', {}));
     });
 
   const optional = (label: string) => `${label} (${t('optional')})`;
@@ -140,6 +159,18 @@ function SetupForm() {
     </Field>
   );
 
+  if (demo) {
+    return (
+      <DemoAccounts
+        accounts={demo}
+        onContinue={() => {
+          markInitialized();
+          navigate('/login/');
+        }}
+      />
+    );
+  }
+
   return (
     <main className="setup">
       <header className="setup__header">
@@ -176,8 +207,7 @@ function SetupForm() {
             {text('storeName', t('storeName'), { placeholder: values.businessName })}
             {text('storeCode', t('storeCode'), {
               required: true,
-              maxLength: CODE_MAX_LENGTH,
-              hint: <span dir="ltr">ALG1, ORAN2…</span>,
+              hint: <Figure>ALG1, ORAN2…</Figure>,
               upperCase: true,
               dirLtr: true,
             })}
@@ -191,8 +221,7 @@ function SetupForm() {
             {text('deviceName', t('deviceName'), { placeholder: values.deviceCode })}
             {text('deviceCode', t('deviceCode'), {
               required: true,
-              maxLength: CODE_MAX_LENGTH,
-              hint: <span dir="ltr">P01, P02…</span>,
+              hint: <Figure>P01, P02…</Figure>,
               upperCase: true,
               dirLtr: true,
             })}
@@ -209,13 +238,13 @@ function SetupForm() {
             {text('password', t('password'), {
               required: true,
               type: 'password',
-              hint: <span dir="ltr">8+</span>,
+              hint: <Figure>8+</Figure>,
               autoComplete: 'new-password',
               dirLtr: true,
             })}
             <Field
-              label={optional(t('pin'))}
-              hint={<span dir="ltr">4–8</span>}
+              label={optional(t('pinQuick'))}
+              hint={t('pinQuickHint')}
               error={problemText('pin')}
             >
               {(control) => (
