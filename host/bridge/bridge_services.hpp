@@ -11,6 +11,7 @@
 #include "host/bridge/import_jobs.hpp"
 #include "host/bridge/session_store.hpp"
 #include "services/catalog/catalogue_csv.hpp"
+#include "services/catalog/family_service.hpp"
 #include "services/catalog/product_import_service.hpp"
 #include "services/catalog/product_service.hpp"
 #include "services/catalog/stock_card_service.hpp"
@@ -65,6 +66,7 @@ struct BridgeServices {
   DeviceHardwareService hardware;
   ReceiptService receipts;
   ProductImportService productImport;
+  FamilyService families;
   // Concurrent boots and demo loads run one after the other.
   std::mutex bootSerial;
   std::mutex demoSerial;

@@ -1247,6 +1247,79 @@ export interface NormalizeSearchArgs {
   texts: string[];
 }
 
+export interface ProductListFilter {
+  term?: string;
+  categoryId?: string | null;
+  includeArchived?: boolean;
+}
+
+export interface FamilyInput {
+  name?: string;
+  categoryId?: string | null;
+  supplierId?: string | null;
+  sizes?: string[];
+  colors?: string[];
+  purchasePrice: number;
+  sellingPrice: number;
+  vatRateBp: number;
+  minimumStock?: number | null;
+  generateBarcodes?: boolean;
+  initialStock?: Record<string, number>;
+}
+
+export interface FamilyWithGrid extends ProductFamily {
+  sizes: string[];
+  colors: string[];
+  variants: VariantSummary[];
+  totalStock: number;
+}
+
+export interface ProductFamily {
+  id: string;
+  organizationId: string;
+  name: string;
+  categoryId: string | null;
+  supplierId: string | null;
+  active: boolean;
+  createdAt: number;
+  updatedAt: number;
+}
+
+export interface VariantSummary {
+  productId: string;
+  size: string | null;
+  color: string | null;
+  sku: string;
+  barcode: string | null;
+  sellingPrice: number;
+  stock: number;
+  active: boolean;
+}
+
+export interface AddVariantsArgs {
+  familyId: string;
+  sizes?: string[];
+  colors?: string[];
+}
+
+export interface SetFamilyPricesArgs {
+  familyId: string;
+  patch: ProductPatch;
+}
+
+export interface FamilyIdArgs {
+  familyId: string;
+}
+
+export interface FamilyListOptions {
+  query?: string;
+  categoryId?: string | null;
+}
+
+export interface FamilyIdsArgs {
+  familyIds: string[];
+}
+
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
@@ -1330,6 +1403,13 @@ export interface Operations {
   'text/parseMoney': { args: ParseMoneyArgs; result: ParsedMoney; session: false };
   'text/parseQuantity': { args: ParseQuantityArgs; result: ParsedQuantity; session: false };
   'text/normalizeSearch': { args: NormalizeSearchArgs; result: string[]; session: false };
+  'products/list': { args: ListRequest<ProductListFilter, FixedOrder>; result: ListPage<ProductWithStock>; session: true };
+  'families/create': { args: FamilyInput; result: FamilyWithGrid; session: true };
+  'families/addVariants': { args: AddVariantsArgs; result: FamilyWithGrid; session: true };
+  'families/setPrices': { args: SetFamilyPricesArgs; result: FamilyWithGrid; session: true };
+  'families/get': { args: FamilyIdArgs; result: FamilyWithGrid; session: true };
+  'families/list': { args: FamilyListOptions; result: FamilyWithGrid[]; session: true };
+  'families/variants': { args: FamilyIdsArgs; result: Record<string, VariantSummary[]>; session: true };
 }
 
 export type OperationName = keyof Operations;
