@@ -30,4 +30,11 @@ export const PAGES: readonly PageEntry[] = [
     group: 2,
     screen: 'register/RegisterScreen',
   },
+  {
+    route: '/products/',
+    label: 'navProducts',
+    permission: 'product.view',
+    group: 4,
+    screen: 'products/ProductsScreen',
+  },
 ];

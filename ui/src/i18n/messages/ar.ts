@@ -1,4 +1,5 @@
 // Arabic interface texts (shown right to left): exactly the keys of the French catalogue.
+import { catalogueAr } from './catalogue';
 import type { Catalogue } from './fr';
 
 export const ar: Catalogue = {
@@ -625,4 +626,5 @@ export const ar: Catalogue = {
     'تعذّر فتح قاعدة البيانات السابقة وبدأ هذا الصندوق بقاعدة فارغة. لم يُحذف شيء: احتُفظ بالقاعدة القديمة. إن احتجت إلى بياناتها فلا تُنشئ المتجر من جديد: مفتاح الاسترداد يفتحها على هذا الحاسوب أو أي حاسوب آخر.',
   noticeFile: 'الملف:',
   noticeDismiss: 'حسنًا',
+  ...catalogueAr,
 };

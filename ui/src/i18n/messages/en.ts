@@ -1,4 +1,5 @@
 // English interface texts: exactly the keys of the French catalogue.
+import { catalogueEn } from './catalogue';
 import type { Catalogue } from './fr';
 
 export const en: Catalogue = {
@@ -627,4 +628,5 @@ export const en: Catalogue = {
     "The shop's previous database could not be opened and this till started with an empty one. Nothing was deleted: the old database was kept. If you need its data, do not set the business up again: your recovery key opens it on this or any computer.",
   noticeFile: 'File:',
   noticeDismiss: 'Got it',
+  ...catalogueEn,
 };

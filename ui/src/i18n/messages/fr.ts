@@ -1,5 +1,7 @@
 // French interface texts, the default language and the fallback catalogue: its keys are the
 // keys every other language must have, so a key missing anywhere fails the TypeScript build.
+import { catalogueFr } from './catalogue';
+
 export const fr = {
   loading: 'Chargement…',
   save: 'Enregistrer',
@@ -639,6 +641,7 @@ export const fr = {
     "La base de données précédente n'a pas pu être ouverte et cette caisse a démarré avec une base vide. Rien n'a été supprimé : l'ancienne base est conservée. Si vous avez besoin de ses données, ne créez pas la boutique à nouveau : votre clé de récupération l'ouvre sur cet ordinateur ou un autre.",
   noticeFile: 'Fichier :',
   noticeDismiss: 'Compris',
+  ...catalogueFr,
 } satisfies Record<string, string>;
 
 export type MessageKey = keyof typeof fr;
