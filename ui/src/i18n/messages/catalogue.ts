@@ -6,6 +6,8 @@ export const catalogueFr = {
   catalogueRowsShown: 'produits affichés',
   catalogueCurrentStock: 'Stock actuel',
   catalogueVariantsOf: 'variantes',
+  catalogueNewCategory: 'Nouvelle catégorie',
+  catalogueParentCategory: 'Catégorie parente',
 };
 
 export const catalogueEn: Record<keyof typeof catalogueFr, string> = {
@@ -15,6 +17,8 @@ export const catalogueEn: Record<keyof typeof catalogueFr, string> = {
   catalogueRowsShown: 'products shown',
   catalogueCurrentStock: 'Current stock',
   catalogueVariantsOf: 'variants',
+  catalogueNewCategory: 'New category',
+  catalogueParentCategory: 'Parent category',
 };
 
 export const catalogueAr: Record<keyof typeof catalogueFr, string> = {
@@ -24,4 +28,6 @@ export const catalogueAr: Record<keyof typeof catalogueFr, string> = {
   catalogueRowsShown: 'منتجات معروضة',
   catalogueCurrentStock: 'المخزون الحالي',
   catalogueVariantsOf: 'متغيرات',
+  catalogueNewCategory: 'فئة جديدة',
+  catalogueParentCategory: 'الفئة الأم',
 };

@@ -18,6 +18,7 @@ import { useAction } from '../../kit/useAction';
 import { categoryLabel } from './categories';
 import { FamiliesView } from './FamiliesView';
 import { ImportDialog } from './ImportDialog';
+import { NewCategoryDialog } from './NewCategoryDialog';
 import { NewFamilyDialog } from './NewFamilyDialog';
 import { ProductFormDialog } from './ProductFormDialog';
 import { ProductTable, type RowAction } from './ProductTable';
@@ -31,6 +32,7 @@ type Dialog =
   | { kind: 'card'; productId: string }
   | { kind: 'labels'; lines: LabelLine[]; title?: string }
   | { kind: 'family' }
+  | { kind: 'category' }
   | { kind: 'import' };
 
 function prefilledCode(): string | null {
@@ -103,22 +105,32 @@ export function ProductsScreen() {
       title={t('products')}
       actions={
         <>
-          <Button onClick={() => setDialog({ kind: 'labels', lines: [] })}>
+          <Button size="sm" onClick={() => setDialog({ kind: 'labels', lines: [] })}>
             {t('labelsBatch')}
           </Button>
           {can('product.manage') && (
-            <Button onClick={() => setDialog({ kind: 'import' })}>{t('importFile')}</Button>
+            <Button size="sm" onClick={() => setDialog({ kind: 'import' })}>
+              {t('importFile')}
+            </Button>
           )}
           {can('data.export') && (
-            <Button onClick={() => void exportCsv.run()} disabled={exportCsv.busy}>
+            <Button size="sm" onClick={() => void exportCsv.run()} disabled={exportCsv.busy}>
               {t('exportCsv')}
             </Button>
           )}
           {can('product.manage') && (
-            <Button onClick={() => setDialog({ kind: 'family' })}>+ {t('newFamily')}</Button>
+            <Button size="sm" onClick={() => setDialog({ kind: 'category' })}>
+              + {t('catalogueNewCategory')}
+            </Button>
+          )}
+          {can('product.manage') && (
+            <Button size="sm" onClick={() => setDialog({ kind: 'family' })}>
+              + {t('newFamily')}
+            </Button>
           )}
           {can('product.manage') && (
             <Button
+              size="sm"
               variant="primary"
               onClick={() => setDialog({ kind: 'form', product: null })}
               data-testid="new-product"
@@ -226,6 +238,16 @@ export function ProductsScreen() {
             setDialog(null);
             setView('families');
             setReload((n) => n + 1);
+          }}
+        />
+      )}
+      {dialog?.kind === 'category' && (
+        <NewCategoryDialog
+          categories={categories}
+          onClose={close}
+          onCreated={() => {
+            setDialog(null);
+            loadCategories();
           }}
         />
       )}
