@@ -211,7 +211,7 @@ test('a 50-row CSV with two bad rows shows their line messages, then imports the
   await page.context().close();
 });
 
-test('the catalogue is exported to a file that exists', async () => {
+test('the catalogue is exported to files that exist, CSV and Excel', async () => {
   const page = await openApp();
   await goTo(page, '/products/');
   await page.getByRole('button', { name: 'CSV', exact: true }).click();
@@ -223,6 +223,14 @@ test('the catalogue is exported to a file that exists', async () => {
   const text = readFileSync(path, 'utf8');
   assert.match(text, /^\uFEFFSKU;Barcode;Name;/);
   assert.match(text, /Jus d’orange 1 L/);
+
+  await page.getByRole('button', { name: 'Excel', exact: true }).click();
+  await page.waitForFunction(() =>
+    document.querySelector('.alert--ok bdi')?.textContent.trim().endsWith('.xlsx'),
+  );
+  const workbook = (await saved.locator('bdi').textContent()).trim();
+  written.push(workbook);
+  assert.equal(readFileSync(workbook).subarray(0, 2).toString(), 'PK');
   await page.context().close();
 });
 

@@ -1253,6 +1253,10 @@ export interface ProductListFilter {
   includeArchived?: boolean;
 }
 
+export interface WorkbookArgs {
+  language?: ReceiptLanguage;
+}
+
 export interface FamilyInput {
   name?: string;
   categoryId?: string | null;
@@ -1404,6 +1408,7 @@ export interface Operations {
   'text/parseQuantity': { args: ParseQuantityArgs; result: ParsedQuantity; session: false };
   'text/normalizeSearch': { args: NormalizeSearchArgs; result: string[]; session: false };
   'products/list': { args: ListRequest<ProductListFilter, FixedOrder>; result: ListPage<ProductWithStock>; session: true };
+  'productImport/exportXlsx': { args: WorkbookArgs; result: string; session: true };
   'families/create': { args: FamilyInput; result: FamilyWithGrid; session: true };
   'families/addVariants': { args: AddVariantsArgs; result: FamilyWithGrid; session: true };
   'families/setPrices': { args: SetFamilyPricesArgs; result: FamilyWithGrid; session: true };

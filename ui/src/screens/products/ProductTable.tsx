@@ -24,6 +24,9 @@ export interface ProductTableProps {
   onAction(action: RowAction, product: ProductWithStock): void;
   onNearEnd(): void;
   empty: string;
+  // The search term the rows shown answer (null while a newer one is asked): for tests and
+  // the browser benchmark to know the list is redrawn.
+  answered: string | null;
 }
 
 const StockCell = memo(function StockCell({ p }: { p: ProductWithStock }) {
@@ -44,6 +47,7 @@ export function ProductTable({
   onAction,
   onNearEnd,
   empty,
+  answered,
 }: ProductTableProps) {
   const { t, money, can } = useSignedIn();
   const viewport = useRef<HTMLDivElement>(null);
@@ -77,7 +81,13 @@ export function ProductTable({
   const adjust = can('inventory.adjust');
 
   return (
-    <div className="products-table" role="table" aria-rowcount={rows.length}>
+    <div
+      className="products-table"
+      role="table"
+      aria-rowcount={rows.length}
+      aria-busy={answered === null}
+      data-answered={answered ?? undefined}
+    >
       <div className="products-row products-row--head" role="row">
         <span role="columnheader">{t('name')}</span>
         <span role="columnheader">{t('barcode')}</span>

@@ -40,7 +40,7 @@ function prefilledCode(): string | null {
 }
 
 export function ProductsScreen() {
-  const { t, can } = useSignedIn();
+  const { t, can, locale } = useSignedIn();
   const [term, setTerm] = useState('');
   const [categoryId, setCategoryId] = useState('');
   const [view, setView] = useState<'items' | 'families'>('items');
@@ -93,6 +93,17 @@ export function ProductsScreen() {
     setReload((n) => n + 1);
   };
 
+  const exportXlsx = useAction(async () => {
+    const data = await call('productImport/exportXlsx', { language: locale });
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const path = await saveFile(
+      `produits-${fileDate()}.xlsx`,
+      new Blob([bytes], {
+        type: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+      }),
+    );
+    setSaved(path);
+  });
   const exportCsv = useAction(async () => {
     const text = await call('productImport/exportCsv', {});
     const path = await saveFile(`produits-${fileDate()}.csv`, text);
@@ -111,6 +122,11 @@ export function ProductsScreen() {
           {can('product.manage') && (
             <Button size="sm" onClick={() => setDialog({ kind: 'import' })}>
               {t('importFile')}
+            </Button>
+          )}
+          {can('data.export') && (
+            <Button size="sm" onClick={() => void exportXlsx.run()} disabled={exportXlsx.busy}>
+              {t('exportExcel')}
             </Button>
           )}
           {can('data.export') && (
@@ -189,7 +205,9 @@ export function ProductsScreen() {
         </div>
       }
     >
-      {(exportCsv.failure || open.failure) && <Alert>{exportCsv.failure ?? open.failure}</Alert>}
+      {(exportXlsx.failure || exportCsv.failure || open.failure) && (
+        <Alert>{exportXlsx.failure ?? exportCsv.failure ?? open.failure}</Alert>
+      )}
       {saved && (
         <Alert tone="ok">
           {t('catalogueFileSaved')} <bdi dir="ltr">{saved}</bdi>{' '}
@@ -205,6 +223,7 @@ export function ProductsScreen() {
           onAction={onAction}
           onNearEnd={pages.more}
           empty={pages.loading ? t('loading') : t('noItems')}
+          answered={pages.loading ? null : term}
         />
       ) : (
         <FamiliesView
