@@ -169,6 +169,24 @@ test('a new owner makes a category and a product, sells it, adjusts and reads it
   await page.context().close();
 });
 
+test('the till’s unknown code opens the new-product form with that code filled in', async () => {
+  const page = await openApp();
+  await scan(page, '6130000000022');
+  const panel = page.getByTestId('pos-not-found');
+  await panel.waitFor();
+  await panel.getByRole('button', { name: 'Créer le produit' }).click();
+  await page.waitForURL('**/products/');
+  const form = page.getByRole('dialog', { name: 'Nouveau produit' });
+  await form.waitFor();
+  assert.equal(await form.getByLabel('Code-barres').inputValue(), '6130000000022');
+  await page.keyboard.type('Eau minérale 1,5 L');
+  await form.getByLabel('Prix de vente').fill('45');
+  await form.getByLabel('Prix de vente').press('Enter');
+  await form.waitFor({ state: 'detached' });
+  await rowOf(page, 'Eau minérale 1,5 L').waitFor();
+  await page.context().close();
+});
+
 test('a 50-row CSV with two bad rows shows their line messages, then imports the rest', async () => {
   const lines = ['Nom;Prix vente;TVA;Stock;Catégorie'];
   for (let i = 1; i <= 50; i += 1) {
@@ -197,9 +215,8 @@ test('a 50-row CSV with two bad rows shows their line messages, then imports the
   await dialog.waitFor({ state: 'detached' });
   await page.getByTestId('products-search').fill('article 49');
   await rowOf(page, 'Article 49').waitFor();
-  await page.waitForFunction(
-    () => document.querySelectorAll('[data-testid="product-row"]').length === 1,
-  );
+  await page.locator('.products-table[data-answered="article 49"]').waitFor();
+  assert.equal(await rowOf(page, 'Article 50').count(), 0);
   await page.getByTestId('products-search').fill('');
   await page.getByLabel('Catégorie', { exact: true }).selectOption({ label: 'Épicerie' });
   await rowOf(page, 'Article 01').waitFor();
