@@ -30,6 +30,7 @@
 #include "host/database/backups.hpp"
 #include "host/database/host_database.hpp"
 #include "host/testing/temp_database.hpp"
+#include "services/catalog/family_service.hpp"
 #include "services/catalog/movement_statements.hpp"
 #include "services/catalog/product_queries.hpp"
 #include "services/catalog/product_service.hpp"
@@ -576,6 +577,37 @@ const Registration kBenchmarks[] = {
     {"BackupExport", [](benchmark::State& s) { backupBesideWrites(s, BackupWay::Export); }, 5, 3},
     {"BackupWhole", [](benchmark::State& s) { backupBesideWrites(s, BackupWay::Whole); }, 5, 3},
 };
+
+// A model in 5 sizes and 6 colours: 30 variants with generated SKUs and barcodes (each barcode
+// checked free against the whole catalogue) and opening stock on a third of them, one batch.
+void createFamily5x6(benchmark::State& state) {
+  auto& shop = Supermarket::get();
+  FamilyService families(*shop.db, *shop.products, [] { return kNow; });
+  FamilyInput input;
+  input.sizes = {"S", "M", "L", "XL", "XXL"};
+  input.colors = {"Blanc", "Noir", "Rouge", "Bleu", "Vert", "Gris"};
+  input.purchasePrice = 90000;
+  input.sellingPrice = 180000;
+  input.vatRateBp = 1900;
+  for (const auto& size : input.sizes) input.initialStock[size + "|Noir"] = 4000;
+  int made = 0;
+  for (auto _ : state) {
+    input.name = "Polo " + std::to_string(++made);
+    auto family = families.create(shop.catalog.owner, input);
+    if (family.variants.size() != 30) state.SkipWithError("the grid is not 30 variants");
+    benchmark::DoNotOptimize(family);
+  }
+}
+
+const bool familyRegistered = [] {
+  benchmark::RegisterBenchmark("BM_CreateFamily_5x6Variants", createFamily5x6)
+      ->Iterations(1)
+      ->Repetitions(50)
+      ->ComputeStatistics("p99", p99)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 // Registered at start, named after the catalogue's size.
 const bool registered = [] {

@@ -283,6 +283,18 @@ T readValue(const nlohmann::json* value, const ReadPlace& place, const T* seed) 
     } else if constexpr (FieldRecord<T>) {
       if (!value->is_object()) readError(place, expectedText<T>());
       return readObject<T>(*value, ReadPlace{place.mode, place.path + "."}, seed);
+    } else if constexpr (IsStringMap<T>::value) {
+      // An object whose members are the map's keys: {"M|Rouge": 5000}.
+      if (!value->is_object()) readError(place, expectedText<T>());
+      T out;
+      for (const auto& [key, item] : value->items()) {
+        try {
+          out.emplace(key, readValue<typename T::mapped_type>(&item, place));
+        } catch (const RecordReadError&) {
+          readError(place, expectedText<T>());
+        }
+      }
+      return out;
     } else {
       static_assert(FieldRecord<T>, "no JSON reading for this member type");
     }

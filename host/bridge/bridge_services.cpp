@@ -29,6 +29,7 @@ BridgeServices::BridgeServices(StatementDriver& driver, SessionStore& sessions, 
       sync(db, kVersion,
            {.clock = options.clock,
             .transport = options.cloudTransport,
-            .hashing = options.hashing}) {}
+            .hashing = options.hashing}),
+      families(db, products, options.clock) {}
 
 }  // namespace quorvel

@@ -14,6 +14,7 @@
 #include "services/admin/admin_service.hpp"
 #include "services/admin/store_admin_service.hpp"
 #include "services/catalog/catalogue_csv.hpp"
+#include "services/catalog/family_service.hpp"
 #include "services/catalog/product_import_service.hpp"
 #include "services/catalog/product_service.hpp"
 #include "services/catalog/stock_card_service.hpp"
@@ -84,6 +85,7 @@ struct BridgeServices {
   StoreAdminService stores;
   OutboxService outbox;
   SyncEngine sync;
+  FamilyService families;
   // Concurrent boots and demo loads run one after the other.
   std::mutex bootSerial;
   std::mutex demoSerial;

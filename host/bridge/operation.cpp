@@ -7,7 +7,8 @@ OperationTable allOperations() {
   for (OperationTable (*area)() :
        {appOperations, identityOperations, catalogOperations, importOperations, partnersOperations,
         sellingOperations, printingOperations, textOperations, closingOperations, adminOperations,
-        syncOperations, hardwareOperations, updateOperations, tillOperations}) {
+        syncOperations, hardwareOperations, updateOperations, tillOperations,
+        catalogueOperations}) {
     for (Operation& op : area()) all.push_back(std::move(op));
   }
   return all;

@@ -134,6 +134,7 @@ OperationTable appOperations();
 OperationTable identityOperations();
 OperationTable catalogOperations();
 OperationTable importOperations();
+OperationTable catalogueOperations();
 OperationTable partnersOperations();
 OperationTable sellingOperations();
 OperationTable printingOperations();

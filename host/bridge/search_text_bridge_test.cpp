@@ -60,6 +60,11 @@ std::vector<Member> searchMembers() {
          return json{{"term", t}};
        }},
       {"customers/search", "filter.term", customerSearch},
+      {"products/list", "filter.term", customerSearch},
+      {"families/list", "query",
+       [](const std::string& t) {
+         return json{{"query", t}};
+       }},
       {"stockView/overview", "filter.search",
        [](const std::string& t) { return filtered("search", t); }},
       {"stockView/overview", "filter.category",

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -26,6 +27,22 @@ std::optional<std::string> decodeBase64(std::string_view text) {
     return std::nullopt;
   }
   out.resize(static_cast<std::size_t>(written + tail));
+  return out;
+}
+
+std::string encodeBase64(std::string_view bytes) {
+  std::string out;
+  // EVP_EncodeBlock takes an int length: long files go in slices of whole 3-byte groups.
+  constexpr std::size_t kSlice = 3 * (1 << 20);
+  for (std::size_t at = 0; at < bytes.size(); at += kSlice) {
+    const std::size_t n = std::min(kSlice, bytes.size() - at);
+    std::string block(4 * ((n + 2) / 3) + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(block.data()),
+                                        reinterpret_cast<const unsigned char*>(bytes.data() + at),
+                                        static_cast<int>(n));
+    block.resize(static_cast<std::size_t>(written));
+    out += block;
+  }
   return out;
 }
 

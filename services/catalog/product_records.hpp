@@ -138,6 +138,25 @@ struct SearchOptions {
   }
 };
 
+// Which products the products screen lists: those whose search text holds every word of
+// the term, active ones unless archived are asked for, of one exact category when given.
+// The list runs by name (then insertion order), page after page to the catalogue's end.
+struct ProductListFilter {
+  std::string term = {};
+  std::optional<std::string> categoryId = std::nullopt;
+  bool includeArchived = false;
+
+  static constexpr std::string_view kName = "ProductListFilter";
+  static constexpr auto fields() {
+    using F = ProductListFilter;
+    return std::tuple{searchText(optionalField("term", &F::term)),
+                      field("categoryId", &F::categoryId),
+                      optionalField("includeArchived", &F::includeArchived)};
+  }
+};
+using ProductListRequest = ListRequest<ProductListFilter>;
+using ProductListPage = ListPage<ProductWithStock>;
+
 // A stock movement entered by hand on the products screen.
 struct MovementRequest {
   std::string productId;

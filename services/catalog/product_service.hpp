@@ -35,6 +35,9 @@ class ProductService {
   // A search that a newer one of the same device and user overtakes stops and answers nothing.
   std::vector<ProductWithStock> search(const Session& session, std::string_view term,
                                        const SearchOptions& options = {});
+  // One page of the catalogue by name for the products screen (keyset, 200 rows by default,
+  // 1000 at most). The first page of a search comes from the text index when it is ready.
+  ProductListPage list(const Session& session, const ProductListRequest& request);
   // The product of the business with that id, archived or not.
   std::optional<ProductWithStock> get(const Session& session, std::string_view productId);
 

@@ -59,6 +59,7 @@ struct Brand {
 };
 
 struct ProductFamily {
+  static constexpr std::string_view kName = "ProductFamily";
   static constexpr std::string_view kTable = "product_families";
 
   std::string id;

@@ -103,7 +103,8 @@ test('the demo cashier signs in on a small screen and is kept to the pages of th
   await page.keyboard.press('Enter');
   await page.waitForURL('**/pos/');
   const tabs = page.getByRole('navigation').first().getByRole('link');
-  assert.deepEqual(await tabs.allTextContents(), ['1Vente']);
+  // A cashier sees the catalogue (product.view) but none of its managing actions.
+  assert.deepEqual(await tabs.allTextContents(), ['1Vente', '2Produits']);
   await page
     .getByRole('navigation', { name: 'Vente' })
     .getByRole('link', { name: 'Caisse' })

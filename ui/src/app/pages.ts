@@ -38,6 +38,13 @@ export const PAGES: readonly PageEntry[] = [
     screen: 'register/RegisterScreen',
   },
   {
+    route: '/products/',
+    label: 'navProducts',
+    permission: 'product.view',
+    group: 4,
+    screen: 'products/ProductsScreen',
+  },
+  {
     route: '/settings/',
     label: 'navSettings',
     permission: 'settings.manage',

@@ -42,6 +42,11 @@ export function setSessionToken(token: string | null): void {
   sessionToken = token;
 }
 
+// The session header for a host command sent outside the bridge (save_file takes raw bytes).
+export function sessionHeaders(): Record<string, string> {
+  return sessionToken ? { 'x-session': sessionToken } : {};
+}
+
 const expiryListeners = new Set<() => void>();
 
 // Calls the listener whenever the host refuses the current token (signed out, expired after

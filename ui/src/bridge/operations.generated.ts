@@ -1573,6 +1573,83 @@ export interface PrintRegisterClosingRequest {
   registerSessionId: string;
 }
 
+export interface ProductListFilter {
+  term?: string;
+  categoryId?: string | null;
+  includeArchived?: boolean;
+}
+
+export interface WorkbookArgs {
+  language?: ReceiptLanguage;
+}
+
+export interface FamilyInput {
+  name?: string;
+  categoryId?: string | null;
+  supplierId?: string | null;
+  sizes?: string[];
+  colors?: string[];
+  purchasePrice: number;
+  sellingPrice: number;
+  vatRateBp: number;
+  minimumStock?: number | null;
+  generateBarcodes?: boolean;
+  initialStock?: Record<string, number>;
+}
+
+export interface FamilyWithGrid extends ProductFamily {
+  sizes: string[];
+  colors: string[];
+  variants: VariantSummary[];
+  totalStock: number;
+}
+
+export interface ProductFamily {
+  id: string;
+  organizationId: string;
+  name: string;
+  categoryId: string | null;
+  supplierId: string | null;
+  active: boolean;
+  createdAt: number;
+  updatedAt: number;
+}
+
+export interface VariantSummary {
+  productId: string;
+  size: string | null;
+  color: string | null;
+  sku: string;
+  barcode: string | null;
+  sellingPrice: number;
+  stock: number;
+  active: boolean;
+}
+
+export interface AddVariantsArgs {
+  familyId: string;
+  sizes?: string[];
+  colors?: string[];
+}
+
+export interface SetFamilyPricesArgs {
+  familyId: string;
+  patch: ProductPatch;
+}
+
+export interface FamilyIdArgs {
+  familyId: string;
+}
+
+export interface FamilyListOptions {
+  query?: string;
+  categoryId?: string | null;
+}
+
+export interface FamilyIdsArgs {
+  familyIds: string[];
+}
+
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
@@ -1684,6 +1761,14 @@ export interface Operations {
   'updates/progress': { args: NoArgs; result: InstallProgress; session: true };
   'register/report': { args: RegisterSessionRequest; result: RegisterReport; session: true };
   'receipts/printRegisterClosing': { args: PrintRegisterClosingRequest; result: PrintOutcome; session: true };
+  'products/list': { args: ListRequest<ProductListFilter, FixedOrder>; result: ListPage<ProductWithStock>; session: true };
+  'productImport/exportXlsx': { args: WorkbookArgs; result: string; session: true };
+  'families/create': { args: FamilyInput; result: FamilyWithGrid; session: true };
+  'families/addVariants': { args: AddVariantsArgs; result: FamilyWithGrid; session: true };
+  'families/setPrices': { args: SetFamilyPricesArgs; result: FamilyWithGrid; session: true };
+  'families/get': { args: FamilyIdArgs; result: FamilyWithGrid; session: true };
+  'families/list': { args: FamilyListOptions; result: FamilyWithGrid[]; session: true };
+  'families/variants': { args: FamilyIdsArgs; result: Record<string, VariantSummary[]>; session: true };
 }
 
 export type OperationName = keyof Operations;

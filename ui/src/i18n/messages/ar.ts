@@ -1,6 +1,7 @@
 // Arabic interface texts (shown right to left): exactly the keys of the French catalogue.
 import { adminAr } from './admin';
 import { hardwareAr } from './hardware';
+import { catalogueAr } from './catalogue';
 import type { Catalogue } from './fr';
 import { salesAr } from './sales';
 import { tillAr } from './till';
@@ -633,4 +634,5 @@ export const ar: Catalogue = {
   ...adminAr,
   ...hardwareAr,
   ...tillAr,
+  ...catalogueAr,
 };

@@ -1,6 +1,7 @@
 // English interface texts: exactly the keys of the French catalogue.
 import { adminEn } from './admin';
 import { hardwareEn } from './hardware';
+import { catalogueEn } from './catalogue';
 import type { Catalogue } from './fr';
 import { salesEn } from './sales';
 import { tillEn } from './till';
@@ -635,4 +636,5 @@ export const en: Catalogue = {
   ...adminEn,
   ...hardwareEn,
   ...tillEn,
+  ...catalogueEn,
 };

@@ -4,6 +4,8 @@ import { salesFr } from './sales';
 import { adminFr } from './admin';
 import { hardwareFr } from './hardware';
 import { tillFr } from './till';
+import { catalogueFr } from './catalogue';
+
 export const fr = {
   loading: 'Chargement…',
   save: 'Enregistrer',
@@ -647,6 +649,7 @@ export const fr = {
   ...adminFr,
   ...hardwareFr,
   ...tillFr,
+  ...catalogueFr,
 } satisfies Record<string, string>;
 
 export type MessageKey = keyof typeof fr;

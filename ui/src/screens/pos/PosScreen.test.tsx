@@ -269,7 +269,7 @@ describe('the till', () => {
   it('names an unknown code and offers to create it only where a products page exists', async () => {
     const manager: Session = {
       ...OWNER_SESSION,
-      permissions: [...OWNER_SESSION.permissions, 'product.manage'],
+      permissions: [...OWNER_SESSION.permissions, 'product.view', 'product.manage'],
     };
     tillHost(undefined, {
       'auth/loginWithPin': () => ({ ...OWNER_SIGN_IN, session: manager }),
