@@ -146,9 +146,6 @@ test('a network receipt printer is set, probed, printed on and saved, all by key
   await page.keyboard.press('Control+s');
   await page.getByText('Enregistré').waitFor();
 
-  // The version bar asks the host, which tells why it cannot check (no feed in this build).
-  await page.getByRole('button', { name: 'Vérifier les mises à jour' }).click();
-  await page.getByTestId('update-check').getByText('⚠ this build has no update feed').waitFor();
   await page.getByRole('heading', { level: 1 }).scrollIntoViewIfNeeded();
   await page.screenshot({ path: `${SHOTS}hardware-fr.png`, fullPage: true });
   await page.context().close();

@@ -171,6 +171,9 @@ test('the owner changes the receipt footer and the next receipt prints it', asyn
   const page = await openApp();
   await signIn(page, OWNER);
   await openSettings(page);
+  // The version bar asks the host, which tells why it cannot check (no feed in this build).
+  await page.getByRole('button', { name: 'Vérifier les mises à jour' }).click();
+  await page.getByTestId('update-check').getByText('⚠ this build has no update feed').waitFor();
   await page.getByLabel('Pied du ticket').fill(FOOTER);
   await page.getByRole('button', { name: 'Enregistrer' }).first().click();
   await page.getByText('Enregistré').first().waitFor();

@@ -551,10 +551,10 @@ export const en: Catalogue = {
     'First upload: this till’s whole history is sent to the cloud. It can take a few minutes; you can keep selling meanwhile.',
   securityTitle: 'Data security',
   securityIntro:
-    "This till's database is encrypted. Without this Windows account, copied files are unreadable.",
+    "This till's database is encrypted. Without this user account on this computer, copied files are unreadable.",
   recoveryKeyShow: 'Show the recovery key',
   recoveryKeyWarn:
-    'Write this key down and keep it safe. It opens the database and its backups if Windows is reinstalled. Never share it.',
+    'Write this key down and keep it safe. It opens the database and its backups if this computer’s system is reinstalled. Never share it.',
   cloudOwnerEmailUnknown: 'No owner of this till has this e-mail.',
   cloudOwnerEmailIs: 'E-mail on record:',
   cloudNoOwner: 'No active owner account on this till.',
@@ -590,7 +590,7 @@ export const en: Catalogue = {
   latency: 'latency',
   desktopOnly: 'Printers and the cash drawer can only be driven from the desktop application.',
   driverModeHint:
-    'Windows renders the receipt through the printer’s driver. The drawer cannot be opened in this mode.',
+    'CUPS renders the receipt through the printer’s driver. The drawer cannot be opened in this mode.',
   escposModeHint:
     'Most thermal receipt printers speak ESC/POS: receipts print fast and the drawer opens.',
   selectPrinter: 'Choose the receipt printer from the list.',
@@ -599,7 +599,7 @@ export const en: Catalogue = {
     'This printer uses the “Generic / Text Only” driver: choose the ESC/POS protocol.',
   labelPreset: 'Printer model',
   labelPresetChoose: 'Choose a model…',
-  connectionRaw: 'USB / Windows (raw)',
+  connectionRaw: 'USB / CUPS (raw)',
   graphicsMode: 'Print as image',
   graphicsAuto: 'Automatic',
   graphicsAlways: 'Always',

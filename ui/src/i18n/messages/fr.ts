@@ -562,10 +562,10 @@ export const fr = {
     'Premier envoi : tout l’historique de cette caisse part vers le cloud. Cela peut prendre quelques minutes ; la vente reste possible pendant ce temps.',
   securityTitle: 'Sécurité des données',
   securityIntro:
-    'La base de données de cette caisse est chiffrée. Sans cette session Windows, les fichiers copiés sont illisibles.',
+    'La base de données de cette caisse est chiffrée. Sans ce compte utilisateur de cet ordinateur, les fichiers copiés sont illisibles.',
   recoveryKeyShow: 'Afficher la clé de récupération',
   recoveryKeyWarn:
-    'Notez cette clé et gardez-la en lieu sûr. Elle ouvre la base et ses sauvegardes si Windows est réinstallé. Ne la communiquez à personne.',
+    'Notez cette clé et gardez-la en lieu sûr. Elle ouvre la base et ses sauvegardes si le système de cet ordinateur est réinstallé. Ne la communiquez à personne.',
   cloudOwnerEmailUnknown: 'Aucun propriétaire de cette caisse n’a cet e-mail.',
   cloudOwnerEmailIs: 'E-mail enregistré :',
   cloudNoOwner: 'Aucun compte propriétaire actif sur cette caisse.',
@@ -602,7 +602,7 @@ export const fr = {
   desktopOnly:
     'Les imprimantes et le tiroir-caisse ne sont pilotables que depuis l’application de bureau.',
   driverModeHint:
-    'Windows imprime le ticket via le pilote de l’imprimante. Le tiroir ne peut pas être ouvert dans ce mode.',
+    'CUPS imprime le ticket via le pilote de l’imprimante. Le tiroir ne peut pas être ouvert dans ce mode.',
   escposModeHint:
     'La plupart des imprimantes thermiques parlent ESC/POS : impression rapide et ouverture du tiroir.',
   selectPrinter: 'Choisissez l’imprimante de tickets dans la liste.',
@@ -611,7 +611,7 @@ export const fr = {
     'Cette imprimante utilise le pilote « Generic / Text Only » : choisissez le protocole ESC/POS.',
   labelPreset: 'Modèle d’imprimante',
   labelPresetChoose: 'Choisir un modèle…',
-  connectionRaw: 'USB / Windows (brut)',
+  connectionRaw: 'USB / CUPS (brut)',
   graphicsMode: 'Impression en image',
   graphicsAuto: 'Automatique',
   graphicsAlways: 'Toujours',

@@ -18,7 +18,6 @@ import { Button } from '../../components/Button';
 import { Checkbox } from '../../components/Checkbox';
 import { Page } from '../../components/Page';
 import { useAction } from '../../kit/useAction';
-import { UpdatesPanel } from '../updates/UpdatesPanel';
 import { HardwareSection } from './HardwareSection';
 import { DEFAULT_PORT, saveProblem, withReceiptPrinter } from './hardwareForm';
 import { LabelPrinterSection } from './LabelPrinterSection';
@@ -38,7 +37,7 @@ interface Loaded {
 type SaveStatus = { ok: true } | { ok: false; text: string } | null;
 
 export function HardwareScreen() {
-  const { t, errorText, can } = useSignedIn();
+  const { t, errorText } = useSignedIn();
   const [loaded, setLoaded] = useState<Loaded | null>(null);
   const [loadFailure, setLoadFailure] = useState<string | null>(null);
   const [printers, setPrinters] = useState<PrinterInfo[]>([]);
@@ -231,8 +230,6 @@ export function HardwareScreen() {
           }
         />
       </div>
-      {/* Until the settings screen carries the version bar, it sits here. */}
-      {can('settings.manage') && <UpdatesPanel />}
     </Page>
   );
 }

@@ -1,5 +1,6 @@
-// The settings screen ("/settings/"): the business and store details with the loyalty rules
-// and the recovery key, the user accounts and the stores, one tab each; the address's `tab`
+// The settings screen ("/settings/"): the version bar with the update check, the business and
+// store details with the loyalty rules and the recovery key, the user accounts and the stores,
+// one tab each; the address's `tab`
 // parameter opens a tab the session may see.
 import { useRef, useState, type KeyboardEvent } from 'react';
 import { useSignedIn } from '../../app/appState';
@@ -8,6 +9,7 @@ import { Page } from '../../components/Page';
 import { BusinessTab } from './BusinessTab';
 import { StoresTab } from './StoresTab';
 import { UsersTab } from './UsersTab';
+import { UpdatesPanel } from '../updates/UpdatesPanel';
 import { visibleTabs, type SettingsTab } from './settingsTabs';
 import './SettingsScreen.css';
 
@@ -17,7 +19,7 @@ function initialTab(shown: readonly SettingsTab[]): SettingsTab {
 }
 
 export function SettingsScreen() {
-  const { t, can, version } = useSignedIn();
+  const { t, can } = useSignedIn();
   const shown = visibleTabs(can);
   const [tab, setTab] = useState<SettingsTab>(() => initialTab(shown));
   const buttons = useRef<Record<string, HTMLButtonElement | null>>({});
@@ -45,14 +47,7 @@ export function SettingsScreen() {
   };
 
   return (
-    <Page
-      title={t('navSettings')}
-      actions={
-        <span className="settings__version">
-          {t('version')} <span dir="ltr">{version ?? '…'}</span>
-        </span>
-      }
-    >
+    <Page title={t('navSettings')} actions={<UpdatesPanel />}>
       <div className="settings__tabs" role="tablist" onKeyDown={onTabKey}>
         {shown.map((name) => (
           <button

@@ -1,7 +1,6 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
-import type { HardwareDefaults, InstallProgress } from '../../bridge/operations.generated';
-import { DEFAULT_SCANNER } from '../../scanner/scannerSettings';
+import type { InstallProgress } from '../../bridge/operations.generated';
 import { OWNER_SIGN_IN } from '../../test/fixtures';
 import { installSignedInHost } from '../../test/signedInHost';
 import { renderSignedIn } from '../../test/signIn';
@@ -13,27 +12,23 @@ const OFFER = {
   date: '2027-01-01',
 };
 
-// The hardware screen, where the version bar sits for now, over a host whose update answers
-// the test chooses.
+// The settings screen, where the version bar sits, over a host whose update answers the test
+// chooses.
 function hostWith(updates: Parameters<typeof installSignedInHost>[0]) {
   return installSignedInHost({
     'auth/loginWithPin': () => ({
       ...OWNER_SIGN_IN,
       session: {
         ...OWNER_SIGN_IN.session,
-        permissions: [...OWNER_SIGN_IN.session.permissions, 'hardware.manage', 'settings.manage'],
+        permissions: [...OWNER_SIGN_IN.session.permissions, 'settings.manage'],
       },
     }),
-    'hardware/getProfile': () => ({
-      receiptPrinter: null,
-      labelPrinter: null,
-      scanner: DEFAULT_SCANNER,
-      cashDrawer: { enabled: false },
+    'loyalty/getSettings': () => ({
+      enabled: false,
+      amountPerPoint: 10000,
+      pointValue: 100,
+      minRedeem: 0,
     }),
-    // Never read: no printer is turned on here.
-    'hardware/defaults': () => ({}) as HardwareDefaults,
-    'hardware/printingHost': () => ({ window: true }),
-    'hardware/listPrinters': () => ({ printers: [] }),
     'updates/lastError': () => null,
     ...updates,
   });
@@ -50,7 +45,7 @@ describe('the version bar', () => {
       'updates/install': () => progress('BACKING_UP', 0),
       'updates/progress': () => answer,
     });
-    await renderSignedIn('Karim Benali', '/login/', '/hardware/');
+    await renderSignedIn('Karim Benali', '/login/', '/settings/');
     fireEvent.click(await screen.findByRole('button', { name: 'Vérifier les mises à jour' }));
     fireEvent.click(await screen.findByRole('button', { name: /Mise à jour 9\.9\.9 → ⬆/ }));
     const dialog = screen.getByRole('dialog', { name: 'Mise à jour · 0.8.2 → 9.9.9' });
@@ -71,7 +66,7 @@ describe('the version bar', () => {
   it('tells why a check failed, and says up to date otherwise', async () => {
     let error: string | null = 'the release manifest is not valid JSON';
     hostWith({ 'updates/check': () => null, 'updates/lastError': () => error });
-    await renderSignedIn('Karim Benali', '/login/', '/hardware/');
+    await renderSignedIn('Karim Benali', '/login/', '/settings/');
     const check = await screen.findByRole('button', { name: 'Vérifier les mises à jour' });
     fireEvent.click(check);
     await waitFor(() =>
