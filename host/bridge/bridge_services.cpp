@@ -19,6 +19,7 @@ BridgeServices::BridgeServices(StatementDriver& driver, SessionStore& sessions, 
       sales(db, options.clock),
       hardware(db, options.printHost, options.clock),
       receipts(db, options.printHost, options.clock),
-      productImport(db, products) {}
+      productImport(db, products),
+      reports(db, options.clock) {}
 
 }  // namespace quorvel

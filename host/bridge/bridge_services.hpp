@@ -26,6 +26,7 @@
 #include "services/promotions/promotion_service.hpp"
 #include "services/receipts/receipt_service.hpp"
 #include "services/register/register_service.hpp"
+#include "services/reporting/report_service.hpp"
 #include "services/sales/sales_service.hpp"
 #include "store/database.hpp"
 
@@ -65,6 +66,7 @@ struct BridgeServices {
   DeviceHardwareService hardware;
   ReceiptService receipts;
   ProductImportService productImport;
+  ReportService reports;
   // Concurrent boots and demo loads run one after the other.
   std::mutex bootSerial;
   std::mutex demoSerial;

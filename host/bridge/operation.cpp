@@ -6,7 +6,7 @@ OperationTable allOperations() {
   OperationTable all;
   for (OperationTable (*area)() :
        {appOperations, identityOperations, catalogOperations, importOperations, partnersOperations,
-        sellingOperations, printingOperations, textOperations}) {
+        sellingOperations, printingOperations, textOperations, reportingOperations}) {
     for (Operation& op : area()) all.push_back(std::move(op));
   }
   return all;

@@ -138,6 +138,7 @@ OperationTable partnersOperations();
 OperationTable sellingOperations();
 OperationTable printingOperations();
 OperationTable textOperations();
+OperationTable reportingOperations();
 OperationTable allOperations();
 
 // The names of the operations marked hashing(), and of those marked tillOperation().
