@@ -20,6 +20,7 @@ BridgeServices::BridgeServices(StatementDriver& driver, SessionStore& sessions, 
       hardware(db, options.printHost, options.clock),
       receipts(db, options.printHost, options.clock),
       productImport(db, products),
-      reports(db, options.clock) {}
+      reports(db, options.clock),
+      exports(db, reports, customers, options.clock) {}
 
 }  // namespace quorvel

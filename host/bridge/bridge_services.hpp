@@ -26,6 +26,7 @@
 #include "services/promotions/promotion_service.hpp"
 #include "services/receipts/receipt_service.hpp"
 #include "services/register/register_service.hpp"
+#include "services/reporting/export_service.hpp"
 #include "services/reporting/report_service.hpp"
 #include "services/sales/sales_service.hpp"
 #include "store/database.hpp"
@@ -67,6 +68,7 @@ struct BridgeServices {
   ReceiptService receipts;
   ProductImportService productImport;
   ReportService reports;
+  ExportService exports;
   // Concurrent boots and demo loads run one after the other.
   std::mutex bootSerial;
   std::mutex demoSerial;

@@ -6,7 +6,8 @@ OperationTable allOperations() {
   OperationTable all;
   for (OperationTable (*area)() :
        {appOperations, identityOperations, catalogOperations, importOperations, partnersOperations,
-        sellingOperations, printingOperations, textOperations, reportingOperations}) {
+        sellingOperations, printingOperations, textOperations, reportingOperations,
+        exportOperations}) {
     for (Operation& op : area()) all.push_back(std::move(op));
   }
   return all;

@@ -139,6 +139,7 @@ OperationTable sellingOperations();
 OperationTable printingOperations();
 OperationTable textOperations();
 OperationTable reportingOperations();
+OperationTable exportOperations();
 OperationTable allOperations();
 
 // The names of the operations marked hashing(), and of those marked tillOperation().

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -26,6 +27,23 @@ std::optional<std::string> decodeBase64(std::string_view text) {
     return std::nullopt;
   }
   out.resize(static_cast<std::size_t>(written + tail));
+  return out;
+}
+
+std::string encodeBase64(std::string_view bytes) {
+  // EVP_EncodeBlock writes no line breaks; it takes at most INT_MAX bytes at a time, so long
+  // inputs go in whole groups of three.
+  constexpr std::size_t kChunk = 3 * (1 << 28);
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
+    const std::size_t n = std::min(kChunk, bytes.size() - at);
+    std::string part((n + 2) / 3 * 4 + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(part.data()),
+                                        reinterpret_cast<const unsigned char*>(bytes.data() + at),
+                                        static_cast<int>(n));
+    out.append(part.data(), static_cast<std::size_t>(written));
+  }
   return out;
 }
 

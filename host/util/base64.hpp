@@ -12,4 +12,8 @@ namespace quorvel {
 //   decodeBase64("UEsDBA==") == std::string("PK\x03\x04")
 std::optional<std::string> decodeBase64(std::string_view text);
 
+// The bytes as base64 text, padded, without line breaks (what atob reads back).
+//   encodeBase64(std::string("PK\x03\x04")) == "UEsDBA=="
+std::string encodeBase64(std::string_view bytes);
+
 }  // namespace quorvel

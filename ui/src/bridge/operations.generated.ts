@@ -1491,6 +1491,70 @@ export interface CategoryRootEntry {
   rootName: string;
 }
 
+export interface ProductsExportArgs {
+  language?: ExportLanguage;
+}
+
+export type ExportLanguage = 'fr' | 'en' | 'ar';
+
+export interface ExportedFile {
+  data: string;
+}
+
+export interface SalesExportArgs {
+  period: ReportPeriod;
+  timeZone?: string | null;
+  language?: ExportLanguage;
+}
+
+export interface ReportExportArgs {
+  period: ReportPeriod;
+  compare: ReportPeriod;
+  scope?: ReportScope;
+  tz?: string | null;
+  lang?: ExportLanguage;
+  businessName?: string;
+}
+
+export interface StatementArgs {
+  kind: StatementKind;
+  id: string;
+}
+
+export type StatementKind = 'customer' | 'supplier';
+
+export interface Statement {
+  kind: StatementKind;
+  name: string;
+  phone: string | null;
+  lines: StatementLine[];
+  balance: number;
+  generatedAt: number;
+}
+
+export interface StatementLine {
+  at: number;
+  kind: StatementLineKind;
+  document: string;
+  debit: number;
+  credit: number;
+  balance: number;
+}
+
+export type StatementLineKind = 'sale' | 'payment' | 'purchase' | 'returnToAccount' | 'supplierReturn';
+
+export interface StatementFileArgs {
+  kind: StatementKind;
+  id: string;
+  timeZone?: string | null;
+  language?: ExportLanguage;
+  businessName?: string;
+}
+
+export interface ExportedPage {
+  html: string;
+}
+
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
@@ -1587,6 +1651,12 @@ export interface Operations {
   'reports/receivables': { args: NoArgs; result: Receivables; session: true };
   'reports/returnsByCategory': { args: ReportPeriodArgs; result: ReturnRate[]; session: true };
   'reports/categoryTree': { args: NoArgs; result: CategoryRootEntry[]; session: true };
+  'exports/productsXlsx': { args: ProductsExportArgs; result: ExportedFile; session: true };
+  'exports/salesXlsx': { args: SalesExportArgs; result: ExportedFile; session: true };
+  'exports/reportXlsx': { args: ReportExportArgs; result: ExportedFile; session: true };
+  'exports/statement': { args: StatementArgs; result: Statement; session: true };
+  'exports/statementXlsx': { args: StatementFileArgs; result: ExportedFile; session: true };
+  'exports/statementHtml': { args: StatementFileArgs; result: ExportedPage; session: true };
 }
 
 export type OperationName = keyof Operations;
