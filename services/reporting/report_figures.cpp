@@ -61,13 +61,14 @@ Kpis kpisOf(Database& db, const ScopeFilter& scope, const ReportPeriod& period) 
               .append(scope.on("s"))
               .append(" AND ")
               .append(inPeriod("s.created_at", period)));
+  // The sales' line figures are kept beside each sale as its lines are written.
   const LineTotals lines = one<LineTotals>(
-      db, Sql("SELECT COALESCE(sum(l.quantity), 0) AS units, COALESCE(sum(l.unit_cost * "
-              "l.quantity), 0) AS cost, count(CASE WHEN l.unit_cost > 0 THEN 1 END) AS costed, "
-              "count(*) AS lines FROM sales s JOIN sale_lines l ON l.sale_id = s.id WHERE ")
-              .append(scope.on("s"))
+      db, Sql("SELECT COALESCE(sum(f.units), 0) AS units, COALESCE(sum(f.line_cost), 0) AS cost, "
+              "COALESCE(sum(f.costed_lines), 0) AS costed, COALESCE(sum(f.lines), 0) AS lines "
+              "FROM sale_figures f WHERE ")
+              .append(scope.on("f"))
               .append(" AND ")
-              .append(inPeriod("s.created_at", period)));
+              .append(inPeriod("f.created_at", period)));
   const ReturnTotals returns = one<ReturnTotals>(
       db, Sql("SELECT COALESCE(sum(rl.refund), 0) AS refunds, COALESCE(sum(rl.tax), 0) AS "
               "refunded_tax, count(DISTINCT r.id) AS returns, COALESCE(sum(CASE WHEN "

@@ -66,7 +66,7 @@ constexpr std::int64_t kStaleAfterDays = 60;
 
 // The local time of a sale in seconds, as SQLite's date functions read it.
 Sql localSeconds(std::int64_t offsetMs) {
-  return Sql("(s.created_at + ?) / 1000, 'unixepoch'", {offsetMs});
+  return Sql("(f.created_at + ?) / 1000, 'unixepoch'", {offsetMs});
 }
 
 Sql bucketOf(Granularity granularity, std::int64_t offsetMs) {
@@ -106,12 +106,11 @@ std::vector<TrendBucket> ReportService::trend(const Session& session, const Tren
   Sql query("SELECT ");
   query.append(bucketOf(args.granularity, offset))
       .append(
-          " AS bucket, sum(s.total) AS revenue, sum(s.total - s.tax) AS net, count(*) AS "
-          "transactions, sum((SELECT COALESCE(sum(l.unit_cost * l.quantity), 0) FROM sale_lines "
-          "l WHERE l.sale_id = s.id)) AS cost FROM sales s WHERE ")
-      .append(scope.on("s"))
+          " AS bucket, sum(f.total) AS revenue, sum(f.total - f.tax) AS net, count(*) AS "
+          "transactions, sum(f.line_cost) AS cost FROM sale_figures f WHERE ")
+      .append(scope.on("f"))
       .append(" AND ")
-      .append(inPeriod("s.created_at", args.period))
+      .append(inPeriod("f.created_at", args.period))
       .append(" GROUP BY bucket ORDER BY bucket");
   std::vector<TrendBucket> out;
   for (const BucketRow& row : db_.records<BucketRow>(query.stmt(Method::All))) {
@@ -132,11 +131,11 @@ std::vector<HeatmapCell> ReportService::heatmap(const Session& session, const He
       .append(") AS INTEGER) AS weekday, CAST(strftime('%H', ")
       .append(localSeconds(offset))
       .append(
-          ") AS INTEGER) AS hour, count(*) AS transactions, sum(s.total) AS revenue FROM sales s "
-          "WHERE ")
-      .append(scope.on("s"))
+          ") AS INTEGER) AS hour, count(*) AS transactions, sum(f.total) AS revenue FROM "
+          "sale_figures f WHERE ")
+      .append(scope.on("f"))
       .append(" AND ")
-      .append(inPeriod("s.created_at", args.period))
+      .append(inPeriod("f.created_at", args.period))
       .append(" GROUP BY weekday, hour ORDER BY weekday, hour");
   return db_.records<HeatmapCell>(query.stmt(Method::All));
 }

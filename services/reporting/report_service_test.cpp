@@ -164,6 +164,27 @@ TEST(ReportKpis, LinesWithoutCostLowerTheCoverage) {
                    0.5);
 }
 
+// The line figures kept beside each sale follow its lines when they change or go, and the
+// sale when its time moves.
+TEST(ReportKpis, KeptLineFiguresFollowTheLines) {
+  testing::ReportFixture f;
+  f.product("p", "P");
+  const ReportPeriod day = days("2024-05-01", "2024-05-01");
+  const auto sale =
+      f.sale("store-1", at("2024-05-01", 10), {{"p", 2000, 100, 1500, 0, 0, 200}}, {{"CASH", 200}});
+  EXPECT_EQ(f.reports.kpis(f.owner, {day, {}}).cogs, 3000);
+  f.run("UPDATE sale_lines SET quantity = 3000 WHERE id = ?", {sale.lineIds[0]});
+  EXPECT_EQ(f.reports.kpis(f.owner, {day, {}}).units, 3000);
+  EXPECT_EQ(f.reports.kpis(f.owner, {day, {}}).cogs, 4500);
+  f.run("UPDATE sales SET created_at = ? WHERE id = ?", {at("2024-05-02", 10), sale.id});
+  EXPECT_TRUE(f.reports.trend(f.owner, {day, Granularity::Day, {}, {}}).empty());
+  EXPECT_EQ(f.reports.kpis(f.owner, {days("2024-05-02", "2024-05-02"), {}}).cogs, 4500);
+  f.run("DELETE FROM sale_lines WHERE id = ?", {sale.lineIds[0]});
+  const Kpis none = f.reports.kpis(f.owner, {days("2024-05-02", "2024-05-02"), {}});
+  EXPECT_EQ(none.cogs, 0);
+  EXPECT_DOUBLE_EQ(none.costCoverage, 1);
+}
+
 TEST(ReportTrend, BucketsInTheShopsZone) {
   ShopFixture f;
   struct Case {
