@@ -64,7 +64,7 @@ TEST(Migrations, EachTagHasItsStatementCountInOrder) {
       {"0000_init", 53},          {"0001_store_management", 20}, {"0002_sync", 86},
       {"0003_variants", 9},       {"0004_promotions", 8},        {"0005_loyalty", 6},
       {"0006_stock", 24},         {"0007_catalog_indexes", 12},  {"0008_partners", 19},
-      {"0009_report_figures", 13}};
+      {"0009_report_figures", 20}};
   const auto& migrations = schemaMigrations();
   ASSERT_EQ(migrations.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -110,7 +110,7 @@ TEST(MigrationRunner, FreshDatabaseGetsExactlyTheGoldenSchema) {
     FAIL() << "schema differs from store/testdata/schema.golden; the actual schema is in " << path;
   }
 
-  EXPECT_EQ(countOf(*temp.db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 120);
+  EXPECT_EQ(countOf(*temp.db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 124);
   EXPECT_EQ(countOf(*temp.db, "SELECT count(*) FROM __migrations WHERE applied_at = 1700000000000"),
             10);
 }

@@ -375,10 +375,11 @@ InventoryHealth ReportService::inventory(const Session& session, const Inventory
       .append(stockValueSql())
       .append(") FROM stock_levels sl WHERE sl.product_id = p.id AND ")
       .append(scope.on("sl"))
+      // Each store's last sale of each product is kept as sales are written.
       .append(
-          "), 0) AS value, (SELECT max(s.created_at) FROM sale_lines l JOIN sales s ON s.id = "
-          "l.sale_id WHERE l.product_id = p.id AND ")
-      .append(scope.on("s"))
+          "), 0) AS value, (SELECT max(ls.last_sale_at) FROM product_last_sales ls WHERE "
+          "ls.product_id = p.id AND ")
+      .append(scope.on("ls"))
       .append(
           ") AS last_sale_at FROM products p WHERE p.organization_id = ? AND p.active <> 0 AND "
           "p.track_stock <> 0 ORDER BY p.name, p.id");

@@ -337,6 +337,23 @@ TEST(ReportInventory, DeadStockAndRunOutRisk) {
   EXPECT_EQ(h.byCategory[0].name, "—");
 }
 
+TEST(ReportInventory, TheLastSaleFollowsTheLinesKept) {
+  testing::ReportFixture f;
+  f.nowMs = at("2024-09-01", 12);
+  f.product("p", "P", {.purchasePrice = 1000});
+  f.stock("store-1", "p", 5000);
+  f.sale("store-1", f.nowMs - 200 * kDayMs, {{"p", 1000, 100, 50, 0, 0, 100}}, {{"CASH", 100}});
+  const auto later =
+      f.sale("store-1", f.nowMs - 100 * kDayMs, {{"p", 1000, 100, 50, 0, 0, 100}}, {{"CASH", 100}});
+  f.sale("store-2", f.nowMs - 10 * kDayMs, {{"p", 1000, 100, 50, 0, 0, 100}}, {{"CASH", 100}});
+  ASSERT_EQ(f.reports.inventory(f.owner, {}).deadStock.size(), 1u);
+  EXPECT_EQ(f.reports.inventory(f.owner, {}).deadStock[0].lastSaleAt, f.nowMs - 100 * kDayMs);
+  f.run("DELETE FROM sale_lines WHERE id = ?", {later.lineIds[0]});
+  EXPECT_EQ(f.reports.inventory(f.owner, {}).deadStock[0].lastSaleAt, f.nowMs - 200 * kDayMs);
+  // Every store: the other store's sale ten days ago makes it no dead stock.
+  EXPECT_TRUE(f.reports.inventory(f.owner, {.scope = ReportScope::All}).deadStock.empty());
+}
+
 TEST(ReportSizes, UnitsAndStockPerSizeInSizeOrder) {
   testing::ReportFixture f;
   f.category("clothes", std::nullopt, "Vêtements");

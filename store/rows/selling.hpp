@@ -238,6 +238,24 @@ struct SaleFigures {
   }
 };
 
+// The time of a store's latest sale of a product, kept current by triggers on sale lines.
+struct ProductLastSale {
+  static constexpr std::string_view kTable = "product_last_sales";
+
+  std::string organizationId;
+  std::string storeId;
+  std::string productId;
+  std::int64_t lastSaleAt = 0;
+
+  bool operator==(const ProductLastSale&) const = default;
+  static constexpr auto columns() {
+    return std::tuple{column("organization_id", &ProductLastSale::organizationId),
+                      column("store_id", &ProductLastSale::storeId),
+                      column("product_id", &ProductLastSale::productId),
+                      column("last_sale_at", &ProductLastSale::lastSaleAt)};
+  }
+};
+
 struct ReceiptPrint {
   static constexpr std::string_view kTable = "receipt_prints";
 
