@@ -162,6 +162,36 @@ void BM_Raw_KpisAggregates(benchmark::State& state) {
 }
 BENCHMARK(BM_Raw_KpisAggregates)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond);
 
+// The kept line figures kpis and trend read instead, on a bare connection.
+void BM_Raw_KeptSaleFigures(benchmark::State& state) {
+  Shop& s = shop();
+  const std::int64_t from = kNow - state.range(0) * kDayMs;
+  const std::string sql =
+      "SELECT sum(units), sum(line_cost), sum(costed_lines), sum(lines) FROM sale_figures f "
+      "WHERE f.organization_id = '" +
+      s.catalog.owner.organizationId + "' AND f.store_id = '" + s.catalog.owner.storeId +
+      "' AND f.created_at >= " + std::to_string(from) + " AND f.created_at < " +
+      std::to_string(kNow);
+  for (auto _ : state) benchmark::DoNotOptimize(s.raw->text(sql));
+}
+BENCHMARK(BM_Raw_KeptSaleFigures)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond);
+
+// Sales per product, the query under categories, products, sizes and returns, bare.
+void BM_Raw_SalesByProduct(benchmark::State& state) {
+  Shop& s = shop();
+  const std::int64_t from = kNow - state.range(0) * kDayMs;
+  const std::string sql =
+      "SELECT l.product_id, max(l.product_name), p.category_id, sum(l.total), sum(l.total - "
+      "l.tax), sum(l.unit_cost * l.quantity), sum(l.quantity) FROM sales s JOIN sale_lines l ON "
+      "l.sale_id = s.id LEFT JOIN products p ON p.id = l.product_id AND p.organization_id = "
+      "s.organization_id WHERE s.organization_id = '" +
+      s.catalog.owner.organizationId + "' AND s.store_id = '" + s.catalog.owner.storeId +
+      "' AND s.created_at >= " + std::to_string(from) + " AND s.created_at < " +
+      std::to_string(kNow) + " GROUP BY l.product_id";
+  for (auto _ : state) benchmark::DoNotOptimize(s.raw->text(sql));
+}
+BENCHMARK(BM_Raw_SalesByProduct)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond);
+
 // Every call of the dashboard for 30 days, all in flight at once as the screen issues them.
 void BM_Dashboard30Days(benchmark::State& state) {
   Shop& s = shop();
