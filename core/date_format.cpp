@@ -5,6 +5,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <unicode/datefmt.h>
@@ -52,7 +53,8 @@ icu::UnicodeString twentyFourHour(const icu::UnicodeString& pattern) {
   return out;
 }
 
-std::unique_ptr<icu::DateFormat> buildFormat(std::string_view zone, std::string_view localeTag) {
+std::unique_ptr<icu::DateFormat> buildFormat(std::string_view zone, std::string_view localeTag,
+                                             bool withTime) {
   if (!isKnownTimeZone(zone))
     throw std::invalid_argument("Unknown time zone: " + std::string(zone));
   UErrorCode status = U_ZERO_ERROR;
@@ -61,8 +63,10 @@ std::unique_ptr<icu::DateFormat> buildFormat(std::string_view zone, std::string_
   if (U_FAILURE(status) || localeTag.empty()) {
     throw std::invalid_argument("Invalid locale: " + std::string(localeTag));
   }
-  std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
-      icu::DateFormat::kShort, icu::DateFormat::kShort, locale));
+  std::unique_ptr<icu::DateFormat> format(
+      withTime ? icu::DateFormat::createDateTimeInstance(icu::DateFormat::kShort,
+                                                         icu::DateFormat::kShort, locale)
+               : icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
   auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
   if (!simple) throw std::invalid_argument("No date format for locale " + std::string(localeTag));
   icu::UnicodeString pattern;
@@ -73,22 +77,31 @@ std::unique_ptr<icu::DateFormat> buildFormat(std::string_view zone, std::string_
   return format;
 }
 
-}  // namespace
-
-std::string formatShortDateTime(Instant t, std::string_view zone, std::string_view locale) {
+std::string formatted(Instant t, std::string_view zone, std::string_view locale, bool withTime) {
   // Building a format takes milliseconds; receipts print one date each, so formats are kept
   // per (zone, locale). ICU formats are not safe to share while formatting: one lock.
   static std::mutex mutex;
-  static std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::DateFormat>> cache;
+  static std::map<std::tuple<std::string, std::string, bool>, std::unique_ptr<icu::DateFormat>>
+      cache;
   std::lock_guard lock(mutex);
-  auto key = std::make_pair(std::string(zone), std::string(locale));
+  auto key = std::make_tuple(std::string(zone), std::string(locale), withTime);
   auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(key, buildFormat(zone, locale)).first;
+  if (it == cache.end()) it = cache.emplace(key, buildFormat(zone, locale, withTime)).first;
   icu::UnicodeString text;
   it->second->format(static_cast<UDate>(t), text);
   std::string out;
   text.toUTF8String(out);
   return out;
+}
+
+}  // namespace
+
+std::string formatShortDateTime(Instant t, std::string_view zone, std::string_view locale) {
+  return formatted(t, zone, locale, true);
+}
+
+std::string formatShortDate(Instant t, std::string_view zone, std::string_view locale) {
+  return formatted(t, zone, locale, false);
 }
 
 }  // namespace quorvel

@@ -16,4 +16,8 @@ namespace quorvel {
 // Throws std::invalid_argument for a locale that is no language tag or an unknown zone.
 std::string formatShortDateTime(Instant t, std::string_view zone, std::string_view locale);
 
+// The locale's short date alone, likewise.
+//   formatShortDate(1765798380000, "Africa/Algiers", "fr-DZ") == "15/12/2025"
+std::string formatShortDate(Instant t, std::string_view zone, std::string_view locale);
+
 }  // namespace quorvel

@@ -25,6 +25,13 @@ TEST(FormatShortDateTime, TwentyFourHourLatinDigitsPerLocale) {
   }
 }
 
+TEST(FormatShortDate, TheDateAloneInTheZone) {
+  EXPECT_EQ(formatShortDate(kMorning, "Africa/Algiers", "fr-DZ"), "15/12/2025");
+  EXPECT_EQ(formatShortDate(kEvening, "Asia/Tokyo", "en-GB"), "16/12/2025");
+  // The date and time format of the same zone and locale is kept apart.
+  EXPECT_EQ(formatShortDateTime(kMorning, "Africa/Algiers", "fr-DZ"), "15/12/2025 12:33");
+}
+
 TEST(FormatShortDateTime, DayFollowsTheZone) {
   EXPECT_EQ(formatShortDateTime(kEvening, "Asia/Tokyo", "en-GB"), "16/12/2025, 06:05");
 }

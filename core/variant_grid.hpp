@@ -1,6 +1,5 @@
-// The sizes and colours of a product family: the key that names one combination, the order
-// sizes sort in (ages in months, then numbers, then letter sizes, then the rest) and the
-// cleaning of a typed list of sizes or colours.
+// The sizes and colours of a product family: the key that names one combination, the order of
+// colours and the cleaning of a typed list of sizes or colours (sizes sort by size_order.hpp).
 #pragma once
 
 #include <optional>
@@ -8,15 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/size_order.hpp"
+
 namespace quorvel {
 
 // "size|colour", an absent part as empty text: variantKey("M", "Rouge") == "M|Rouge".
 std::string variantKey(const std::optional<std::string>& size,
                        const std::optional<std::string>& color);
-
-// Negative, 0 or positive as a sorts before, with or after b:
-// 0-3 mois < 3-6 mois < 2 ans < 4 ans < 38 < 40 < S < M < XL < Unique.
-int compareSizes(std::string_view a, std::string_view b);
 
 // Locale-aware comparison of two texts (accents and letter case count after the letters),
 // for colours and for sizes of the same rank.

@@ -29,6 +29,8 @@ struct SheetToWrite {
   std::vector<std::string> title = {};
   std::vector<SheetColumn> columns = {};
   std::vector<std::vector<CellValue>> rows = {};
+  // Columns run from the right, as Arabic sheets read.
+  bool rightToLeft = false;
 };
 
 // A sheet as read: every row as cell texts; cells and rows missing between others are empty.

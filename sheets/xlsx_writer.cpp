@@ -83,7 +83,9 @@ class SheetXml {
     out_ += kRelationshipsNs;
     out_ += "\">";
     // Everything above the first data row stays in view.
-    out_ += "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"";
+    out_ += sheet_.rightToLeft ? "<sheetViews><sheetView rightToLeft=\"1\" workbookViewId=\"0\">"
+                               : "<sheetViews><sheetView workbookViewId=\"0\">";
+    out_ += "<pane ySplit=\"";
     appendNumber(out_, headerRow);
     out_ += "\" topLeftCell=\"A";
     appendNumber(out_, headerRow + 1);

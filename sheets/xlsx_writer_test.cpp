@@ -93,6 +93,17 @@ TEST(WriteXlsx, WithoutTitleOrRowsHasHeaderFirstAndNoFilter) {
   EXPECT_NE(xml.find("<pane ySplit=\"1\" topLeftCell=\"A2\""), std::string::npos);
   EXPECT_NE(xml.find("<row r=\"1\"><c r=\"A1\" s=\"1\""), std::string::npos);
   EXPECT_EQ(xml.find("autoFilter"), std::string::npos);
+  EXPECT_EQ(xml.find("rightToLeft"), std::string::npos);
+}
+
+TEST(WriteXlsx, ARightToLeftSheetSaysSoInItsView) {
+  SheetToWrite sheet;
+  sheet.name = "المنتجات";
+  sheet.columns = {{"الاسم"}};
+  sheet.rightToLeft = true;
+  const std::string xml = zipContents(writeXlsx({sheet}))[5].data;
+  EXPECT_NE(xml.find("<sheetView rightToLeft=\"1\" workbookViewId=\"0\"><pane ySplit=\"1\""),
+            std::string::npos);
 }
 
 TEST(WriteXlsx, ReadsBackTheSameCells) {

@@ -17,9 +17,9 @@ namespace {
 using testing::TempDatabase;
 
 const std::vector<std::string> kAllTags = {
-    "0000_init",        "0001_store_management", "0002_sync",  "0003_variants",
-    "0004_promotions",  "0005_loyalty",          "0006_stock", "0007_catalog_indexes",
-    "0007_sync_stamps", "0008_partners"};
+    "0000_init",        "0001_store_management", "0002_sync",          "0003_variants",
+    "0004_promotions",  "0005_loyalty",          "0006_stock",         "0007_catalog_indexes",
+    "0007_sync_stamps", "0008_partners",         "0009_report_figures"};
 
 struct SchemaObject {
   static constexpr std::string_view kName = "SchemaObject";
@@ -61,10 +61,10 @@ std::int64_t fixedClock() {
 
 TEST(Migrations, EachTagHasItsStatementCountInOrder) {
   const std::vector<std::pair<std::string, std::size_t>> expected = {
-      {"0000_init", 53},    {"0001_store_management", 20}, {"0002_sync", 86},
-      {"0003_variants", 9}, {"0004_promotions", 8},        {"0005_loyalty", 6},
-      {"0006_stock", 24},   {"0007_catalog_indexes", 12},  {"0007_sync_stamps", 15},
-      {"0008_partners", 19}};
+      {"0000_init", 53},     {"0001_store_management", 20}, {"0002_sync", 86},
+      {"0003_variants", 9},  {"0004_promotions", 8},        {"0005_loyalty", 6},
+      {"0006_stock", 24},    {"0007_catalog_indexes", 12},  {"0007_sync_stamps", 15},
+      {"0008_partners", 19}, {"0009_report_figures", 20}};
   const auto& migrations = schemaMigrations();
   ASSERT_EQ(migrations.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -97,7 +97,7 @@ TEST(MigrationRunner, FreshDatabaseGetsExactlyTheGoldenSchema) {
   TempDatabase temp;
   auto result = migrate(*temp.db, schemaMigrations(), {}, fixedClock);
   EXPECT_EQ(result.applied, kAllTags);
-  EXPECT_EQ(result.current, "0008_partners");
+  EXPECT_EQ(result.current, "0009_report_figures");
 
   std::string actual = schemaDump(*temp.db);
   std::ifstream in(QUORVEL_STORE_TESTDATA "/schema.golden");
@@ -110,9 +110,9 @@ TEST(MigrationRunner, FreshDatabaseGetsExactlyTheGoldenSchema) {
     FAIL() << "schema differs from store/testdata/schema.golden; the actual schema is in " << path;
   }
 
-  EXPECT_EQ(countOf(*temp.db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 129);
+  EXPECT_EQ(countOf(*temp.db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 139);
   EXPECT_EQ(countOf(*temp.db, "SELECT count(*) FROM __migrations WHERE applied_at = 1700000000000"),
-            10);
+            11);
 }
 
 TEST(MigrationRunner, SecondRunChangesNothingAndCallsNoHook) {
@@ -123,11 +123,11 @@ TEST(MigrationRunner, SecondRunChangesNothingAndCallsNoHook) {
   auto again = migrate(
       *temp.db, schemaMigrations(), [&](const auto&) { ++hookCalls; }, [] { return 1; });
   EXPECT_TRUE(again.applied.empty());
-  EXPECT_EQ(again.current, "0008_partners");
+  EXPECT_EQ(again.current, "0009_report_figures");
   EXPECT_EQ(hookCalls, 0);
   EXPECT_EQ(schemaDump(*temp.db), before);
   EXPECT_EQ(countOf(*temp.db, "SELECT count(*) FROM __migrations WHERE applied_at = 1700000000000"),
-            10);
+            11);
 }
 
 TEST(MigrationRunner, HookGetsThePendingTagsOnceBeforeTheFirstMigration) {

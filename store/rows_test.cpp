@@ -23,7 +23,7 @@ using AllRecords =
                rows::TransferLine, rows::Purchase, rows::PurchaseLine, rows::SupplierPayment,
                rows::SupplierReturn, rows::SupplierReturnLine, rows::CustomerPayment,
                rows::LoyaltyEntry, rows::AuditLog, rows::SyncQueueItem, rows::SyncChange,
-               rows::SyncStateEntry, rows::SyncConflict>;
+               rows::SyncStateEntry, rows::SyncConflict, rows::SaleFigures, rows::ProductLastSale>;
 
 template <typename T>
 struct IsOpenEnum : std::false_type {};
@@ -124,7 +124,7 @@ TEST(Rows, EveryTableHasARecordMatchingItsColumns) {
       },
       AllRecords{});
   EXPECT_EQ(recorded, tables);
-  EXPECT_EQ(tables.size(), 41u);
+  EXPECT_EQ(tables.size(), 43u);
 }
 
 }  // namespace

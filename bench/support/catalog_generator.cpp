@@ -173,8 +173,9 @@ GeneratedCatalog generateCatalog(Database& db, const CatalogSpec& spec) {
     sale.receiptNumber = number;
     sale.currency = "DZD";
     sale.pricesIncludeTax = true;
-    sale.createdAt = spec.now - 1 - below(120LL * 86'400'000);
-    writer.add(insert(sale));
+    sale.createdAt =
+        spec.now - 1 - below(static_cast<std::uint64_t>(spec.salesSpanDays) * 86'400'000ULL);
+    std::vector<Stmt> saleLines;
     for (std::int64_t l = 0; l < spec.linesPerSale; ++l) {
       // A few products sell far more than the rest, as in a real shop.
       const auto index = static_cast<std::size_t>(std::min<std::int64_t>(
@@ -196,7 +197,13 @@ GeneratedCatalog generateCatalog(Database& db, const CatalogSpec& spec) {
       line.unitCost = p.purchasePrice;
       line.vatRateBp = p.vatRateBp;
       line.total = p.sellingPrice * (line.quantity / 1000);
-      writer.add(insert(line));
+      if (spec.tenders) {
+        line.tax = mulDivRound(line.total, line.vatRateBp, 10000 + line.vatRateBp);
+        sale.subtotal += line.total;
+        sale.total += line.total;
+        sale.tax += line.tax;
+      }
+      saleLines.push_back(insert(line));
       rows::StockMovement m;
       m.id = makeId("ms", static_cast<std::uint64_t>(s * spec.linesPerSale + l));
       m.organizationId = org.id;
@@ -212,6 +219,22 @@ GeneratedCatalog generateCatalog(Database& db, const CatalogSpec& spec) {
       m.createdAt = sale.createdAt;
       saleMovements.push_back(insert(m));
       onHand[index] += m.quantity;
+    }
+    sale.paid = sale.total;
+    writer.add(insert(sale));
+    for (auto& line : saleLines) writer.add(std::move(line));
+    if (spec.tenders) {
+      rows::Payment payment;
+      payment.id = makeId("pa", static_cast<std::uint64_t>(s));
+      payment.organizationId = org.id;
+      payment.storeId = store.id;
+      payment.saleId = sale.id;
+      const std::int64_t kind = below(10);
+      payment.method =
+          kind < 7 ? PaymentMethod::Cash : (kind < 9 ? PaymentMethod::Card : PaymentMethod::Credit);
+      payment.amount = payment.tendered = sale.total;
+      payment.createdAt = sale.createdAt;
+      writer.add(insert(payment));
     }
   }
 

@@ -17,8 +17,12 @@ struct CatalogSpec {
   std::uint32_t seed = 1;
   std::int64_t products = 100'000;
   std::int64_t categories = 60;
-  std::int64_t sales = 20'000;  // spread over the 120 days before now
+  std::int64_t sales = 20'000;  // spread over the salesSpanDays days before now
   std::int64_t linesPerSale = 4;
+  std::int64_t salesSpanDays = 120;
+  // Sales carry their totals and tax and one payment each (cash, card or credit), as the
+  // reports read them; off, sales hold lines only, as the catalogue benchmarks always had.
+  bool tenders = false;
   std::int64_t now = 1'750'000'000'000;
   std::int64_t batchSize = 5'000;  // statements per batch
 };

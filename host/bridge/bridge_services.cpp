@@ -30,6 +30,8 @@ BridgeServices::BridgeServices(StatementDriver& driver, SessionStore& sessions, 
            {.clock = options.clock,
             .transport = options.cloudTransport,
             .hashing = options.hashing}),
-      families(db, products, options.clock) {}
+      families(db, products, options.clock),
+      reports(db, options.clock),
+      exports(db, reports, customers, options.clock) {}
 
 }  // namespace quorvel

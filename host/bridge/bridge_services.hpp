@@ -31,6 +31,8 @@
 #include "services/promotions/promotion_service.hpp"
 #include "services/receipts/receipt_service.hpp"
 #include "services/register/register_service.hpp"
+#include "services/reporting/export_service.hpp"
+#include "services/reporting/report_service.hpp"
 #include "services/sales/sales_service.hpp"
 #include "services/sync/outbox_service.hpp"
 #include "services/sync/sync_engine.hpp"
@@ -86,6 +88,8 @@ struct BridgeServices {
   OutboxService outbox;
   SyncEngine sync;
   FamilyService families;
+  ReportService reports;
+  ExportService exports;
   // Concurrent boots and demo loads run one after the other.
   std::mutex bootSerial;
   std::mutex demoSerial;

@@ -7,8 +7,8 @@ OperationTable allOperations() {
   for (OperationTable (*area)() :
        {appOperations, identityOperations, catalogOperations, importOperations, partnersOperations,
         sellingOperations, printingOperations, textOperations, closingOperations, adminOperations,
-        syncOperations, hardwareOperations, updateOperations, tillOperations,
-        catalogueOperations}) {
+        syncOperations, hardwareOperations, updateOperations, tillOperations, catalogueOperations,
+        reportingOperations, exportOperations}) {
     for (Operation& op : area()) all.push_back(std::move(op));
   }
   return all;

@@ -145,6 +145,8 @@ OperationTable closingOperations();
 OperationTable adminOperations();
 OperationTable syncOperations();
 OperationTable tillOperations();
+OperationTable reportingOperations();
+OperationTable exportOperations();
 OperationTable allOperations();
 
 // The names of the operations marked hashing(), and of those marked tillOperation().

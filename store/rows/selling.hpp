@@ -206,6 +206,56 @@ struct ReturnLine {
   }
 };
 
+// A sale's line figures (quantity, cost of the lines in thousandths of a minor unit, lines
+// with a cost, lines) beside its total and tax, kept current by triggers as sales and their
+// lines are written, so that reports over long periods read one row per sale.
+struct SaleFigures {
+  static constexpr std::string_view kTable = "sale_figures";
+
+  std::string saleId;
+  std::string organizationId;
+  std::string storeId;
+  std::int64_t createdAt = 0;
+  std::int64_t total = 0;
+  std::int64_t tax = 0;
+  std::int64_t units = 0;
+  std::int64_t lineCost = 0;
+  std::int64_t costedLines = 0;
+  std::int64_t lines = 0;
+
+  bool operator==(const SaleFigures&) const = default;
+  static constexpr auto columns() {
+    return std::tuple{column("sale_id", &SaleFigures::saleId),
+                      column("organization_id", &SaleFigures::organizationId),
+                      column("store_id", &SaleFigures::storeId),
+                      column("created_at", &SaleFigures::createdAt),
+                      column("total", &SaleFigures::total),
+                      column("tax", &SaleFigures::tax),
+                      column("units", &SaleFigures::units),
+                      column("line_cost", &SaleFigures::lineCost),
+                      column("costed_lines", &SaleFigures::costedLines),
+                      column("lines", &SaleFigures::lines)};
+  }
+};
+
+// The time of a store's latest sale of a product, kept current by triggers on sale lines.
+struct ProductLastSale {
+  static constexpr std::string_view kTable = "product_last_sales";
+
+  std::string organizationId;
+  std::string storeId;
+  std::string productId;
+  std::int64_t lastSaleAt = 0;
+
+  bool operator==(const ProductLastSale&) const = default;
+  static constexpr auto columns() {
+    return std::tuple{column("organization_id", &ProductLastSale::organizationId),
+                      column("store_id", &ProductLastSale::storeId),
+                      column("product_id", &ProductLastSale::productId),
+                      column("last_sale_at", &ProductLastSale::lastSaleAt)};
+  }
+};
+
 struct ReceiptPrint {
   static constexpr std::string_view kTable = "receipt_prints";
 

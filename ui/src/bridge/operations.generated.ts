@@ -1650,6 +1650,314 @@ export interface FamilyIdsArgs {
   familyIds: string[];
 }
 
+export interface ReportPeriodArgs {
+  period: ReportPeriod;
+  scope?: ReportScope;
+}
+
+export interface ReportPeriod {
+  from: number;
+  to: number;
+  firstDay?: string | null;
+  lastDay?: string | null;
+}
+
+export type ReportScope = 'current' | 'all';
+
+export interface Kpis {
+  revenue: number;
+  netRevenue: number;
+  tax: number;
+  transactions: number;
+  units: number;
+  avgBasket: number;
+  unitsPerTransaction: number;
+  discounts: number;
+  refunds: number;
+  returnsCount: number;
+  cogs: number;
+  grossProfit: number;
+  margin: number | null;
+  costCoverage: number;
+}
+
+export interface ReportTrendArgs {
+  period: ReportPeriod;
+  granularity: Granularity;
+  timeZone?: string | null;
+  scope?: ReportScope;
+}
+
+export type Granularity = 'hour' | 'day' | 'week' | 'month';
+
+export interface TrendBucket {
+  bucket: string;
+  revenue: number;
+  grossProfit: number;
+  transactions: number;
+}
+
+export interface ReportHeatmapArgs {
+  period: ReportPeriod;
+  timeZone?: string | null;
+  scope?: ReportScope;
+}
+
+export interface HeatmapCell {
+  weekday: number;
+  hour: number;
+  transactions: number;
+  revenue: number;
+}
+
+export interface ReportStoreComparisonArgs {
+  period: ReportPeriod;
+  comparison: ReportPeriod;
+}
+
+export interface StoreFigures {
+  storeId: string;
+  code: string;
+  name: string;
+  kpis: Kpis;
+  previous: Kpis;
+  stockValue: number;
+}
+
+export interface SizeGroup {
+  categoryId: string | null;
+  name: string;
+  units: number;
+  stock: number;
+  sizes: SizeFigures[];
+}
+
+export interface SizeFigures {
+  size: string;
+  units: number;
+  revenue: number;
+  stock: number;
+  unitShare: number;
+  stockShare: number;
+}
+
+export interface ReportComparisonArgs {
+  period: ReportPeriod;
+  comparison: ReportPeriod;
+  scope?: ReportScope;
+}
+
+export interface CategoryFigures {
+  categoryId: string | null;
+  name: string;
+  revenue: number;
+  grossProfit: number;
+  units: number;
+  prevRevenue: number;
+  prevGrossProfit: number;
+  change: number;
+  changePct: number | null;
+  share: number;
+  margin: number | null;
+  prevMargin: number | null;
+}
+
+export interface ProductReportArgs {
+  period: ReportPeriod;
+  comparison: ReportPeriod;
+  options?: ProductReportOptions;
+}
+
+export interface ProductReportOptions {
+  scope?: ReportScope;
+  categoryId?: string | null;
+  sort?: string;
+  limit?: number;
+}
+
+export interface ProductFigures {
+  productId: string;
+  name: string;
+  categoryName: string;
+  revenue: number;
+  units: number;
+  grossProfit: number;
+  margin: number | null;
+  prevRevenue: number;
+  prevUnits: number;
+  stock: number;
+  daysOfCover: number | null;
+}
+
+export interface InventoryOptions {
+  scope?: ReportScope;
+  deadAfterDays?: number;
+  overstockDays?: number;
+  runOutDays?: number;
+}
+
+export interface InventoryHealth {
+  stockValue: number;
+  stockUnits: number;
+  products: number;
+  outOfStock: number;
+  belowMinimum: number;
+  byCategory: InventoryCategory[];
+  deadStock: InventoryEntry[];
+  deadStockValue: number;
+  overstock: InventoryEntry[];
+  overstockValue: number;
+  runOutRisk: RunOutEntry[];
+}
+
+export interface InventoryCategory {
+  name: string;
+  value: number;
+  units: number;
+  share: number;
+}
+
+export interface InventoryEntry {
+  productId: string;
+  name: string;
+  stock: number;
+  value: number;
+  lastSaleAt: number | null;
+  daysOfCover: number | null;
+}
+
+export interface RunOutEntry {
+  productId: string;
+  name: string;
+  stock: number;
+  dailyUnits: number;
+  daysOfCover: number;
+}
+
+export interface CashSummary {
+  sessions: number;
+  totalShortfall: number;
+  totalOver: number;
+  largest: ClosedRegisterSession[];
+  byUser: CashByUser[];
+}
+
+export interface ClosedRegisterSession {
+  sessionId: string;
+  closedAt: number;
+  difference: number;
+  expected: number;
+  closedBy: string;
+}
+
+export interface CashByUser {
+  name: string;
+  sessions: number;
+  shortfall: number;
+  over: number;
+}
+
+export interface PaymentShare {
+  method: string;
+  amount: number;
+  sales: number;
+}
+
+export interface Receivables {
+  total: number;
+  debtors: Debtor[];
+  stale: Debtor[];
+}
+
+export interface Debtor {
+  customerId: string;
+  name: string;
+  phone: string | null;
+  balance: number;
+  lastPaymentAt: number | null;
+  daysSincePayment: number | null;
+}
+
+export interface ReturnRate {
+  name: string;
+  sold: number;
+  returned: number;
+  lines: number;
+  rate: number;
+}
+
+export interface CategoryRootEntry {
+  id: string;
+  parentId: string | null;
+  name: string;
+  rootId: string | null;
+  rootName: string;
+}
+
+export interface ProductsExportArgs {
+  language?: ExportLanguage;
+}
+
+export type ExportLanguage = 'fr' | 'en' | 'ar';
+
+export interface ExportedFile {
+  data: string;
+}
+
+export interface SalesExportArgs {
+  period: ReportPeriod;
+  timeZone?: string | null;
+  language?: ExportLanguage;
+}
+
+export interface ReportExportArgs {
+  period: ReportPeriod;
+  compare: ReportPeriod;
+  scope?: ReportScope;
+  tz?: string | null;
+  lang?: ExportLanguage;
+  businessName?: string;
+}
+
+export interface StatementArgs {
+  kind: StatementKind;
+  id: string;
+}
+
+export type StatementKind = 'customer' | 'supplier';
+
+export interface Statement {
+  kind: StatementKind;
+  name: string;
+  phone: string | null;
+  lines: StatementLine[];
+  balance: number;
+  generatedAt: number;
+}
+
+export interface StatementLine {
+  at: number;
+  kind: StatementLineKind;
+  document: string;
+  debit: number;
+  credit: number;
+  balance: number;
+}
+
+export type StatementLineKind = 'sale' | 'payment' | 'purchase' | 'returnToAccount' | 'supplierReturn';
+
+export interface StatementFileArgs {
+  kind: StatementKind;
+  id: string;
+  timeZone?: string | null;
+  language?: ExportLanguage;
+  businessName?: string;
+}
+
+export interface ExportedPage {
+  html: string;
+}
+
 export interface Operations {
   'app/info': { args: NoArgs; result: AppInfo; session: false };
   'app/boot': { args: NoArgs; result: BootResult; session: false };
@@ -1769,6 +2077,25 @@ export interface Operations {
   'families/get': { args: FamilyIdArgs; result: FamilyWithGrid; session: true };
   'families/list': { args: FamilyListOptions; result: FamilyWithGrid[]; session: true };
   'families/variants': { args: FamilyIdsArgs; result: Record<string, VariantSummary[]>; session: true };
+  'reports/kpis': { args: ReportPeriodArgs; result: Kpis; session: true };
+  'reports/trend': { args: ReportTrendArgs; result: TrendBucket[]; session: true };
+  'reports/heatmap': { args: ReportHeatmapArgs; result: HeatmapCell[]; session: true };
+  'reports/byStore': { args: ReportStoreComparisonArgs; result: StoreFigures[]; session: true };
+  'reports/sizes': { args: ReportPeriodArgs; result: SizeGroup[]; session: true };
+  'reports/categories': { args: ReportComparisonArgs; result: CategoryFigures[]; session: true };
+  'reports/products': { args: ProductReportArgs; result: ProductFigures[]; session: true };
+  'reports/inventory': { args: InventoryOptions; result: InventoryHealth; session: true };
+  'reports/cash': { args: ReportPeriodArgs; result: CashSummary; session: true };
+  'reports/paymentMix': { args: ReportPeriodArgs; result: PaymentShare[]; session: true };
+  'reports/receivables': { args: NoArgs; result: Receivables; session: true };
+  'reports/returnsByCategory': { args: ReportPeriodArgs; result: ReturnRate[]; session: true };
+  'reports/categoryTree': { args: NoArgs; result: CategoryRootEntry[]; session: true };
+  'exports/productsXlsx': { args: ProductsExportArgs; result: ExportedFile; session: true };
+  'exports/salesXlsx': { args: SalesExportArgs; result: ExportedFile; session: true };
+  'exports/reportXlsx': { args: ReportExportArgs; result: ExportedFile; session: true };
+  'exports/statement': { args: StatementArgs; result: Statement; session: true };
+  'exports/statementXlsx': { args: StatementFileArgs; result: ExportedFile; session: true };
+  'exports/statementHtml': { args: StatementFileArgs; result: ExportedPage; session: true };
 }
 
 export type OperationName = keyof Operations;
