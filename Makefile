@@ -1,7 +1,10 @@
 # Top-level entry points. Every target installs what it needs first (idempotent).
 BUILD      ?= build
 TEST_BUILD ?= build/test
-JOBS       ?= $(shell nproc)
+# One job per core, but no more than one per 2 GiB of memory: a sanitized debug build of
+# the larger test files takes over a gigabyte per compiler.
+JOBS       ?= $(shell n=$$(nproc); m=$$(awk '/MemTotal/ {print int($$2 / 2097152)}' /proc/meminfo); \
+                [ "$$m" -ge 1 ] 2>/dev/null || m=1; echo $$(( n < m ? n : m )))
 
 .PHONY: deps build run cloud test soak bench bench-scale release format clean
 

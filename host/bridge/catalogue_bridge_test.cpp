@@ -5,9 +5,7 @@
 
 #include "host/bridge/operation.hpp"
 #include "host/testing/bridge_call.hpp"
-#include "host/util/base64.hpp"
 #include "services/catalog/testing/catalog_fixture.hpp"
-#include "sheets/xlsx_reader.hpp"
 
 namespace quorvel {
 namespace {
@@ -58,16 +56,6 @@ TEST_F(CatalogueBridgeTest, AModelGoesInWithItsGridAndItsVariantsScan) {
   for (const json& v : repriced.at("variants")) EXPECT_EQ(v.at("sellingPrice"), 250000);
   json byId = call("families/variants", {{"familyIds", {family.at("id")}}});
   EXPECT_EQ(byId.at(family.at("id").get<std::string>()).size(), 8u);
-}
-
-TEST_F(CatalogueBridgeTest, TheWorkbookComesBackAsBase64OfAnXlsxFile) {
-  create("Pain");
-  const std::string data = call("productImport/exportXlsx", {{"language", "ar"}});
-  const auto bytes = decodeBase64(data);
-  ASSERT_TRUE(bytes);
-  EXPECT_EQ(bytes->substr(0, 2), "PK");
-  const auto sheets = readXlsx(*bytes);
-  EXPECT_EQ(sheets.at(0).rows.at(1).at(0), "Pain");
 }
 
 TEST_F(CatalogueBridgeTest, TheCatalogueListAnswersPages) {

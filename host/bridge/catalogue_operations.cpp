@@ -1,9 +1,6 @@
-// The products screen's own operations: "products/list" (the catalogue page by page), the
-// catalogue workbook and the models in sizes and colours, "families/...".
-#include "hardware/receipt/receipt_labels.hpp"
+// The products screen's own operations: "products/list" (the catalogue page by page) and the
+// models in sizes and colours, "families/...".
 #include "host/bridge/operation.hpp"
-#include "host/util/base64.hpp"
-#include "services/catalog/catalogue_workbook.hpp"
 
 namespace quorvel {
 namespace {
@@ -44,14 +41,6 @@ struct FamilyIdsArgs {
   }
 };
 
-struct WorkbookArgs {
-  ReceiptLanguage language = ReceiptLanguage::Fr;
-  static constexpr std::string_view kName = "WorkbookArgs";
-  static constexpr auto fields() {
-    return std::tuple{optionalField("language", &WorkbookArgs::language)};
-  }
-};
-
 using S = BridgeServices;
 using U = Session;
 
@@ -62,12 +51,6 @@ OperationTable catalogueOperations() {
       withSession<ProductListRequest>(
           "products/list",
           [](S& s, const U& u, const ProductListRequest& a) { return s.products.list(u, a); }),
-      // The workbook's bytes in base64: the bridge speaks JSON only.
-      withSession<WorkbookArgs>("productImport/exportXlsx",
-                                [](S& s, const U& u, const WorkbookArgs& a) {
-                                  return encodeBase64(
-                                      productsWorkbook(s.db, u, enumName(a.language)));
-                                }),
       withSession<FamilyInput>(
           "families/create",
           [](S& s, const U& u, const FamilyInput& a) { return s.families.create(u, a); }),

@@ -51,6 +51,9 @@ OperationTable reportingOperations() {
       withSession<NoArgs>(
           "reports/categoryTree",
           [](S& s, const U& u, const NoArgs&) { return s.reports.categoryTree(u).entries(); }),
+      withSession<DaysArgs>(
+          "reports/periodOfDays",
+          [](S& s, const U& u, const DaysArgs& a) { return s.reports.periodOfDays(u, a); }),
   };
 }
 

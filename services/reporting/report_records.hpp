@@ -59,6 +59,20 @@ struct ReportPeriod {
 
 // ---- Arguments ----
 
+// The local days firstDay..lastDay (both included), cut in the zone given or the
+// organization's: what a screen sends to name a day or a run of days as a period.
+struct DaysArgs {
+  static constexpr std::string_view kName = "ReportDaysArgs";
+  std::string firstDay;
+  std::string lastDay;
+  std::optional<std::string> timeZone{};
+  static constexpr auto fields() {
+    using R = DaysArgs;
+    return std::tuple{field("firstDay", &R::firstDay), field("lastDay", &R::lastDay),
+                      optionalField("timeZone", &R::timeZone)};
+  }
+};
+
 struct ScopeArgs {
   static constexpr std::string_view kName = "ReportScopeArgs";
   ReportScope scope = ReportScope::Current;

@@ -9,6 +9,7 @@
 
 #include "core/permissions.hpp"
 #include "core/report_rounding.hpp"
+#include "core/period.hpp"
 #include "core/time_zone.hpp"
 #include "services/customers/customer_balance.hpp"
 #include "services/reporting/report_figures.hpp"
@@ -88,6 +89,15 @@ Sql bucketOf(Granularity granularity, std::int64_t offsetMs) {
 
 ReportService::ReportService(Database& db, Clock clock)
     : db_(db), clock_(orSystemClock(std::move(clock))) {}
+
+ReportPeriod ReportService::periodOfDays(const Session& session, const DaysArgs& args) {
+  checkPeriod({.firstDay = args.firstDay, .lastDay = args.lastDay});
+  const Period days =
+      quorvel::periodOfDays(args.firstDay, args.lastDay, reportZone(db_, session, args.timeZone));
+  const ReportPeriod period{days.from, days.to, days.firstDay, days.lastDay};
+  checkPeriod(period);
+  return period;
+}
 
 Kpis ReportService::kpis(const Session& session, const PeriodArgs& args) {
   assertCan(session, Permission::ReportView);

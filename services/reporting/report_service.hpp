@@ -52,6 +52,8 @@ class ReportService {
   std::vector<ReturnRate> returnsByCategory(const Session& session, const PeriodArgs& args);
   // No permission: the categories with their roots.
   CategoryTree categoryTree(const Session& session);
+  // No permission: the period of whole local days, so no screen cuts days in a zone itself.
+  ReportPeriod periodOfDays(const Session& session, const DaysArgs& args);
 
   // Internal figures the reports above share; no permission of their own.
   std::vector<ProductSales> salesByProduct(const Session& session, const PeriodArgs& args);

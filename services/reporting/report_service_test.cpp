@@ -206,6 +206,20 @@ TEST(ReportTrend, BucketsInTheShopsZone) {
   }
 }
 
+TEST(ReportPeriodOfDays, WholeLocalDaysInTheOrganizationsZone) {
+  ShopFixture f;
+  // Algiers is UTC+1: 2024-05-01 begins at 23:00 UTC on April 30th.
+  const ReportPeriod day = f.reports.periodOfDays(f.cashier, {"2024-05-01", "2024-05-01"});
+  EXPECT_EQ(day.from, 1714518000000);
+  EXPECT_EQ(day.to, 1714518000000 + 86'400'000);
+  EXPECT_EQ(day.firstDay, "2024-05-01");
+  EXPECT_EQ(day.lastDay, "2024-05-01");
+  // The days read as the same period the reports above are asked for.
+  const ReportPeriod two = f.reports.periodOfDays(f.owner, {"2024-05-01", "2024-05-02"});
+  EXPECT_EQ(two.from, days("2024-05-01", "2024-05-02").from);
+  EXPECT_EQ(two.to, days("2024-05-01", "2024-05-02").to);
+}
+
 TEST(ReportHeatmap, WeekdayAndHourOfEachSale) {
   ShopFixture f;
   const std::vector<HeatmapCell> expected = {{3, 9, 1, 26000}, {3, 23, 1, 899}, {4, 0, 1, 45000}};
@@ -455,6 +469,16 @@ TEST(ReportRefusals, BadInputIsRefusedBeforeAnyFigure) {
          f.reports.products(f.owner, {good, good, {.sort = "colour"}});
        },
        ErrorCode::Validation, "Unknown sort"},
+      {"days named backwards",
+       [&] {
+         f.reports.periodOfDays(f.owner, {"2024-05-02", "2024-05-01"});
+       },
+       ErrorCode::Validation, "The period ends before it starts"},
+      {"days that are not dates",
+       [&] {
+         f.reports.periodOfDays(f.owner, {"2024-05-01", "demain"});
+       },
+       ErrorCode::Validation, "Invalid period day"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -216,7 +216,8 @@ for (const [locale, dir] of [
     await page.keyboard.press('Escape');
     await page.getByRole('dialog').waitFor({ state: 'detached' });
     await page.getByLabel(DATE_LABEL[locale]).fill(yesterdayInAlgiers());
-    await page.locator('.page__actions button').click();
+    // The closing is the last of the page's actions (the day's export comes before it).
+    await page.locator('.page__actions button').last().click();
     const closing = page.getByTestId('day-closing');
     await closing.waitFor();
     assert.match(await closing.textContent(), /200[,.]00/);

@@ -35,6 +35,20 @@ export async function saveFile(name: string, content: Blob | string): Promise<st
   return typeof path === 'string' ? path : null;
 }
 
+// A workbook the host built (base64 in `data`), saved under the name; null when cancelled.
+export async function saveWorkbook(
+  name: string,
+  workbook: { data: string },
+): Promise<string | null> {
+  const bytes = Uint8Array.from(atob(workbook.data), (c) => c.charCodeAt(0));
+  return saveFile(
+    name,
+    new Blob([bytes], {
+      type: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+    }),
+  );
+}
+
 export async function openPath(path: string): Promise<void> {
   await command('open_path', JSON.stringify({ path }), { 'Content-Type': 'application/json' });
 }

@@ -1579,10 +1579,6 @@ export interface ProductListFilter {
   includeArchived?: boolean;
 }
 
-export interface WorkbookArgs {
-  language?: ReceiptLanguage;
-}
-
 export interface FamilyInput {
   name?: string;
   categoryId?: string | null;
@@ -1894,6 +1890,12 @@ export interface CategoryRootEntry {
   rootName: string;
 }
 
+export interface ReportDaysArgs {
+  firstDay: string;
+  lastDay: string;
+  timeZone?: string | null;
+}
+
 export interface ProductsExportArgs {
   language?: ExportLanguage;
 }
@@ -2070,7 +2072,6 @@ export interface Operations {
   'register/report': { args: RegisterSessionRequest; result: RegisterReport; session: true };
   'receipts/printRegisterClosing': { args: PrintRegisterClosingRequest; result: PrintOutcome; session: true };
   'products/list': { args: ListRequest<ProductListFilter, FixedOrder>; result: ListPage<ProductWithStock>; session: true };
-  'productImport/exportXlsx': { args: WorkbookArgs; result: string; session: true };
   'families/create': { args: FamilyInput; result: FamilyWithGrid; session: true };
   'families/addVariants': { args: AddVariantsArgs; result: FamilyWithGrid; session: true };
   'families/setPrices': { args: SetFamilyPricesArgs; result: FamilyWithGrid; session: true };
@@ -2090,6 +2091,7 @@ export interface Operations {
   'reports/receivables': { args: NoArgs; result: Receivables; session: true };
   'reports/returnsByCategory': { args: ReportPeriodArgs; result: ReturnRate[]; session: true };
   'reports/categoryTree': { args: NoArgs; result: CategoryRootEntry[]; session: true };
+  'reports/periodOfDays': { args: ReportDaysArgs; result: ReportPeriod; session: true };
   'exports/productsXlsx': { args: ProductsExportArgs; result: ExportedFile; session: true };
   'exports/salesXlsx': { args: SalesExportArgs; result: ExportedFile; session: true };
   'exports/reportXlsx': { args: ReportExportArgs; result: ExportedFile; session: true };

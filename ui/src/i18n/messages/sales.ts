@@ -1,5 +1,6 @@
 // Texts of the sales screen and the daily closing report.
 export const salesFr = {
+  salesExportDay: 'Exporter la journée',
   salesMore: 'Afficher les ventes suivantes',
   salesSearchHint: '↑↓ pour choisir · Entrée pour ouvrir',
   dayClosing: 'Clôture du jour',
@@ -20,6 +21,7 @@ export const salesFr = {
 };
 
 export const salesEn: Record<keyof typeof salesFr, string> = {
+  salesExportDay: 'Export the day',
   salesMore: 'Show the next sales',
   salesSearchHint: '↑↓ to choose · Enter to open',
   dayClosing: 'Day closing',
@@ -40,6 +42,7 @@ export const salesEn: Record<keyof typeof salesFr, string> = {
 };
 
 export const salesAr: Record<keyof typeof salesFr, string> = {
+  salesExportDay: 'تصدير اليوم',
   salesMore: 'عرض المبيعات التالية',
   salesSearchHint: '↑↓ للاختيار · Entrée للفتح',
   dayClosing: 'إقفال اليوم',

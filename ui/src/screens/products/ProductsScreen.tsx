@@ -4,7 +4,7 @@
 // user who manages products (the till sends a scanned code that matched nothing).
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useSignedIn } from '../../app/appState';
-import { fileDate, openPath, saveFile } from '../../app/hostFiles';
+import { fileDate, saveFile, saveWorkbook } from '../../app/hostFiles';
 import { call } from '../../bridge/client';
 import type { Category, ProductWithStock } from '../../bridge/operations.generated';
 import { Alert } from '../../components/Alert';
@@ -13,6 +13,7 @@ import { Checkbox } from '../../components/Checkbox';
 import { Input } from '../../components/Input';
 import { LabelBatchDialog, labelLineOf, type LabelLine } from '../../components/LabelBatchDialog';
 import { Page } from '../../components/Page';
+import { SavedFileNotice } from '../../components/SavedFileNotice';
 import { Select } from '../../components/Select';
 import { useAction } from '../../kit/useAction';
 import { categoryLabel } from './categories';
@@ -94,22 +95,14 @@ export function ProductsScreen() {
   };
 
   const exportXlsx = useAction(async () => {
-    const data = await call('productImport/exportXlsx', { language: locale });
-    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-    const path = await saveFile(
-      `produits-${fileDate()}.xlsx`,
-      new Blob([bytes], {
-        type: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
-      }),
-    );
-    setSaved(path);
+    const workbook = await call('exports/productsXlsx', { language: locale });
+    setSaved(await saveWorkbook(`produits-${fileDate()}.xlsx`, workbook));
   });
   const exportCsv = useAction(async () => {
     const text = await call('productImport/exportCsv', {});
     const path = await saveFile(`produits-${fileDate()}.csv`, text);
     setSaved(path);
   });
-  const open = useAction(async (path: string) => openPath(path));
 
   return (
     <Page
@@ -205,17 +198,10 @@ export function ProductsScreen() {
         </div>
       }
     >
-      {(exportXlsx.failure || exportCsv.failure || open.failure) && (
-        <Alert>{exportXlsx.failure ?? exportCsv.failure ?? open.failure}</Alert>
+      {(exportXlsx.failure || exportCsv.failure) && (
+        <Alert>{exportXlsx.failure ?? exportCsv.failure}</Alert>
       )}
-      {saved && (
-        <Alert tone="ok">
-          {t('catalogueFileSaved')} <bdi dir="ltr">{saved}</bdi>{' '}
-          <Button size="sm" onClick={() => void open.run(saved)}>
-            {t('openFile')}
-          </Button>
-        </Alert>
-      )}
+      {saved && <SavedFileNotice key={saved} path={saved} />}
       {view === 'items' ? (
         <ProductTable
           rows={pages.rows}

@@ -71,7 +71,6 @@ export function DayClosingDialog({ day, onClose }: { day: string; onClose(): voi
       onClose={onClose}
       footer={
         <>
-          {/* The day's workbook export goes here, beside the printed slip. */}
           <Button variant="primary" disabled={!report || printing} onClick={() => void print()}>
             {t('closingPrint')}
           </Button>

@@ -3,6 +3,7 @@
 // and the day's closing report. The search box keeps the focus: arrows choose, Enter opens.
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useSignedIn } from '../../app/appState';
+import { saveWorkbook } from '../../app/hostFiles';
 import { call } from '../../bridge/client';
 import type {
   ListPage,
@@ -16,6 +17,7 @@ import { Button } from '../../components/Button';
 import { DateText } from '../../components/DateText';
 import { Input } from '../../components/Input';
 import { Page } from '../../components/Page';
+import { SavedFileNotice } from '../../components/SavedFileNotice';
 import { useQuantityText } from '../../components/StockBadge';
 import { Table, type Column } from '../../components/Table';
 import { dayIn } from '../../i18n/format';
@@ -50,7 +52,15 @@ export function SalesScreen() {
   const [closing, setClosing] = useState(false);
   const [alert, setAlert] = useState<ScreenAlert | null>(null);
   const [printing, setPrinting] = useState(false);
+  const [saved, setSaved] = useState<string | null>(null);
   const search = useRef<HTMLInputElement>(null);
+
+  // The day's sales with their lines as a workbook; the host cuts the day in the shop's zone.
+  const exportDay = useAction(async () => {
+    const period = await call('reports/periodOfDays', { firstDay: day, lastDay: day });
+    const workbook = await call('exports/salesXlsx', { period, language: locale });
+    setSaved(await saveWorkbook(`ventes-${day}.xlsx`, workbook));
+  });
 
   const term = text.trim();
   const searching = term !== '';
@@ -200,7 +210,11 @@ export function SalesScreen() {
       title={t('salesHistory')}
       actions={
         <>
-          {/* The day's and the month's workbook exports go here (data.export and sale.view_all). */}
+          {can('data.export') && can('sale.view_all') && (
+            <Button onClick={() => void exportDay.run()} disabled={exportDay.busy || searching}>
+              {t('salesExportDay')}
+            </Button>
+          )}
           {can('report.view') && (
             <Button onClick={() => setClosing(true)}>{t('dayClosing')}</Button>
           )}
@@ -233,6 +247,8 @@ export function SalesScreen() {
       }
     >
       {listError !== null && !detail && <Alert>{listError}</Alert>}
+      {exportDay.failure && <Alert>{exportDay.failure}</Alert>}
+      {saved && <SavedFileNotice key={saved} path={saved} />}
       {alert && !detail && <Alert tone={alert.tone}>{alert.text}</Alert>}
       <Table
         columns={columns}
