@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <regex>
 #include <thread>
@@ -647,8 +648,15 @@ TEST(ProgramChannel, ServesNoRawPrintingAndKeepsTheHardwareOperationsBehindTheir
   auto printed = post("/rpc/hardware/testReceiptPrinter", test, owner);
   ASSERT_EQ(printed->status, 200) << printed->body;
   EXPECT_EQ(json::parse(printed->body).at("ok"), true);
-  EXPECT_TRUE(printer.waitForJobs(1, std::chrono::seconds(10)));
+  // The probe's connection is a job of its own, with no bytes, and often complete before the
+  // printer has even taken in the test print's: wait for both before counting connections.
+  ASSERT_TRUE(printer.waitForJobs(2, std::chrono::seconds(10)));
+  const auto jobs = printer.jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(std::count_if(jobs.begin(), jobs.end(), [](const auto& job) { return job.empty(); }),
+            1);
   const int reached = printer.connections();
+  EXPECT_EQ(reached, 2);
   for (const auto& [operation, args] : {std::pair{"/rpc/hardware/probe", probe},
                                         std::pair{"/rpc/hardware/testReceiptPrinter", test}}) {
     SCOPED_TRACE(operation);
