@@ -1,7 +1,7 @@
 // Browser-test harness: starts `quorvel --serve` on a temporary data directory and drives
 // Debian's Chromium against it with playwright-core.
-import { spawn } from 'node:child_process';
 /* global document -- used inside functions that run in the page */
+import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -134,7 +134,7 @@ export async function scan(page, code, { gapMs = 4 } = {}) {
   const start = Date.now() / 1000;
   const press = async (key, at) => {
     const text = key === 'Enter' ? '\r' : key;
-    const code = key === 'Enter' ? { code: 'Enter', windowsVirtualKeyCode: 13 } : {};
+    const named = key === 'Enter' ? { code: 'Enter', windowsVirtualKeyCode: 13 } : {};
     const timestamp = start + (at * gapMs) / 1000;
     await cdp.send('Input.dispatchKeyEvent', {
       type: 'keyDown',
@@ -142,9 +142,9 @@ export async function scan(page, code, { gapMs = 4 } = {}) {
       text,
       unmodifiedText: text,
       timestamp,
-      ...code,
+      ...named,
     });
-    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key, timestamp, ...code });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key, timestamp, ...named });
   };
   const keys = [...code, 'Enter'];
   for (const [at, key] of keys.entries()) await press(key, at);
