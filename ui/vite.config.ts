@@ -32,5 +32,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/test/setup.ts'],
+    // Above the waits' own limit, so that a wait that fails says what it waited for.
+    testTimeout: 30_000,
   },
 });

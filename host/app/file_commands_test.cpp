@@ -220,13 +220,21 @@ TEST_F(FileCommandsTest, OpenPathStartsXdgOpenWithThePathAloneNeverThroughAShell
     ASSERT_EQ(answer->status, 200) << answer->body;
     EXPECT_EQ(json::parse(answer->body), nullptr);
   }
-  // It returns at once; the program runs on beside it.
-  for (int i = 0; i < 500 && readFile(log).find("ventes") == std::string::npos; ++i) {
+  // It returns at once; the program runs on beside it. The two openers run side by side and
+  // write in either order: wait for both lines.
+  const std::string openedFolder = "1|" + folder.string() + "\n";
+  const std::string openedFile = "1|" + (folder / "ventes.XLSX").string() + "\n";
+  const auto bothOpened = [&] {
+    const std::string written = readFile(log);
+    return written.find(openedFolder) != std::string::npos &&
+           written.find(openedFile) != std::string::npos;
+  };
+  for (int i = 0; i < 500 && !bothOpened(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::string lines = readFile(log);
-  EXPECT_NE(lines.find("1|" + folder.string() + "\n"), std::string::npos) << lines;
-  EXPECT_NE(lines.find("1|" + (folder / "ventes.XLSX").string() + "\n"), std::string::npos);
+  EXPECT_NE(lines.find(openedFolder), std::string::npos) << lines;
+  EXPECT_NE(lines.find(openedFile), std::string::npos) << lines;
   EXPECT_FALSE(fs::exists(home.path() / "pwned"));
   EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
 

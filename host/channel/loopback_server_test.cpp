@@ -11,7 +11,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -53,6 +56,10 @@ struct Fixture {
   std::string secret = "s3cr3t";
   std::string lastFileName;
   std::atomic<int> hashesRun{0};
+  // While held, a sign-in waits before its hashing: the test decides when the work may end.
+  std::mutex hashingMutex;
+  std::condition_variable hashingReleased;
+  bool hashingHeld = false;
 
   explicit Fixture(ChannelLimits limits = {}) {
     // A client writing to a connection the server closed must see an error, not die.
@@ -81,6 +88,10 @@ struct Fixture {
     // Stands for a sign-in: it holds its thread like an scrypt derivation does.
     rpc.add("test/hash", [this](const json&, const RpcContext&) -> json {
       ++hashesRun;
+      {
+        std::unique_lock lock(hashingMutex);
+        hashingReleased.wait(lock, [this] { return !hashingHeld; });
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       return true;
     });
@@ -93,8 +104,21 @@ struct Fixture {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ~Fixture() {
+    releaseHashing();
     server->stop();
     thread.join();
+  }
+
+  void holdHashing() {
+    std::lock_guard lock(hashingMutex);
+    hashingHeld = true;
+  }
+  void releaseHashing() {
+    {
+      std::lock_guard lock(hashingMutex);
+      hashingHeld = false;
+    }
+    hashingReleased.notify_all();
   }
 
   httplib::Client client() {
@@ -483,10 +507,13 @@ TEST(LoopbackServer, HashingWorkNeverQueuesLightRequestsAndNoConnectionIsReset) 
   std::atomic<int> failures{0}, hashed{0};
   std::vector<std::thread> clients;
   // 50 clients at once: half sign in (300 ms of hashing each, on two threads: nearly four
-  // seconds of queued work), half make light requests.
+  // seconds of queued work), half make light requests. The sign-ins are held on both hashing
+  // threads until the light request below has its answer.
+  f.holdHashing();
   for (int i = 0; i < 50; ++i) {
     clients.emplace_back([&f, &failures, &hashed, i] {
       auto c = f.client();
+      c.set_read_timeout(30, 0);  // the last sign-ins wait for all those before them
       for (int k = 0; k < (i % 2 ? 1 : 3); ++k) {
         auto r = c.Post(i % 2 ? "/rpc/test/hash" : "/rpc/test/echo", "{}", "application/json");
         if (!r || r->status != 200) {
@@ -497,13 +524,12 @@ TEST(LoopbackServer, HashingWorkNeverQueuesLightRequestsAndNoConnectionIsReset) 
       }
     });
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  auto begin = std::chrono::steady_clock::now();
+  while (f.hashesRun < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Queued behind the sign-ins, it would wait for them until its client gave up.
   auto light = f.client().Post("/rpc/test/echo", "{}", "application/json");
-  auto waited = std::chrono::steady_clock::now() - begin;
+  f.releaseHashing();
   ASSERT_TRUE(light);
   EXPECT_EQ(light->status, 200);
-  EXPECT_LT(waited, std::chrono::seconds(2));
   for (auto& t : clients) t.join();
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(hashed.load(), 25);
@@ -645,8 +671,15 @@ TEST(ProgramChannel, ServesNoRawPrintingAndKeepsTheHardwareOperationsBehindTheir
   auto printed = post("/rpc/hardware/testReceiptPrinter", test, owner);
   ASSERT_EQ(printed->status, 200) << printed->body;
   EXPECT_EQ(json::parse(printed->body).at("ok"), true);
-  EXPECT_TRUE(printer.waitForJobs(1, std::chrono::seconds(10)));
+  // The probe's connection is a job of its own, with no bytes, and often complete before the
+  // printer has even taken in the test print's: wait for both before counting connections.
+  ASSERT_TRUE(printer.waitForJobs(2, std::chrono::seconds(10)));
+  const auto jobs = printer.jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(std::count_if(jobs.begin(), jobs.end(), [](const auto& job) { return job.empty(); }),
+            1);
   const int reached = printer.connections();
+  EXPECT_EQ(reached, 2);
   for (const auto& [operation, args] : {std::pair{"/rpc/hardware/probe", probe},
                                         std::pair{"/rpc/hardware/testReceiptPrinter", test}}) {
     SCOPED_TRACE(operation);

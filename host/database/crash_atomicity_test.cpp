@@ -1,6 +1,7 @@
 // A process killed in the middle of a batch leaves all of that batch or none of it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,23 +117,36 @@ TEST(CrashAtomicity, SigkillDuringABackupLosesNoAcknowledgedBatchForAnOutsideRea
   std::string key(64, '\0');
   ASSERT_EQ(read(acks[0], key.data(), key.size()), 64);
   std::int64_t acknowledged = -1;
-  // Kill once the third backup's copy is on the disk, while it is written or checked.
-  for (int backups = 0; backups < 3;) {
-    std::int64_t b;
-    ASSERT_EQ(read(acks[0], &b, sizeof b), static_cast<ssize_t>(sizeof b));
-    if (b < 0)
-      ++backups;
-    else
-      acknowledged = b;
-  }
   auto partialThere = [&] {
     for (const auto& e : fs::directory_iterator(dir.path() / "backups")) {
       if (e.path().filename().string().starts_with("partial-")) return true;
     }
     return false;
   };
-  for (int wait = 0; wait < 20000 && !partialThere(); ++wait) usleep(250);
-  kill(child, SIGKILL);
+  // Kill once a backup's copy is on the disk, while it is written or checked (from the third
+  // backup on). The child is stopped first, so that what is on the disk and in the pipe holds
+  // still: when the copy is gone, or the child has acknowledged batches since the backup
+  // started (the copy would be a later backup's), it goes on and the next backup is waited for.
+  bool killed = false;
+  for (int backups = 0; backups < 50 && !killed;) {
+    std::int64_t b;
+    ASSERT_EQ(read(acks[0], &b, sizeof b), static_cast<ssize_t>(sizeof b));
+    if (b >= 0) {
+      acknowledged = b;
+      continue;
+    }
+    if (++backups < 3) continue;
+    for (int wait = 0; wait < 20000 && !partialThere(); ++wait) usleep(250);
+    int status = 0;
+    ASSERT_EQ(kill(child, SIGSTOP), 0);
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    int unread = 0;
+    ASSERT_EQ(ioctl(acks[0], FIONREAD, &unread), 0);
+    killed = unread == 0 && partialThere();
+    ASSERT_EQ(kill(child, killed ? SIGKILL : SIGCONT), 0);
+  }
+  ASSERT_TRUE(killed) << "no backup was caught with its copy on the disk";
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -96,6 +97,22 @@ TEST(PrintingChannel, AnswersAndErrorTexts) {
   EXPECT_TRUE(json::parse(list->body).get<std::string>().starts_with("cannot list printers: "));
 }
 
+// Waits until `count` prints hold their printing slots; false when they never do.
+bool slotsTaken(int count) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (printingSlotsTaken() < count) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// True while none of the prints has come back.
+bool allWaiting(std::vector<std::future<httplib::Result>>& prints) {
+  return std::all_of(prints.begin(), prints.end(),
+                     [](auto& f) { return f.wait_for(0s) == std::future_status::timeout; });
+}
+
 TEST(PrintingChannel, APrinterThatDoesNotAnswerCostsOnlyItsCaller) {
   Channel channel;
   testing::BlackholePort blackhole;
@@ -108,11 +125,11 @@ TEST(PrintingChannel, APrinterThatDoesNotAnswerCostsOnlyItsCaller) {
           {{"host", "127.0.0.1"}, {"port", blackhole.port()}, {"data", {1}}, {"timeoutMs", 2000}});
     }));
   }
-  std::this_thread::sleep_for(200ms);
-  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(slotsTaken(kPrintingSlots - 1));
   auto probe = channel.post("tcp_probe", {{"host", "127.0.0.1"}, {"port", printer.port()}});
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
   EXPECT_EQ(json::parse(probe->body)["ok"], true);
+  // Answered while the others still wait on their printer: it queued behind none of them.
+  EXPECT_TRUE(allWaiting(stuck));
   for (auto& f : stuck) {
     auto r = f.get();
     ASSERT_TRUE(r);
@@ -132,11 +149,11 @@ TEST(PrintingChannel, PrintsBeyondTheBoundAreRefusedAtOnce) {
     stuck.push_back(
         std::async(std::launch::async, [&] { return channel.post("print_raw_tcp", stalled); }));
   }
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(slotsTaken(kPrintingSlots));
   const json good = {{"host", "127.0.0.1"}, {"port", printer.port()}, {"data", {7}}};
-  const auto start = std::chrono::steady_clock::now();
   auto refused = channel.post("print_raw_tcp", good);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+  // At once: before any of the prints holding the slots has given up.
+  EXPECT_TRUE(allWaiting(stuck));
   EXPECT_EQ(refused->status, 500);
   EXPECT_EQ(json::parse(refused->body),
             "too many prints are waiting for their printers (4): try again when one has finished");

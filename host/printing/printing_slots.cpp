@@ -20,4 +20,8 @@ PrintingSlot::~PrintingSlot() {
   inFlight.fetch_sub(1);
 }
 
+int printingSlotsTaken() {
+  return inFlight.load();
+}
+
 }  // namespace quorvel

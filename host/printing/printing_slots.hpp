@@ -19,6 +19,10 @@ class PrintingSlot {
   PrintingSlot& operator=(const PrintingSlot&) = delete;
 };
 
+// The slots held at this moment: what waits on printers now (a refused claim counts for the
+// instant it takes to hand it back).
+int printingSlotsTaken();
+
 // Runs the printer work in a slot.
 template <typename F>
 auto inPrintingSlot(F&& work) {

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { createServer } from 'node:net';
 import { after, before, test } from 'node:test';
-import { launchBrowser, startHost } from './support/harness.mjs';
+import { launchBrowser, scan, startHost, waitForFocus } from './support/harness.mjs';
 
 const OWNER = { name: 'Yacine Meziane', pin: '1234' };
 const CASHIER = { name: 'Lina Bouzid', pin: '5678' };
@@ -130,12 +130,6 @@ async function signIn(page, user = CASHIER) {
   await page.getByTestId('pos-search').waitFor();
 }
 
-// A scanner's burst: the code typed a few milliseconds apart, then Enter.
-async function scan(page, code) {
-  await page.keyboard.type(code, { delay: 4 });
-  await page.keyboard.press('Enter');
-}
-
 const lines = (page) => page.getByTestId('cart-line');
 const quantities = (page) => page.getByTestId('cart-qty').allTextContents();
 const totalText = (page) =>
@@ -153,7 +147,7 @@ async function waitForTotal(page, pattern) {
 
 test('a cashier sells by keyboard: scans, a quantity, a customer, cash with change and the receipt', async () => {
   const page = await openTill();
-  assert.equal(await page.evaluate(() => document.activeElement?.dataset.testid), 'pos-search');
+  await waitForFocus(page, 'pos-search');
   await scan(page, COLA);
   await lines(page).first().waitFor();
   // Outside the search box the scanner detector catches the burst: nothing is typed anywhere.
@@ -186,7 +180,7 @@ test('a cashier sells by keyboard: scans, a quantity, a customer, cash with chan
   await page.keyboard.press('Enter');
   await picker.waitFor({ state: 'detached' });
   await page.getByTestId('pos-customer').getByText(CUSTOMER).waitFor();
-  assert.equal(await page.evaluate(() => document.activeElement?.dataset.testid), 'pos-search');
+  await waitForFocus(page, 'pos-search');
 
   await page.keyboard.press('F4');
   const pay = page.getByRole('dialog', { name: 'Encaisser · Espèces' });
@@ -213,7 +207,7 @@ test('a cashier sells by keyboard: scans, a quantity, a customer, cash with chan
   await page.keyboard.press('Enter');
   await done.waitFor({ state: 'detached' });
   assert.equal(await lines(page).count(), 0);
-  assert.equal(await page.evaluate(() => document.activeElement?.dataset.testid), 'pos-search');
+  await waitForFocus(page, 'pos-search');
   await page.context().close();
 });
 

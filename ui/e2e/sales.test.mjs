@@ -38,9 +38,13 @@ function pastOffsetSeconds() {
   return sinceMidnight + HOUR / 2;
 }
 const DATE_LABEL = { fr: 'Date', en: 'Date', ar: 'التاريخ' };
-const yesterdayInAlgiers = () =>
-  new Date(Date.now() + ALGIERS - 24 * HOUR * 1000).toISOString().slice(0, 10);
-const cashierMayReturn = () => pastOffsetSeconds() < 24 * HOUR - HOUR / 4;
+// Yesterday's host clock as it started, a little before the sale: read once, so that a run
+// going past midnight still looks for the sale on the day it was made.
+let yesterdayStart;
+const saleDayInAlgiers = () => new Date(yesterdayStart + ALGIERS).toISOString().slice(0, 10);
+// The sale is younger than this start; a quarter of an hour is left for the test to reach
+// the return.
+const cashierMayReturn = () => Date.now() - yesterdayStart < (24 * HOUR - HOUR / 4) * 1000;
 
 async function signInByRpc(target, user) {
   const users = await target.rpc('auth/listDeviceUsers');
@@ -52,7 +56,9 @@ before(async () => {
   printer = await startPrinter();
   dataDir = mkdtempSync(join(tmpdir(), 'quorvel-e2e-sales-'));
   // Yesterday evening: the shop is set up, the register opened and a sale rung up and printed.
-  const yesterday = await startHost(dataDir, { env: hostInThePast(pastOffsetSeconds()) });
+  const behind = pastOffsetSeconds();
+  yesterdayStart = Date.now() - behind * 1000;
+  const yesterday = await startHost(dataDir, { env: hostInThePast(behind) });
   try {
     await yesterday.rpc('app/boot');
     await yesterday.rpc('setup/seedDemo');
@@ -215,7 +221,7 @@ for (const [locale, dir] of [
     // The day's closing of yesterday: the sale, the return taken today is not in it.
     await page.keyboard.press('Escape');
     await page.getByRole('dialog').waitFor({ state: 'detached' });
-    await page.getByLabel(DATE_LABEL[locale]).fill(yesterdayInAlgiers());
+    await page.getByLabel(DATE_LABEL[locale]).fill(saleDayInAlgiers());
     // The closing is the last of the page's actions (the day's export comes before it).
     await page.locator('.page__actions button').last().click();
     const closing = page.getByTestId('day-closing');

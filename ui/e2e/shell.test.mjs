@@ -102,6 +102,8 @@ test('the demo cashier signs in on a small screen and is kept to the pages of th
   await page.keyboard.type(DEMO_CASHIER.pin);
   await page.keyboard.press('Enter');
   await page.waitForURL('**/pos/');
+  // The address changes before the signed-in frame is drawn.
+  await page.getByTestId('pos-search').waitFor();
   const tabs = page.getByRole('navigation').first().getByRole('link');
   // A cashier sees the catalogue (product.view) but none of its managing actions.
   assert.deepEqual(await tabs.allTextContents(), ['1Vente', '2Produits']);
@@ -135,15 +137,16 @@ test('Ctrl+K opens the palette, typing narrows it, Enter opens the page and Esca
   await page.getByRole('option', { name: 'Caisse' }).waitFor();
   await page.keyboard.press('Enter');
   await page.getByRole('dialog').waitFor({ state: 'detached' });
-  assert.equal(new URL(page.url()).pathname, '/register/');
+  await page.waitForURL('**/register/');
 
   await page.getByRole('button', { name: /Aller à/ }).click();
   await input.waitFor();
   await page.keyboard.press('Escape');
   await page.getByRole('dialog').waitFor({ state: 'detached' });
 
+  // The router moves a task or more after the key press.
   await page.keyboard.press('Alt+1');
-  assert.equal(new URL(page.url()).pathname, '/pos/');
+  await page.waitForURL('**/pos/');
   await page.context().close();
 });
 
@@ -173,9 +176,11 @@ test('the owner opens the register, takes cash in and closes it with the differe
   await page.getByRole('button', { name: 'Clôturer la caisse' }).click();
   const closing = page.getByRole('dialog', { name: 'Clôturer la caisse' });
   await closing.getByLabel(/Espèces comptées/).fill('5100');
-  const check = closing.getByTestId('closing-check');
-  await check.waitFor();
-  assert.match(await check.textContent(), /Écart\s-100,00\sDA/);
+  // The counted amount is read by the host: the difference follows its answer.
+  await closing
+    .getByTestId('closing-check')
+    .filter({ hasText: /Écart\s-100,00\sDA/ })
+    .waitFor();
   await closing.getByRole('button', { name: 'Clôturer la caisse' }).click();
   await page.getByRole('heading', { name: 'Caisse clôturée' }).waitFor();
   assert.match(await page.getByTestId('closing-difference').textContent(), /-100,00\sDA/);

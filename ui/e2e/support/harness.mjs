@@ -1,5 +1,6 @@
 // Browser-test harness: starts `quorvel --serve` on a temporary data directory and drives
 // Debian's Chromium against it with playwright-core.
+/* global document -- used inside functions that run in the page */
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -123,4 +124,35 @@ export async function launchBrowser() {
       '--disable-sync',
     ],
   });
+}
+
+// A scanner's burst: the characters of `code` `gapMs` apart, then Enter. Each key press carries
+// its own time, as a real scanner's do from the moment the device sent them, so a busy machine
+// that hands them to the page late or bunched changes nothing the scanner detector measures.
+export async function scan(page, code, { gapMs = 4 } = {}) {
+  const cdp = await page.context().newCDPSession(page);
+  const start = Date.now() / 1000;
+  const press = async (key, at) => {
+    const text = key === 'Enter' ? '\r' : key;
+    const named = key === 'Enter' ? { code: 'Enter', windowsVirtualKeyCode: 13 } : {};
+    const timestamp = start + (at * gapMs) / 1000;
+    await cdp.send('Input.dispatchKeyEvent', {
+      type: 'keyDown',
+      key,
+      text,
+      unmodifiedText: text,
+      timestamp,
+      ...named,
+    });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key, timestamp, ...named });
+  };
+  const keys = [...code, 'Enter'];
+  for (const [at, key] of keys.entries()) await press(key, at);
+  await cdp.detach();
+}
+
+// Waits until the element with this test id has the focus: screens give it back a task after a
+// dialog closes or the screen mounts, so a check made at once would race the page.
+export async function waitForFocus(page, testId) {
+  await page.waitForFunction((id) => document.activeElement?.dataset.testid === id, testId);
 }
