@@ -58,4 +58,11 @@ export const PAGES: readonly PageEntry[] = [
     group: 7,
     screen: 'hardware/HardwareScreen',
   },
+  {
+    route: '/customers/',
+    label: 'navCustomers',
+    permission: 'customer.view',
+    group: 3,
+    screen: 'customers/CustomersScreen',
+  },
 ];
