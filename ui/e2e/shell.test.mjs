@@ -105,8 +105,8 @@ test('the demo cashier signs in on a small screen and is kept to the pages of th
   // The address changes before the signed-in frame is drawn.
   await page.getByTestId('pos-search').waitFor();
   const tabs = page.getByRole('navigation').first().getByRole('link');
-  // A cashier sees the catalogue (product.view) but none of its managing actions.
-  assert.deepEqual(await tabs.allTextContents(), ['1Vente', '2Produits']);
+  // A cashier sees the customers and the catalogue (product.view), none of its managing actions.
+  assert.deepEqual(await tabs.allTextContents(), ['1Vente', '2Clients', '3Produits']);
   await page
     .getByRole('navigation', { name: 'Vente' })
     .getByRole('link', { name: 'Caisse' })
