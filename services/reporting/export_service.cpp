@@ -8,6 +8,7 @@
 
 #include "core/domain_error.hpp"
 #include "core/permissions.hpp"
+#include "hardware/raster/html_text.hpp"
 #include "services/reporting/export_cells.hpp"
 #include "services/reporting/report_scope.hpp"
 #include "sheets/xlsx_writer.hpp"
@@ -127,33 +128,6 @@ void addLines(std::vector<StatementLine>& out, const std::vector<AccountRow>& ro
   for (const AccountRow& r : rows) {
     out.push_back({r.at, kind, r.document, debit ? r.amount : 0, debit ? 0 : r.amount, 0});
   }
-}
-
-std::string escapeHtml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 std::string amountText(Money amount, double minorPerUnit) {
