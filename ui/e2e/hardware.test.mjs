@@ -5,42 +5,15 @@
 /* global document, window, getComputedStyle -- used inside functions that run in the page */
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { after, before, test } from 'node:test';
 import { launchBrowser, startHost } from './support/harness.mjs';
+import { startReceiptPrinter } from './support/receipt_printer.mjs';
 
 const OWNER = { name: 'Yacine Meziane', pin: '1234' };
 const SMALL = { width: 1024, height: 640 };
 const SHOTS = new URL('../../build/test/screenshots/', import.meta.url).pathname;
 const ESC_INIT = Buffer.from([0x1b, 0x40]);
 const DRAWER_PULSE = Buffer.from([0x1b, 0x70]);
-
-// A receipt printer on a loopback port: every connection that sends bytes is one job (a probe
-// connects and sends nothing).
-function startPrinter() {
-  const jobs = [];
-  const server = createServer((socket) => {
-    const chunks = [];
-    socket.on('data', (d) => chunks.push(d));
-    socket.on('end', () => chunks.length > 0 && jobs.push(Buffer.concat(chunks)));
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () =>
-      resolve({
-        port: server.address().port,
-        jobs,
-        async nextJob(count) {
-          for (let i = 0; i < 100 && jobs.length < count; i++) {
-            await new Promise((r) => setTimeout(r, 100));
-          }
-          assert.ok(jobs.length >= count, `printer job ${count} arrived`);
-          return jobs[count - 1];
-        },
-        close: () => new Promise((r) => server.close(r)),
-      }),
-    );
-  });
-}
 
 let host;
 let browser;
@@ -49,7 +22,7 @@ let printer;
 before(async () => {
   host = await startHost();
   browser = await launchBrowser();
-  printer = await startPrinter();
+  printer = await startReceiptPrinter({ within: 10000, keepEmpty: false });
   await host.rpc('app/boot');
   await host.rpc('setup/seedDemo');
   mkdirSync(SHOTS, { recursive: true });

@@ -5,9 +5,9 @@
 // on the whole cart.
 /* global document, window -- used inside functions that run in the page */
 import assert from 'node:assert/strict';
-import { createServer } from 'node:net';
 import { after, before, test } from 'node:test';
 import { launchBrowser, scan, startHost, waitForFocus } from './support/harness.mjs';
+import { startReceiptPrinter } from './support/receipt_printer.mjs';
 
 const OWNER = { name: 'Yacine Meziane', pin: '1234' };
 const CASHIER = { name: 'Lina Bouzid', pin: '5678' };
@@ -19,38 +19,6 @@ const CUSTOMER = 'Amina Belkacem';
 const LOYAL = 'Nadia Ferhat';
 const ON_ACCOUNT = 'Karim Saidi';
 
-// A receipt printer on a loopback port: every connection is one job.
-function startPrinter() {
-  const jobs = [];
-  const waiting = [];
-  const server = createServer((socket) => {
-    const chunks = [];
-    socket.on('data', (d) => chunks.push(d));
-    socket.on('end', () => {
-      jobs.push(Buffer.concat(chunks));
-      for (const w of waiting.splice(0)) w();
-    });
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () =>
-      resolve({
-        port: server.address().port,
-        jobs,
-        async nextJob(count) {
-          while (jobs.length < count) {
-            await new Promise((r) => {
-              waiting.push(r);
-              setTimeout(r, 500);
-            });
-          }
-          return jobs[count - 1];
-        },
-        close: () => new Promise((r) => server.close(r)),
-      }),
-    );
-  });
-}
-
 let host;
 let browser;
 let printer;
@@ -61,7 +29,7 @@ const customerIds = {};
 before(async () => {
   host = await startHost();
   browser = await launchBrowser();
-  printer = await startPrinter();
+  printer = await startReceiptPrinter();
   // The shell's boot runs the migrations before anything else.
   await host.rpc('app/boot');
   await host.rpc('setup/seedDemo');

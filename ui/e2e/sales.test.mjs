@@ -8,7 +8,8 @@ import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { hostInThePast, launchBrowser, startHost, startPrinter } from './support/harness.mjs';
+import { hostInThePast, launchBrowser, startHost } from './support/harness.mjs';
+import { startReceiptPrinter } from './support/receipt_printer.mjs';
 
 const OWNER = { name: 'Yacine Meziane', pin: '1234' };
 const CASHIER = { name: 'Lina Bouzid', pin: '5678' };
@@ -53,7 +54,7 @@ async function signInByRpc(target, user) {
 }
 
 before(async () => {
-  printer = await startPrinter();
+  printer = await startReceiptPrinter();
   dataDir = mkdtempSync(join(tmpdir(), 'quorvel-e2e-sales-'));
   // Yesterday evening: the shop is set up, the register opened and a sale rung up and printed.
   const behind = pastOffsetSeconds();

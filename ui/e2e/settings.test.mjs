@@ -6,11 +6,11 @@
 /* global document, window -- used inside functions that run in the page */
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { launchBrowser, startHost } from './support/harness.mjs';
+import { startReceiptPrinter } from './support/receipt_printer.mjs';
 
 const OWNER = { name: 'Yacine Meziane', pin: '1234' };
 const NEW_CASHIER = {
@@ -23,31 +23,6 @@ const COLA = '6139000000117';
 const FOOTER = 'Merci Sofiane, a demain';
 const SHOTS = process.env.QUORVEL_SCREENSHOTS ?? join(tmpdir(), 'quorvel-screenshots');
 
-// A receipt printer on a loopback port: every connection is one job.
-function startPrinter() {
-  const jobs = [];
-  const server = createServer((socket) => {
-    const chunks = [];
-    socket.on('data', (d) => chunks.push(d));
-    socket.on('end', () => jobs.push(Buffer.concat(chunks)));
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () =>
-      resolve({
-        port: server.address().port,
-        jobs,
-        async nextJob(count) {
-          for (let i = 0; i < 100 && jobs.length < count; i++) {
-            await new Promise((r) => setTimeout(r, 100));
-          }
-          return jobs[count - 1];
-        },
-        close: () => new Promise((r) => server.close(r)),
-      }),
-    );
-  });
-}
-
 let host;
 let browser;
 let printer;
@@ -57,7 +32,7 @@ before(async () => {
   mkdirSync(SHOTS, { recursive: true });
   host = await startHost();
   browser = await launchBrowser();
-  printer = await startPrinter();
+  printer = await startReceiptPrinter({ within: 10000 });
   await host.rpc('app/boot');
   await host.rpc('setup/seedDemo');
   const users = await host.rpc('auth/listDeviceUsers');

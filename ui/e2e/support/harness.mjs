@@ -5,7 +5,6 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { createServer } from 'node:net';
 import { createInterface } from 'node:readline';
 import { chromium } from 'playwright-core';
 
@@ -76,38 +75,6 @@ export function hostInThePast(seconds) {
     FAKETIME_DONT_FAKE_MONOTONIC: '1',
     ASAN_OPTIONS: 'detect_leaks=0:verify_asan_link_order=0',
   };
-}
-
-// A receipt printer on a loopback port: every connection is one job.
-export function startPrinter() {
-  const jobs = [];
-  const waiting = [];
-  const server = createServer((socket) => {
-    const chunks = [];
-    socket.on('data', (d) => chunks.push(d));
-    socket.on('end', () => {
-      jobs.push(Buffer.concat(chunks));
-      for (const w of waiting.splice(0)) w();
-    });
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () =>
-      resolve({
-        port: server.address().port,
-        jobs,
-        async nextJob(count) {
-          while (jobs.length < count) {
-            await new Promise((r) => {
-              waiting.push(r);
-              setTimeout(r, 500);
-            });
-          }
-          return jobs[count - 1];
-        },
-        close: () => new Promise((r) => server.close(r)),
-      }),
-    );
-  });
 }
 
 export async function launchBrowser() {

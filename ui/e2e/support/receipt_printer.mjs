@@ -1,15 +1,17 @@
-// A receipt printer on a loopback port, as a network printer is reached: every connection is
-// one job, kept as the bytes received.
+// The receipt printer of the browser tests, on a loopback port as a network printer is reached:
+// every connection is one job, kept as the bytes received.
 import { createServer } from 'node:net';
 
-export function startReceiptPrinter() {
+// `within`: how long nextJob waits for a job before failing; `keepEmpty`: false where a probe
+// (a connection that sends nothing) must not count as a job.
+export function startReceiptPrinter({ within = 20000, keepEmpty = true } = {}) {
   const jobs = [];
   const waiting = [];
   const server = createServer((socket) => {
     const chunks = [];
     socket.on('data', (d) => chunks.push(d));
     socket.on('end', () => {
-      jobs.push(Buffer.concat(chunks));
+      if (keepEmpty || chunks.length > 0) jobs.push(Buffer.concat(chunks));
       for (const w of waiting.splice(0)) w();
     });
   });
@@ -18,9 +20,9 @@ export function startReceiptPrinter() {
       resolve({
         port: server.address().port,
         jobs,
-        // The count-th job, waiting for it at most 20 seconds.
+        // The count-th job, waiting for it at most `within` milliseconds.
         async nextJob(count) {
-          const until = Date.now() + 20000;
+          const until = Date.now() + within;
           while (jobs.length < count) {
             if (Date.now() > until)
               throw new Error(`no print job ${count} (${jobs.length} so far)`);
