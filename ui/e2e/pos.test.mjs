@@ -6,8 +6,8 @@
 /* global document, window -- used inside functions that run in the page */
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launchBrowser, scan, startHost, waitForFocus } from './support/harness.mjs';
-import { startReceiptPrinter } from './support/receipt_printer.mjs';
+import { launchBrowser, scan, startHost, waitForFocus, waitForValue } from './support/harness.mjs';
+import { networkReceiptPrinter, startReceiptPrinter } from './support/receipt_printer.mjs';
 
 const OWNER = { name: 'Yacine Meziane', pin: '1234' };
 const CASHIER = { name: 'Lina Bouzid', pin: '5678' };
@@ -42,21 +42,7 @@ before(async () => {
     {
       profile: {
         ...profile,
-        receiptPrinter: {
-          name: 'Comptoir',
-          connection: 'NETWORK',
-          protocol: 'ESC_POS',
-          host: '127.0.0.1',
-          port: printer.port,
-          paperWidth: 80,
-          codePage: 0,
-          cutPaper: true,
-          openDrawerOnCash: true,
-          printBarcode: false,
-          printQr: false,
-          autoPrint: true,
-          graphics: 'never',
-        },
+        receiptPrinter: { ...networkReceiptPrinter(printer.port), openDrawerOnCash: true },
       },
     },
     token,
@@ -153,7 +139,7 @@ test('a cashier sells by keyboard: scans, a quantity, a customer, cash with chan
   await page.keyboard.press('F4');
   const pay = page.getByRole('dialog', { name: 'Encaisser · Espèces' });
   await pay.waitFor();
-  assert.equal(await pay.getByLabel('Montant reçu').inputValue(), '340,00');
+  assert.equal(await waitForValue(pay.getByLabel('Montant reçu'), '340,00'), '340,00');
   await page.keyboard.press('Control+a');
   await page.keyboard.type('500');
   await pay

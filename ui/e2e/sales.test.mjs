@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { hostInThePast, launchBrowser, startHost } from './support/harness.mjs';
-import { startReceiptPrinter } from './support/receipt_printer.mjs';
+import { networkReceiptPrinter, startReceiptPrinter } from './support/receipt_printer.mjs';
 
 const OWNER = { name: 'Yacine Meziane', pin: '1234' };
 const CASHIER = { name: 'Lina Bouzid', pin: '5678' };
@@ -70,21 +70,7 @@ before(async () => {
       {
         profile: {
           ...profile,
-          receiptPrinter: {
-            name: 'Comptoir',
-            connection: 'NETWORK',
-            protocol: 'ESC_POS',
-            host: '127.0.0.1',
-            port: printer.port,
-            paperWidth: 80,
-            codePage: 0,
-            cutPaper: true,
-            openDrawerOnCash: false,
-            printBarcode: false,
-            printQr: false,
-            autoPrint: true,
-            graphics: 'never',
-          },
+          receiptPrinter: networkReceiptPrinter(printer.port),
         },
       },
       owner,

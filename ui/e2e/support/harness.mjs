@@ -123,3 +123,16 @@ export async function scan(page, code, { gapMs = 4 } = {}) {
 export async function waitForFocus(page, testId) {
   await page.waitForFunction((id) => document.activeElement?.dataset.testid === id, testId);
 }
+
+// The field's value once it reads `value`: a field the screen fills from a host answer (the
+// amount a payment dialog proposes) is read after that answer, not before. Fails after 10 s
+// with the value it last held.
+export async function waitForValue(locator, value) {
+  const until = Date.now() + 10000;
+  let seen = await locator.inputValue();
+  while (seen !== value && Date.now() < until) {
+    await new Promise((r) => setTimeout(r, 50));
+    seen = await locator.inputValue();
+  }
+  return seen;
+}
