@@ -227,6 +227,10 @@ describe('the till', () => {
     scanIntoSearch(MILK.barcode ?? '');
     await waitFor(() => expect(total()).toMatch(/^120,00\sDA$/));
     expect(pending).toHaveLength(0);
+    // While the search box still holds the scanned code, + is the box's own key.
+    await waitFor(() =>
+      expect((screen.getByTestId('pos-search') as HTMLInputElement).value).toBe(''),
+    );
 
     fireEvent.keyDown(window, { key: '+' });
     await waitFor(() => expect(pending).toHaveLength(1));
